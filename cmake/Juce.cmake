@@ -1,0 +1,28 @@
+# JUCE 8.0.6 comes from outside the work tree: scripts/setup.sh unpacks it into the user's cache,
+# or a user points QUELVISTO_JUCE_DIR at a checkout of their own.
+set(QUELVISTO_JUCE_DIR "$ENV{HOME}/.cache/quelvisto/juce-8.0.6" CACHE PATH "JUCE 8.0.6 source tree")
+
+if(NOT EXISTS "${QUELVISTO_JUCE_DIR}/CMakeLists.txt")
+    message(FATAL_ERROR "No JUCE tree at ${QUELVISTO_JUCE_DIR}: run scripts/setup.sh, "
+                        "or pass -DQUELVISTO_JUCE_DIR=<your JUCE 8.0.6 checkout>")
+endif()
+
+add_subdirectory("${QUELVISTO_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
+
+# Debian's JUCE tree links the system's zlib, libpng and libjpeg instead of bundled copies.
+# FFTW's single-precision library backs juce::dsp::FFT; a static archive keeps the plug-in free
+# of a runtime dependency where one is available.
+add_library(quelvisto_system_libs INTERFACE)
+find_library(QUELVISTO_FFTW3F_STATIC NAMES libfftw3f.a fftw3f)
+find_path(QUELVISTO_FFTW3_INCLUDE fftw3.h)
+if(NOT QUELVISTO_FFTW3F_STATIC)
+    message(FATAL_ERROR "FFTW (single precision) not found: install libfftw3-dev")
+endif()
+target_link_libraries(quelvisto_system_libs INTERFACE ${QUELVISTO_FFTW3F_STATIC})
+if(QUELVISTO_FFTW3_INCLUDE)
+    target_include_directories(quelvisto_system_libs INTERFACE ${QUELVISTO_FFTW3_INCLUDE})
+endif()
+if(UNIX AND NOT APPLE)
+    find_package(ZLIB REQUIRED)
+    target_link_libraries(quelvisto_system_libs INTERFACE ZLIB::ZLIB m)
+endif()

@@ -1,0 +1,6 @@
+#pragma once
+
+// Placeholder until the annotation document lands.
+class AnnotationModel
+{
+};

@@ -1,0 +1,62 @@
+#include "document/ViewportRange.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float changeTolerance = 1.0e-6f;
+} // namespace
+
+void ViewportRange::setFreqRange (float lo, float hi)
+{
+    lo = juce::jlimit (lowestFreqHz, highestFreqHz, lo);
+    hi = juce::jlimit (lowestFreqHz, highestFreqHz, hi);
+
+    // The range spans at least one octave.
+    hi = juce::jmax (hi, 2.0f * lo);
+
+    if (hi > highestFreqHz)
+    {
+        hi = highestFreqHz;
+        lo = juce::jlimit (lowestFreqHz, highestFreqHz / 2.0f, lo);
+    }
+
+    storeIfChanged (minFreq, maxFreq, lo, hi);
+}
+
+void ViewportRange::setDbRange (float lo, float hi)
+{
+    lo = juce::jlimit (lowestDb, highestDb, lo);
+    hi = juce::jlimit (lowestDb, highestDb, hi);
+
+    if (hi - lo < minimumSpanDb)
+        hi = lo + minimumSpanDb;
+
+    if (hi > highestDb)
+    {
+        hi = highestDb;
+        lo = juce::jlimit (lowestDb, highestDb - minimumSpanDb, lo);
+    }
+
+    storeIfChanged (minDB, maxDB, lo, hi);
+}
+
+void ViewportRange::storeIfChanged (float& low, float& high, float newLow, float newHigh)
+{
+    if (std::abs (newLow - low) <= changeTolerance && std::abs (newHigh - high) <= changeTolerance)
+        return;
+
+    low = newLow;
+    high = newHigh;
+    listeners.call ([] (Listener& l) { l.viewportRangeChanged(); });
+}
+
+void ViewportRange::addListener (Listener* listener)
+{
+    listeners.add (listener);
+}
+
+void ViewportRange::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
+}

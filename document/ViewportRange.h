@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The visible frequency range in Hz and level range in dB of the plot. Views read the fields
+// directly; the setters keep the range inside its clamps and tell the listeners once per change.
+// Message thread only.
+struct ViewportRange
+{
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void viewportRangeChanged() = 0;
+    };
+
+    static constexpr float fullMinFreqHz = 19.9f;
+    static constexpr float fullMaxFreqHz = 20100.0f;
+    static constexpr float fullMinDb = -102.0f;
+    static constexpr float fullMaxDb = 10.0f;
+
+    static constexpr float lowestFreqHz = 17.0f;
+    static constexpr float highestFreqHz = 24000.0f;
+    static constexpr float lowestDb = -148.0f;
+    static constexpr float highestDb = 20.0f;
+    static constexpr float minimumSpanDb = 6.0f;
+
+    void setFreqRange (float lo, float hi);
+    void setDbRange (float lo, float hi);
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    float minFreq = fullMinFreqHz;
+    float maxFreq = fullMaxFreqHz;
+    float minDB = fullMinDb;
+    float maxDB = fullMaxDb;
+
+    juce::ListenerList<Listener, juce::Array<Listener*, juce::DummyCriticalSection>> listeners;
+
+private:
+    void storeIfChanged (float& low, float& high, float newLow, float newHigh);
+};

@@ -1,0 +1,374 @@
+#include "engine/QuelvistoProcessor.h"
+
+#include "editor/PlaceholderEditor.h"
+#include "engine/AnalysisChoices.h"
+
+namespace
+{
+const juce::String bandResolutionId { "bandResolution" };
+const juce::String drWindowId { "drWindow" };
+const juce::String tiltId { "tilt" };
+const juce::String monitoringId { "monitoring" };
+
+constexpr int analyzerStopTimeoutMs = 2000;
+
+template <typename Table>
+juce::StringArray labelsOf (const Table& table)
+{
+    juce::StringArray labels;
+    for (const auto& row : table)
+        labels.add (row.label);
+    return labels;
+}
+} // namespace
+
+QuelvistoProcessor::QuelvistoProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMS", createParameterLayout())
+{
+    for (const auto* id : { &bandResolutionId, &drWindowId, &monitoringId, &tiltId })
+        parameters.addParameterListener (*id, this);
+
+    monitoringValue = parameters.getRawParameterValue (monitoringId);
+    sourceColours.fill (1);
+}
+
+QuelvistoProcessor::~QuelvistoProcessor()
+{
+    cancelPendingUpdate();
+
+    for (const auto* id : { &bandResolutionId, &drWindowId, &monitoringId, &tiltId })
+        parameters.removeParameterListener (*id, this);
+
+    mainAnalyzer.stopThread (analyzerStopTimeoutMs);
+    rightAnalyzer.stopThread (analyzerStopTimeoutMs);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout QuelvistoProcessor::createParameterLayout()
+{
+    using namespace AnalysisChoices;
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { bandResolutionId, 1 },
+                                                              "Band Resolution",
+                                                              labelsOf (bandResolutionChoices),
+                                                              defaultBandResolutionRow));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { drWindowId, 1 },
+                                                              "DR Window",
+                                                              labelsOf (drWindowChoices),
+                                                              defaultDrWindowRow));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { tiltId, 1 },
+                                                              "Spectral Tilt",
+                                                              labelsOf (tiltChoices),
+                                                              defaultTiltRow));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { monitoringId, 1 },
+                                                            "Input Monitoring",
+                                                            true));
+    return layout;
+}
+
+//==============================================================================
+const juce::String QuelvistoProcessor::getName() const { return "Quelvisto"; }
+double QuelvistoProcessor::getTailLengthSeconds() const { return 0.0; }
+bool QuelvistoProcessor::acceptsMidi() const { return true; }
+bool QuelvistoProcessor::producesMidi() const { return false; }
+bool QuelvistoProcessor::hasEditor() const { return true; }
+int QuelvistoProcessor::getNumPrograms() { return 1; }
+int QuelvistoProcessor::getCurrentProgram() { return 0; }
+void QuelvistoProcessor::setCurrentProgram (int) {}
+const juce::String QuelvistoProcessor::getProgramName (int) { return {}; }
+void QuelvistoProcessor::changeProgramName (int, const juce::String&) {}
+
+bool QuelvistoProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+
+    return input == output
+           && (input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo());
+}
+
+void QuelvistoProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    scratch.resize ((size_t) juce::jmax (0, maximumExpectedSamplesPerBlock), 0.0f);
+
+    for (auto* analyzer : { &mainAnalyzer, &rightAnalyzer })
+    {
+        analyzer->setSampleRate (sampleRate);
+        analyzer->startThread (juce::Thread::Priority::normal);
+    }
+
+    setLatencySamples (0);
+}
+
+void QuelvistoProcessor::releaseResources()
+{
+    mainAnalyzer.stopThread (analyzerStopTimeoutMs);
+    rightAnalyzer.stopThread (analyzerStopTimeoutMs);
+}
+
+//==============================================================================
+void QuelvistoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto sampleCount = buffer.getNumSamples();
+    const auto channelCount = juce::jmin (getMainBusNumInputChannels(), buffer.getNumChannels());
+
+    if (sampleCount == 0 || channelCount <= 0)
+        return;
+
+    const auto monitoring = monitoringValue == nullptr || monitoringValue->load() > 0.5f;
+    const auto source = static_cast<SignalSource> (analysisSource.load());
+
+    feedAnalyzers (buffer, channelCount, chooseRoute (monitoring, channelCount, source));
+    readHostPosition();
+}
+
+QuelvistoProcessor::Route QuelvistoProcessor::chooseRoute (bool monitoring, int channelCount, SignalSource source) noexcept
+{
+    const auto stereo = source == SignalSource::stereo;
+
+    if (! monitoring)
+        return { Feed::zeros, stereo ? Feed::zeros : Feed::nothing };
+
+    if (channelCount == 1)
+    {
+        if (stereo)
+            return { Feed::channel0, Feed::channel0 };
+
+        return { source == SignalSource::side ? Feed::zeros : Feed::channel0, Feed::nothing };
+    }
+
+    switch (source)
+    {
+        case SignalSource::stereo: return { Feed::channel0, Feed::channel1 };
+        case SignalSource::left:   return { Feed::channel0, Feed::nothing };
+        case SignalSource::right:  return { Feed::channel1, Feed::nothing };
+        case SignalSource::side:   return { Feed::side, Feed::nothing };
+        case SignalSource::mid:    break;
+    }
+
+    return { Feed::mid, Feed::nothing };
+}
+
+void QuelvistoProcessor::feedAnalyzers (const juce::AudioBuffer<float>& buffer, int channelCount, Route route) noexcept
+{
+    const auto sampleCount = buffer.getNumSamples();
+    const auto isChannel = [] (Feed feed) { return feed == Feed::channel0 || feed == Feed::channel1; };
+    const auto channelFor = [&buffer] (Feed feed) { return buffer.getReadPointer (feed == Feed::channel1 ? 1 : 0); };
+
+    // The stereo source and a mono input push the channels as they are; every other feed is
+    // written into the scratch buffer first.
+    const auto direct = isChannel (route.main) && (route.right != Feed::nothing || channelCount == 1);
+
+    if (! direct)
+    {
+        feedThroughScratch (buffer, route.main, route.right == Feed::zeros);
+        return;
+    }
+
+    mainAnalyzer.pushSamples (channelFor (route.main), sampleCount);
+
+    if (isChannel (route.right))
+        rightAnalyzer.pushSamples (channelFor (route.right), sampleCount);
+}
+
+void QuelvistoProcessor::feedThroughScratch (const juce::AudioBuffer<float>& buffer, Feed feed, bool alsoRight) noexcept
+{
+    const auto sampleCount = buffer.getNumSamples();
+    const auto pieceLength = (int) scratch.size();
+
+    // Before prepareToPlay the scratch is empty and these feeds carry nothing.
+    if (pieceLength == 0)
+        return;
+
+    const auto* first = buffer.getReadPointer (0);
+    const auto* second = buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : first;
+    auto* out = scratch.data();
+
+    // A block longer than announced goes through in pieces of the scratch's length, in order.
+    for (int start = 0; start < sampleCount; start += pieceLength)
+    {
+        const auto length = juce::jmin (pieceLength, sampleCount - start);
+        const auto* a = first + start;
+        const auto* b = second + start;
+
+        switch (feed)
+        {
+            case Feed::zeros:    std::fill (out, out + length, 0.0f); break;
+            case Feed::channel0: std::copy (a, a + length, out); break;
+            case Feed::channel1: std::copy (b, b + length, out); break;
+            case Feed::mid:      for (int i = 0; i < length; ++i) out[i] = (a[i] + b[i]) * 0.5f; break;
+            case Feed::side:     for (int i = 0; i < length; ++i) out[i] = (a[i] - b[i]) * 0.5f; break;
+            case Feed::nothing:  return;
+        }
+
+        mainAnalyzer.pushSamples (out, length);
+
+        if (alsoRight)
+            rightAnalyzer.pushSamples (out, length);
+    }
+}
+
+void QuelvistoProcessor::readHostPosition() noexcept
+{
+    if (auto* currentPlayHead = getPlayHead())
+        if (const auto position = currentPlayHead->getPosition())
+            if (const auto seconds = position->getTimeInSeconds())
+                hostTimeSeconds.store (*seconds);
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* QuelvistoProcessor::createEditor()
+{
+    return new PlaceholderEditor (*this);
+}
+
+//==============================================================================
+int QuelvistoProcessor::getChoiceIndex (const juce::String& parameterID, int count, int fallback) const
+{
+    if (const auto* raw = parameters.getRawParameterValue (parameterID))
+        return juce::jlimit (0, count - 1, juce::roundToInt (raw->load()));
+
+    return fallback;
+}
+
+int QuelvistoProcessor::getBandResolutionIndex() const
+{
+    return getChoiceIndex (bandResolutionId, (int) AnalysisChoices::bandResolutionChoices.size(), AnalysisChoices::defaultBandResolutionRow);
+}
+
+int QuelvistoProcessor::getDrWindowIndex() const
+{
+    return getChoiceIndex (drWindowId, (int) AnalysisChoices::drWindowChoices.size(), AnalysisChoices::defaultDrWindowRow);
+}
+
+int QuelvistoProcessor::getTiltIndex() const
+{
+    return getChoiceIndex (tiltId, (int) AnalysisChoices::tiltChoices.size(), AnalysisChoices::defaultTiltRow);
+}
+
+bool QuelvistoProcessor::isMonitoring() const
+{
+    const auto* raw = parameters.getRawParameterValue (monitoringId);
+    return raw == nullptr || raw->load() > 0.5f;
+}
+
+std::atomic<int>* QuelvistoProcessor::lastIndexFor (const juce::String& parameterID) noexcept
+{
+    if (parameterID == bandResolutionId) return &lastBandResolutionIndex;
+    if (parameterID == drWindowId)       return &lastDrWindowIndex;
+    if (parameterID == tiltId)           return &lastTiltIndex;
+    return nullptr;
+}
+
+void QuelvistoProcessor::setChoiceIndex (const juce::String& parameterID, int index, int count)
+{
+    auto* parameter = parameters.getParameter (parameterID);
+    const auto* raw = parameters.getRawParameterValue (parameterID);
+
+    if (parameter == nullptr || raw == nullptr)
+        return;
+
+    const auto target = juce::jlimit (0, count - 1, index);
+    const auto current = juce::jlimit (0, count - 1, juce::roundToInt (raw->load()));
+
+    if (target == current)
+        return;
+
+    // Stored first, so the framework's call of parameterChanged sees no change of its own.
+    if (auto* lastIndex = lastIndexFor (parameterID))
+        lastIndex->store (target);
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) target));
+    parameter->endChangeGesture();
+}
+
+void QuelvistoProcessor::setBandResolutionIndex (int index)
+{
+    setChoiceIndex (bandResolutionId, index, (int) AnalysisChoices::bandResolutionChoices.size());
+}
+
+void QuelvistoProcessor::setDrWindowIndex (int index)
+{
+    setChoiceIndex (drWindowId, index, (int) AnalysisChoices::drWindowChoices.size());
+}
+
+void QuelvistoProcessor::setTiltIndex (int index)
+{
+    setChoiceIndex (tiltId, index, (int) AnalysisChoices::tiltChoices.size());
+}
+
+void QuelvistoProcessor::setMonitoring (bool on)
+{
+    auto* parameter = parameters.getParameter (monitoringId);
+
+    if (parameter == nullptr || on == isMonitoring())
+        return;
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    parameter->endChangeGesture();
+}
+
+void QuelvistoProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    const auto index = juce::roundToInt (newValue);
+
+    const auto record = [index] (std::atomic<int>& lastIndex, std::atomic<bool>& changedFlag)
+    {
+        const auto previous = lastIndex.exchange (index);
+        changedFlag.exchange (previous != index);
+    };
+
+    if (parameterID == bandResolutionId)
+        record (lastBandResolutionIndex, bandResolutionChanged);
+    else if (parameterID == drWindowId)
+        record (lastDrWindowIndex, drWindowChanged);
+    else if (parameterID == tiltId)
+        record (lastTiltIndex, tiltChanged);
+
+    triggerAsyncUpdate();
+}
+
+void QuelvistoProcessor::handleAsyncUpdate()
+{
+    const auto tilt = tiltChanged.exchange (false);
+    const auto drWindow = drWindowChanged.exchange (false);
+    const auto bandResolution = bandResolutionChanged.exchange (false);
+
+    applyAnalysisOptions (bandResolution, drWindow, tilt);
+}
+
+void QuelvistoProcessor::applyAnalysisOptions (bool bandResolution, bool drWindow, bool tilt)
+{
+    const auto count = AnalysisChoices::bandResolutionChoices[(size_t) getBandResolutionIndex()].value;
+
+    if (count != displayMode.bandCount)
+    {
+        displayMode.bandCount = count;
+        displayMode.notifyListeners();
+    }
+
+    tiltDbPerOctave = AnalysisChoices::tiltChoices[(size_t) getTiltIndex()].value;
+
+    optionsListeners.call ([=] (OptionsListener& listener)
+    {
+        listener.analysisOptionsChanged (bandResolution, drWindow, tilt);
+        listener.monitoringChanged();
+    });
+}
+
+void QuelvistoProcessor::addOptionsListener (OptionsListener* listener)
+{
+    optionsListeners.add (listener);
+}
+
+void QuelvistoProcessor::removeOptionsListener (OptionsListener* listener)
+{
+    optionsListeners.remove (listener);
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "document/AnnotationModel.h"
+#include "document/SpectrumDisplayMode.h"
+#include "document/ViewportRange.h"
+#include "engine/SignalSource.h"
+#include "engine/SpectrumAnalyzer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+// The plug-in's processor. It passes audio through untouched, routes the analysed signal into
+// the two analyzers and owns everything the user's work lives in: the parameters, the annotation
+// document, the viewport and display-mode models and the display options.
+//
+// Threads: processBlock() and, for host automation, parameterChanged() run on the audio thread;
+// everything else, every model and every display option included, belongs to the message thread.
+// The atomics below are the only members both sides touch.
+class QuelvistoProcessor : public juce::AudioProcessor,
+                           public juce::AudioProcessorValueTreeState::Listener,
+                           public juce::AsyncUpdater
+{
+public:
+    // Told on the message thread that analysis parameters changed.
+    struct OptionsListener
+    {
+        virtual ~OptionsListener() = default;
+        virtual void analysisOptionsChanged (bool bandResolutionChanged, bool drWindowChanged, bool tiltChanged) = 0;
+        virtual void monitoringChanged() = 0;
+    };
+
+    QuelvistoProcessor();
+    ~QuelvistoProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    const juce::String getName() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    int getChoiceIndex (const juce::String& parameterID, int count, int fallback) const;
+    int getBandResolutionIndex() const;
+    int getDrWindowIndex() const;
+    int getTiltIndex() const;
+    bool isMonitoring() const;
+
+    void setChoiceIndex (const juce::String& parameterID, int index, int count);
+    void setBandResolutionIndex (int index);
+    void setDrWindowIndex (int index);
+    void setTiltIndex (int index);
+    void setMonitoring (bool on);
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+    void applyAnalysisOptions (bool bandResolutionChanged, bool drWindowChanged, bool tiltChanged);
+
+    void addOptionsListener (OptionsListener* listener);
+    void removeOptionsListener (OptionsListener* listener);
+
+    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+
+    //==============================================================================
+    // Members in construction order. The editor and its views reach the models, the analyzers
+    // and the display options directly through the processor reference they hold.
+    juce::AudioProcessorValueTreeState parameters;
+    juce::ListenerList<OptionsListener, juce::Array<OptionsListener*, juce::DummyCriticalSection>> optionsListeners;
+    std::atomic<int> lastBandResolutionIndex { -1 };
+    std::atomic<int> lastDrWindowIndex { -1 };
+    std::atomic<int> lastTiltIndex { -1 };
+    std::atomic<float>* monitoringValue = nullptr; // live value of "monitoring", read once per block
+    std::atomic<bool> bandResolutionChanged { false };
+    std::atomic<bool> drWindowChanged { false };
+    std::atomic<bool> tiltChanged { false };
+
+    AnnotationModel annotationModel;
+    ViewportRange viewportRange;
+    SpectrumDisplayMode displayMode;
+
+    SpectrumAnalyzer mainAnalyzer;  // the selected signal; the left channel for stereo
+    SpectrumAnalyzer rightAnalyzer; // the right channel for stereo; otherwise nothing
+    std::vector<float> scratch;     // audio thread's mono work buffer, sized by prepareToPlay
+    std::atomic<double> hostTimeSeconds { -1.0 }; // -1 until a block reports a time
+    std::atomic<int> analysisSource { (int) SignalSource::stereo };
+    bool holdFreeze = false;
+    std::array<int, signalSourceCount> sourceColours {}; // item-palette index per source
+    int bandColourIndex = 1;
+    int defaultDrawingMode = 0;
+    float tiltDbPerOctave = 0.0f;
+
+private:
+    enum class Feed
+    {
+        nothing,
+        zeros,
+        channel0,
+        channel1,
+        mid,
+        side
+    };
+
+    struct Route
+    {
+        Feed main;
+        Feed right;
+    };
+
+    static Route chooseRoute (bool monitoring, int channelCount, SignalSource source) noexcept;
+    void feedAnalyzers (const juce::AudioBuffer<float>& buffer, int channelCount, Route route) noexcept;
+    void feedThroughScratch (const juce::AudioBuffer<float>& buffer, Feed feed, bool alsoRight) noexcept;
+    void readHostPosition() noexcept;
+    std::atomic<int>* lastIndexFor (const juce::String& parameterID) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuelvistoProcessor)
+};

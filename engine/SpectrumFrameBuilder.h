@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/SpectrumFrame.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <memory>
+#include <vector>
+
+// Collects mono samples into half-overlapping frames of N = 2^order samples and turns each full
+// frame into a spectrum in dB: Hann window, zero padding to 4N, magnitude, floor -100 dB.
+// Owned and called by one analyzer thread only; it allocates only in setOrder.
+class SpectrumFrameBuilder
+{
+public:
+    static constexpr float floorDb = -100.0f;
+
+    explicit SpectrumFrameBuilder (int order);
+
+    // Discards the samples collected so far and rebuilds the transform for the new order.
+    void setOrder (int order);
+
+    int getOrder() const noexcept { return order; }
+    int getFrameLength() const noexcept { return frameLength; }
+    int getFftSize() const noexcept { return 4 * frameLength; }
+    int getLevelCount() const noexcept { return 2 * frameLength + 1; }
+
+    // Feeds samples in order; onFrame() is called once for every completed frame, while
+    // writeLevels() holds that frame's levels.
+    template <typename OnFrame>
+    void addSamples (const float* samples, int count, OnFrame&& onFrame)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            frame[(size_t) fill++] = samples[i];
+
+            if (fill == frameLength)
+            {
+                transformFrame();
+                onFrame();
+                keepNewestHalf();
+            }
+        }
+    }
+
+    // Writes the last transformed frame into target, resizing its levels only when needed.
+    void writeLevels (SpectrumFrame& target) const;
+
+    // Mean of the window applied to N ones; 1 when that mean is not positive.
+    static float windowCoherentGain (const juce::dsp::WindowingFunction<float>& window, int length);
+
+private:
+    void transformFrame();
+    void keepNewestHalf();
+
+    int order = 0;
+    int frameLength = 0;
+    int fill = 0;
+    float coherentGain = 1.0f;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
+    std::vector<float> transformBuffer;
+    std::vector<float> frame;
+};
