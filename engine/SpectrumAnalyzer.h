@@ -47,6 +47,9 @@ public:
     void run() override;
 
 private:
+    // Tests read what the audio thread queued while no analyzer thread runs.
+    friend struct SpectrumAnalyzerTestAccess;
+
     static constexpr int freshBit = 4;
 
     void publishWrittenSlot() noexcept;

@@ -1,10 +1,134 @@
 #include "engine/SpectrumAnalyzer.h"
+#include "support/Signals.h"
+#include "support/SpectrumAnalyzerTestAccess.h"
 
 #include <gtest/gtest.h>
 
-TEST (SpectrumAnalyzer, StartsEmpty)
+#include <thread>
+
+namespace
+{
+// Waits until the analyzer has published the expected count and then stays quiet for a while.
+bool waitForFrames (const SpectrumAnalyzer& analyzer, juce::int64 expected, int timeoutMs = 5000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (analyzer.getFrameCount() < expected && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    return analyzer.getFrameCount() == expected;
+}
+} // namespace
+
+TEST (SpectrumAnalyzer, BeforeAnyFrameTheReaderSeesTheFloor)
 {
     SpectrumAnalyzer analyzer;
     EXPECT_EQ (analyzer.getFrameCount(), 0);
-    EXPECT_EQ (analyzer.takeLatestFrame().levels.size(), 16385u);
+    EXPECT_EQ (analyzer.getCurrentOrder(), 13);
+    EXPECT_EQ (analyzer.getFftSize(), 32768);
+
+    const auto& frame = analyzer.takeLatestFrame();
+    EXPECT_EQ (frame.fftSize, 32768);
+    ASSERT_EQ (frame.levels.size(), 16385u);
+    EXPECT_EQ (frame.levels.front(), -100.0f);
+    EXPECT_EQ (frame.levels.back(), -100.0f);
+}
+
+TEST (SpectrumAnalyzer, QueueHoldsAtMost65535Samples)
+{
+    SpectrumAnalyzer analyzer;
+    const std::vector<float> samples (65536, 0.5f);
+    analyzer.pushSamples (samples.data(), (int) samples.size());
+
+    EXPECT_EQ (SpectrumAnalyzerTestAccess::drainQueue (analyzer).size(), 65535u);
+}
+
+TEST (SpectrumAnalyzer, DropsTheEndOfABlockThatDoesNotFit)
+{
+    SpectrumAnalyzer analyzer;
+    const std::vector<float> first (65530, 0.0f);
+    analyzer.pushSamples (first.data(), (int) first.size());
+
+    const std::vector<float> second { 1, 2, 3, 4, 5, 6, 7, 8 };
+    analyzer.pushSamples (second.data(), (int) second.size());
+
+    const auto queued = SpectrumAnalyzerTestAccess::drainQueue (analyzer);
+    ASSERT_EQ (queued.size(), 65535u);
+    EXPECT_EQ (std::vector<float> (queued.end() - 5, queued.end()), (std::vector<float> { 1, 2, 3, 4, 5 }));
+}
+
+TEST (SpectrumAnalyzer, PublishesOneFramePerHopAndKeepsThemAcrossARestart)
+{
+    SpectrumAnalyzer analyzer;
+    analyzer.setSampleRate (48000.0);
+    const auto tone = Signals::sine (48000.0 * 100.0 / 8192.0, 48000.0, 8192 + 2 * 4096);
+
+    // Queued before the thread starts: a backlog becomes frames published back to back.
+    analyzer.pushSamples (tone.data(), (int) tone.size());
+    analyzer.startThread();
+    ASSERT_TRUE (waitForFrames (analyzer, 3));
+
+    const auto taken = analyzer.takeLatestFrame();
+    EXPECT_NEAR (taken.levels[400], 0.0f, 0.01f);
+
+    analyzer.stopThread (2000);
+    EXPECT_EQ (analyzer.getFrameCount(), 3);
+
+    // Samples waiting across the restart count towards the first new frame.
+    analyzer.pushSamples (tone.data(), 4096);
+    analyzer.startThread();
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_EQ (analyzer.getFrameCount(), 3);
+    EXPECT_EQ (analyzer.takeLatestFrame().levels, taken.levels);
+
+    analyzer.pushSamples (tone.data(), 4096);
+    EXPECT_TRUE (waitForFrames (analyzer, 4));
+    analyzer.stopThread (2000);
+}
+
+TEST (SpectrumAnalyzer, ReaderGetsOnlyTheNewestOfSeveralFrames)
+{
+    SpectrumAnalyzer analyzer;
+    analyzer.setRequestedOrder (12);
+    analyzer.startThread();
+
+    const auto quiet = Signals::sine (1000.0, 48000.0, 4096, 0.01f);
+    const auto loud = Signals::sine (1000.0, 48000.0, 2048, 1.0f);
+    analyzer.pushSamples (quiet.data(), (int) quiet.size());
+    analyzer.pushSamples (quiet.data(), 2048);
+    analyzer.pushSamples (loud.data(), (int) loud.size());
+    ASSERT_TRUE (waitForFrames (analyzer, 3));
+    analyzer.stopThread (2000);
+
+    const auto& frame = analyzer.takeLatestFrame();
+    const auto peak = *std::max_element (frame.levels.begin(), frame.levels.end());
+    EXPECT_GT (peak, -20.0f); // the third frame holds the loud half; the first two are quiet
+    EXPECT_EQ (&analyzer.takeLatestFrame(), &frame);
+}
+
+TEST (SpectrumAnalyzer, OrderSwitchAppliesToTheNextFrame)
+{
+    SpectrumAnalyzer analyzer;
+    analyzer.startThread();
+    const std::vector<float> block (8192, 0.25f);
+    analyzer.pushSamples (block.data(), (int) block.size());
+    ASSERT_TRUE (waitForFrames (analyzer, 1));
+    const auto& held = analyzer.takeLatestFrame();
+
+    analyzer.setRequestedOrder (14);
+    while (analyzer.getCurrentOrder() != 14)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    EXPECT_EQ (analyzer.getFftSize(), 65536);
+    const std::vector<float> longer (16384, 0.25f);
+    analyzer.pushSamples (longer.data(), (int) longer.size());
+    ASSERT_TRUE (waitForFrames (analyzer, 2));
+    analyzer.stopThread (2000);
+
+    // The reader's frame stays as it was until it takes the next one.
+    EXPECT_EQ (held.levels.size(), 16385u);
+    const auto& after = analyzer.takeLatestFrame();
+    EXPECT_EQ (after.levels.size(), 32769u);
+    EXPECT_EQ (after.fftSize, 65536);
 }

@@ -1,0 +1,70 @@
+#include "engine/QuelvistoProcessor.h"
+#include "support/AllocationGuard.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct TimedPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setTimeInSeconds (3.25);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+} // namespace
+
+// The audio thread takes no lock of the system's own and allocates nothing: processBlock must
+// not reach the heap in any routing row, for blocks up to the announced size and beyond it.
+TEST (AudioThread, ProcessBlockAllocatesNothing)
+{
+    constexpr int announcedBlock = 8192;
+    QuelvistoProcessor processor;
+    TimedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (48000.0, announcedBlock);
+
+    {
+        AllocationGuard guard;
+        EXPECT_EQ (guard.allocationCount(), 0u);
+        // Called through a volatile pointer so the compiler cannot elide the pair.
+        static void* (*volatile allocate) (std::size_t) = std::malloc;
+        std::free (allocate (16));
+        ASSERT_EQ (guard.allocationCount(), 1u) << "the allocation counter does not see malloc";
+    }
+
+    const auto tone = Signals::sine (440.0, 48000.0, 2 * announcedBlock + 100);
+    juce::MidiBuffer midi;
+
+    for (auto channels : { 1, 2 })
+    {
+        for (auto monitoring : { true, false })
+        {
+            processor.setMonitoring (monitoring);
+
+            for (int source = 0; source < signalSourceCount; ++source)
+            {
+                processor.analysisSource = source;
+
+                for (auto length : { 1, 64, 512, 4096, announcedBlock, 2 * announcedBlock + 100 })
+                {
+                    juce::AudioBuffer<float> block (channels, length);
+                    for (int ch = 0; ch < channels; ++ch)
+                        block.copyFrom (ch, 0, tone.data(), length);
+
+                    AllocationGuard guard;
+                    processor.processBlock (block, midi);
+                    ASSERT_EQ (guard.allocationCount(), 0u)
+                        << "channels " << channels << ", monitoring " << monitoring << ", source " << source << ", block " << length;
+                }
+            }
+        }
+    }
+
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+}
