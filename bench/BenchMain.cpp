@@ -1,0 +1,31 @@
+#include "RatioReporter.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+
+namespace
+{
+void printRatio (const RatioReporter& reporter, const char* label, const char* measured, const char* baseline)
+{
+    const auto baselineNs = reporter.timeOf (baseline);
+    if (baselineNs > 0.0 && reporter.timeOf (measured) > 0.0)
+        std::printf ("%-48s %8.2f x  (%s / %s)\n", label, reporter.timeOf (measured) / baselineNs, measured, baseline);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+
+    std::printf ("\nRatios measured in this run:\n");
+    printRatio (reporter, "processBlock, stereo block of 512", "BM_ProcessBlockStereo512", "BM_CopyStereo512");
+    printRatio (reporter, "analyzer frame at order 13 (hop of 4096)", "BM_AnalyzerFrameOrder13", "BM_BareFftwOrder13");
+    printRatio (reporter, "analyzer frame at order 16 (hop of 32768)", "BM_AnalyzerFrameOrder16", "BM_BareFftwOrder16");
+    benchmark::Shutdown();
+    return 0;
+}

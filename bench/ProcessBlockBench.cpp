@@ -1,0 +1,65 @@
+#include "engine/QuelvistoProcessor.h"
+#include "support/SpectrumAnalyzerTestAccess.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int blockLength = 512;
+
+juce::AudioBuffer<float> makeStereoBlock()
+{
+    juce::AudioBuffer<float> block (2, blockLength);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockLength; ++i)
+            block.setSample (ch, i, (float) std::sin (0.05 * i + ch));
+    return block;
+}
+
+// What a host pays at least for a pass-through plug-in: one copy of the block.
+void BM_CopyStereo512 (benchmark::State& state)
+{
+    const auto input = makeStereoBlock();
+    juce::AudioBuffer<float> output (2, blockLength);
+
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, 0, input, ch, 0, blockLength);
+        benchmark::DoNotOptimize (output.getReadPointer (1));
+        benchmark::ClobberMemory();
+    }
+}
+
+// The analyzer threads are stopped and their queues emptied outside the timed part, so every
+// block is really queued: a full queue would only measure the cost of dropping samples.
+void BM_ProcessBlockStereo512 (benchmark::State& state)
+{
+    QuelvistoProcessor processor;
+    processor.prepareToPlay (48000.0, blockLength);
+    processor.releaseResources();
+    auto block = makeStereoBlock();
+    juce::MidiBuffer midi;
+    int blocksQueued = 0;
+
+    for (auto _ : state)
+    {
+        processor.processBlock (block, midi);
+        benchmark::ClobberMemory();
+
+        if (++blocksQueued == 100)
+        {
+            state.PauseTiming();
+            SpectrumAnalyzerTestAccess::drainQueue (processor.mainAnalyzer);
+            SpectrumAnalyzerTestAccess::drainQueue (processor.rightAnalyzer);
+            blocksQueued = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+} // namespace
+
+BENCHMARK (BM_CopyStereo512);
+BENCHMARK (BM_ProcessBlockStereo512);

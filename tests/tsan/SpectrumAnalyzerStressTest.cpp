@@ -1,0 +1,68 @@
+#include "engine/SpectrumAnalyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+// A producer pushes blocks as an audio thread would while the reader takes frames and switches
+// orders as the display would. Under ThreadSanitizer any race in the queue or the triple buffer
+// fails the run; the checks below catch a frame that mixes two slots or two orders.
+TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
+{
+    SpectrumAnalyzer analyzer;
+    analyzer.setSampleRate (48000.0);
+    analyzer.setRequestedOrder (12);
+    analyzer.startThread();
+
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        std::vector<float> block (512);
+        double phase = 0.0;
+
+        while (! stop.load())
+        {
+            for (auto& sample : block)
+            {
+                sample = (float) std::sin (phase);
+                phase += 2.0 * M_PI * 1000.0 / 48000.0;
+            }
+
+            analyzer.pushSamples (block.data(), (int) block.size());
+            std::this_thread::yield();
+        }
+    });
+
+    juce::int64 lastCount = 0;
+    int framesChecked = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+
+    for (int tick = 0; juce::Time::getMillisecondCounter() < deadline; ++tick)
+    {
+        if (tick % 50 == 0)
+            analyzer.setRequestedOrder (12 + (tick / 50) % 2);
+
+        const auto count = analyzer.getFrameCount();
+        if (count != lastCount)
+        {
+            lastCount = count;
+            const auto& frame = analyzer.takeLatestFrame();
+            ASSERT_EQ ((int) frame.levels.size(), frame.fftSize / 2 + 1);
+
+            for (auto level : frame.levels)
+                ASSERT_TRUE (std::isfinite (level) && level >= -100.0f && level < 10.0f);
+
+            ++framesChecked;
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    stop = true;
+    audio.join();
+    analyzer.stopThread (2000);
+
+    EXPECT_GT (framesChecked, 20);
+}
