@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace DocumentXml
 {
@@ -61,9 +62,16 @@ constexpr int maxOpacityStep = 5;
 bool isFinite (double value) noexcept { return std::isfinite (value); }
 bool isUsableFrequency (float hz) noexcept { return std::isfinite (hz) && hz > 0.0f; }
 
+// Narrowed with care: a double beyond the float range is undefined to convert, so it becomes an
+// infinity, which the readers then treat as any other value that is not finite.
 float readFloat (const juce::XmlElement& e, const char* name, float fallback)
 {
-    return (float) e.getDoubleAttribute (name, (double) fallback);
+    const auto value = e.getDoubleAttribute (name, (double) fallback);
+
+    if (std::abs (value) > (double) std::numeric_limits<float>::max())
+        return value > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+
+    return (float) value;
 }
 
 juce::Colour readColour (const juce::XmlElement& e, const char* name, juce::Colour fallback)
