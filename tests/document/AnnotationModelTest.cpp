@@ -189,6 +189,8 @@ TEST (AnnotationModel, AddSnapshotMovesTheCaptureAndNumbersSnapshots)
     EXPECT_TRUE (capture.fftMagnitudes.empty() && capture.strokes.empty() && capture.measurements.empty());
     EXPECT_EQ (listener.calls, 1);
 
+    // Undo rebuilds every item: keep the id, not the pointer.
+    const auto firstId = first->id;
     model.pushUndoState();
     EXPECT_EQ (model.addSnapshot (captureWithTrace())->note, "Snapshot 2");
     model.undo();
@@ -196,8 +198,9 @@ TEST (AnnotationModel, AddSnapshotMovesTheCaptureAndNumbersSnapshots)
     model.pushUndoState();
     EXPECT_EQ (model.addSnapshot (captureWithTrace())->note, "Snapshot 3");
 
-    model.removeSnapshot (first->id);
-    EXPECT_EQ (model.snapshots.size(), 1);
+    model.removeSnapshot (firstId);
+    ASSERT_EQ (model.snapshots.size(), 1);
+    EXPECT_EQ (model.snapshots[0]->note, "Snapshot 3");
     model.removeListener (&listener);
 }
 
