@@ -1,0 +1,271 @@
+#include "document/AnnotationModel.h"
+
+#include "document/DocumentXml.h"
+
+#include <array>
+
+namespace
+{
+constexpr int paletteSize = 10;
+
+template <typename Item>
+Item* findFirst (const juce::OwnedArray<Item>& items, const juce::Uuid& id)
+{
+    for (auto* item : items)
+        if (item->id == id)
+            return item;
+
+    return nullptr;
+}
+
+template <typename Item>
+bool removeLast (juce::OwnedArray<Item>& items, const juce::Uuid& id)
+{
+    for (int i = items.size(); --i >= 0;)
+    {
+        if (items.getUnchecked (i)->id == id)
+        {
+            items.remove (i);
+            return true;
+        }
+    }
+
+    return false;
+}
+} // namespace
+
+//==============================================================================
+void AnnotationModel::addListener (Listener* listener)
+{
+    listeners.add (listener);
+}
+
+void AnnotationModel::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
+}
+
+void AnnotationModel::notifyListeners()
+{
+    listeners.call ([] (Listener& l) { l.annotationsChanged(); });
+}
+
+//==============================================================================
+FrequencyMeasurement* AnnotationModel::findMeasurement (const juce::Uuid& id) const
+{
+    return findFirst (measurements, id);
+}
+
+FreehandStroke* AnnotationModel::findStroke (const juce::Uuid& id) const
+{
+    return findFirst (strokes, id);
+}
+
+AnnotationSnapshot* AnnotationModel::findSnapshot (const juce::Uuid& id) const
+{
+    return findFirst (snapshots, id);
+}
+
+void AnnotationModel::removeMeasurement (const juce::Uuid& id)
+{
+    if (removeLast (measurements, id))
+        notifyListeners();
+}
+
+void AnnotationModel::removeStroke (const juce::Uuid& id)
+{
+    if (removeLast (strokes, id))
+        notifyListeners();
+}
+
+void AnnotationModel::removeSnapshot (const juce::Uuid& id)
+{
+    if (removeLast (snapshots, id))
+        notifyListeners();
+}
+
+AnnotationSnapshot* AnnotationModel::addSnapshot (SnapshotCapture&& capture)
+{
+    auto snapshot = std::make_unique<AnnotationSnapshot>();
+    snapshot->fftMagnitudes = std::move (capture.fftMagnitudes);
+    snapshot->bandMagnitudes = std::move (capture.bandMagnitudes);
+    snapshot->bandDrMin = std::move (capture.bandDrMin);
+    snapshot->bandCount = capture.bandCount;
+    snapshot->sampleRate = capture.sampleRate;
+    snapshot->fftSize = capture.fftSize;
+    snapshot->source = capture.source;
+    snapshot->timeline = capture.timeline;
+    snapshot->measurements = std::move (capture.measurements);
+    snapshot->strokes = std::move (capture.strokes);
+    capture = {};
+
+    snapshot->note = "Snapshot " + juce::String (++snapshotCounter);
+    snapshot->fftLayerVisible = true;
+    snapshot->rtaLayerVisible = true;
+
+    auto* added = snapshots.add (std::move (snapshot));
+    notifyListeners();
+    return added;
+}
+
+//==============================================================================
+juce::Colour AnnotationModel::paletteColour (int index)
+{
+    static const std::array<juce::Colour, paletteSize> palette { {
+        juce::Colour (0xffff6b6b),
+        juce::Colour (0xff00c9db),
+        juce::Colour (0xffffd93d),
+        juce::Colour (0xff6bcb77),
+        juce::Colour (0xffff8c42),
+        juce::Colour (0xffa78bfa),
+        juce::Colour (0xffff6bb5),
+        juce::Colour (0xff38bdf8),
+        juce::Colour (0xffffffff),
+        juce::Colour (0xff000000),
+    } };
+
+    // A stored index may be negative: -1 selects row 9, -10 row 0.
+    return palette[(size_t) (((index % paletteSize) + paletteSize) % paletteSize)];
+}
+
+juce::Colour AnnotationModel::nextColour()
+{
+    const auto colour = paletteColour (colourCounter);
+    colourCounter = (colourCounter + 1) % paletteSize; // the same sequence, but it never overflows
+    return colour;
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> AnnotationModel::writeToXml() const
+{
+    auto root = std::make_unique<juce::XmlElement> ("Annotations");
+    root->setAttribute ("version", DocumentXml::documentVersion);
+
+    if (! snapshotsVisible)
+        root->setAttribute ("snapshotsVisible", 0);
+
+    if (! layersVisible)
+        root->setAttribute ("layersVisible", 0);
+
+    for (auto* m : measurements)
+        root->addChildElement (DocumentXml::writeMeasurement (*m).release());
+
+    for (auto* b : bands)
+        root->addChildElement (DocumentXml::writeBand (*b).release());
+
+    for (auto* m : modifications)
+        root->addChildElement (DocumentXml::writeModification (*m).release());
+
+    for (auto* s : strokes)
+        root->addChildElement (DocumentXml::writeStroke (*s).release());
+
+    for (auto* s : snapshots)
+        root->addChildElement (DocumentXml::writeSnapshot (*s).release());
+
+    return root;
+}
+
+void AnnotationModel::readFromXml (const juce::XmlElement& element)
+{
+    measurements.clear();
+    bands.clear();
+    modifications.clear();
+    strokes.clear();
+    snapshots.clear();
+
+    snapshotsVisible = element.getBoolAttribute ("snapshotsVisible", true);
+    layersVisible = element.getBoolAttribute ("layersVisible", true);
+
+    // Older documents kept one opacity for every snapshot; it is now only each one's default.
+    const auto defaultOpacity = juce::jlimit (0, 5, element.getIntAttribute ("snapshotsOpacity", 0));
+    const auto bandExists = [this] (const juce::Uuid& id) { return findFirst (bands, id) != nullptr; };
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (child->hasTagName ("Measurement"))
+        {
+            if (auto m = DocumentXml::readMeasurement (*child))
+                measurements.add (std::move (m));
+        }
+        else if (child->hasTagName ("Band"))
+        {
+            if (auto b = DocumentXml::readBand (*child))
+                bands.add (std::move (b));
+        }
+        else if (child->hasTagName ("Modification"))
+        {
+            if (auto m = DocumentXml::readModification (*child, bandExists))
+                modifications.add (std::move (m));
+        }
+        else if (child->hasTagName ("Stroke"))
+        {
+            if (auto s = DocumentXml::readStroke (*child))
+                strokes.add (std::move (s));
+        }
+        else if (child->hasTagName ("Snapshot"))
+        {
+            if (auto s = DocumentXml::readSnapshot (*child, defaultOpacity))
+                snapshots.add (std::move (s));
+        }
+    }
+
+    notifyListeners();
+}
+
+void AnnotationModel::loadStoredState (const juce::XmlElement& element)
+{
+    discardRedoStates();
+    readFromXml (element);
+}
+
+void AnnotationModel::discardRedoStates()
+{
+    if (undoIndex < undoHistory.size())
+        pushUndoState();
+}
+
+//==============================================================================
+void AnnotationModel::pushUndoState()
+{
+    undoHistory.insert (undoIndex, writeToXml());
+    ++undoIndex;
+    undoHistory.removeRange (undoIndex, undoHistory.size() - undoIndex);
+
+    if (undoHistory.size() > maxUndoStates)
+    {
+        undoHistory.remove (0);
+        --undoIndex;
+    }
+}
+
+void AnnotationModel::undo()
+{
+    if (undoIndex == 0)
+        return;
+
+    // The live document is stored first so that redo can come back to it.
+    if (undoIndex == undoHistory.size())
+        undoHistory.add (writeToXml());
+
+    --undoIndex;
+    readFromXml (*undoHistory.getUnchecked (undoIndex));
+}
+
+void AnnotationModel::redo()
+{
+    if (! canRedo())
+        return;
+
+    ++undoIndex;
+    readFromXml (*undoHistory.getUnchecked (undoIndex));
+}
+
+bool AnnotationModel::canUndo() const noexcept
+{
+    return undoIndex > 0;
+}
+
+bool AnnotationModel::canRedo() const noexcept
+{
+    return undoIndex + 1 < undoHistory.size();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "document/FreehandStroke.h"
+#include "document/SnapshotMeasurement.h"
+
+#include <vector>
+
+// A frozen analyzer state with its own meters and strokes. FFT bin k lies at
+// k x sampleRate / fftSize Hz; the band sequences hold bandCount values on the RTA band grid.
+// Owns its sequences and is never copied. Message thread only.
+struct AnnotationSnapshot
+{
+    AnnotationSnapshot() = default;
+
+    juce::Uuid id;
+    std::vector<float> fftMagnitudes;  // dB per bin
+    std::vector<float> bandMagnitudes; // dB per RTA band (the upper DR envelope at capture)
+    std::vector<float> bandDrMin;      // dB per RTA band, the lower DR envelope
+    int bandCount = 0;                 // 0: no bands
+    double sampleRate = 44100.0;       // Hz
+    int fftSize = 32768;
+    int source = 2;         // SignalSource; mid by default
+    double timeline = -1.0; // seconds; below 0: no host position
+    juce::String note;
+    bool visible = true;
+    bool fftLayerVisible = true;
+    bool rtaLayerVisible = true;
+    int opacity = 0; // opacity step 0..5
+    juce::Colour colour { 0xffffffff };
+    std::vector<SnapshotMeasurement> measurements;
+    std::vector<FreehandStroke> strokes;
+
+    JUCE_DECLARE_NON_COPYABLE (AnnotationSnapshot)
+};

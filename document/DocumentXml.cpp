@@ -1,0 +1,617 @@
+#include "document/DocumentXml.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace DocumentXml
+{
+namespace
+{
+//==============================================================================
+// JUCE's 6-bit alphabet for memory blocks, and how its decoder reads text: every character from
+// '+' to 'z' takes six bits (those outside the alphabet count as 0), every other one is skipped.
+constexpr const char* base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+constexpr int firstDecodedChar = '+';
+constexpr int decodedCharCount = 'z' - '+' + 1;
+
+constexpr std::array<juce::uint8, decodedCharCount> makeDecodingTable()
+{
+    std::array<juce::uint8, decodedCharCount> table {};
+
+    for (int value = 0; value < 64; ++value)
+        table[(size_t) (base64Alphabet[value] - firstDecodedChar)] = (juce::uint8) value;
+
+    return table;
+}
+
+constexpr auto decodingTable = makeDecodingTable();
+
+bool carriesBits (juce::juce_wchar c) noexcept
+{
+    return c >= firstDecodedChar && c < firstDecodedChar + decodedCharCount;
+}
+
+// The decimal byte count in front of the '.', read as leniently as String::getIntValue, but
+// negative counts give 0 and the value stops growing once it passes limit.
+size_t readByteCount (juce::String::CharPointerType text, juce::String::CharPointerType dot, size_t limit)
+{
+    text.incrementToEndOfWhitespace();
+
+    if (*text == '-')
+        return 0;
+
+    if (*text == '+')
+        ++text;
+
+    size_t count = 0;
+
+    for (; text != dot && text.isDigit() && count <= limit; ++text)
+        count = count * 10 + (size_t) (*text - '0');
+
+    return juce::jmin (count, limit);
+}
+
+//==============================================================================
+const juce::Colour measurementColour { 0xff00c9db };
+const juce::Colour strokeColour { 0xffff6b6b };
+const juce::Colour snapshotColour { 0xffffffff };
+constexpr int maxOpacityStep = 5;
+
+bool isFinite (double value) noexcept { return std::isfinite (value); }
+bool isUsableFrequency (float hz) noexcept { return std::isfinite (hz) && hz > 0.0f; }
+
+// Narrowed with care: a double beyond the float range is undefined to convert, so it becomes an
+// infinity, which the readers then treat as any other value that is not finite.
+float readFloat (const juce::XmlElement& e, const char* name, float fallback)
+{
+    const auto value = e.getDoubleAttribute (name, (double) fallback);
+
+    if (std::abs (value) > (double) std::numeric_limits<float>::max())
+        return value > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+
+    return (float) value;
+}
+
+juce::Colour readColour (const juce::XmlElement& e, const char* name, juce::Colour fallback)
+{
+    return juce::Colour::fromString (e.getStringAttribute (name, fallback.toString()));
+}
+
+// A position that is not finite means no known position.
+double readTimeline (const juce::XmlElement& e)
+{
+    const auto seconds = e.getDoubleAttribute ("timeline", -1.0);
+    return isFinite (seconds) ? seconds : -1.0;
+}
+
+void writeTimeline (juce::XmlElement& e, double seconds)
+{
+    if (seconds >= 0.0)
+        e.setAttribute ("timeline", seconds);
+}
+
+void writeFalseFlag (juce::XmlElement& e, const char* name, bool value)
+{
+    if (! value)
+        e.setAttribute (name, 0);
+}
+
+std::vector<float> readLevelArray (const juce::XmlElement& e, const char* name)
+{
+    auto values = floatArrayFromBase64 (e.getStringAttribute (name));
+
+    for (auto& v : values)
+        if (! std::isfinite (v))
+            v = floorDb;
+
+    return values;
+}
+
+//==============================================================================
+void writePoints (juce::XmlElement& parent,
+                  const char* childName,
+                  const std::vector<FreehandStroke::Point>& points,
+                  const std::vector<float>& caps)
+{
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        auto* child = parent.createNewChildElement (childName);
+        child->setAttribute ("freq", (double) points[i].x);
+        child->setAttribute ("dB", (double) points[i].y);
+
+        if (i < caps.size())
+            child->setAttribute ("cap", (double) caps[i]);
+    }
+}
+
+// A point that cannot be placed on the logarithmic axis, or whose level is not finite, is left
+// out with its cap; a cap that is not finite becomes the point's level, as a missing one does.
+void readPoint (const juce::XmlElement& child, std::vector<FreehandStroke::Point>& points, std::vector<float>& caps)
+{
+    const auto hz = readFloat (child, "freq", 0.0f);
+    const auto db = readFloat (child, "dB", 0.0f);
+
+    if (! isUsableFrequency (hz) || ! std::isfinite (db))
+        return;
+
+    const auto cap = readFloat (child, "cap", db);
+    points.push_back ({ hz, db });
+    caps.push_back (std::isfinite (cap) ? cap : db);
+}
+
+bool sourceEqualsDisplay (const FreehandStroke& stroke)
+{
+    if (stroke.points.size() != stroke.sourcePoints.size() || stroke.caps.size() != stroke.sourceCaps.size())
+        return false;
+
+    // Exact comparison: a source that differs in the last bit must still be written. A NaN
+    // never compares equal.
+    for (size_t i = 0; i < stroke.points.size(); ++i)
+        if (! (juce::exactlyEqual (stroke.points[i].x, stroke.sourcePoints[i].x)
+               && juce::exactlyEqual (stroke.points[i].y, stroke.sourcePoints[i].y)))
+            return false;
+
+    for (size_t i = 0; i < stroke.caps.size(); ++i)
+        if (! juce::exactlyEqual (stroke.caps[i], stroke.sourceCaps[i]))
+            return false;
+
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> writeSnapshotStroke (const FreehandStroke& stroke)
+{
+    auto e = std::make_unique<juce::XmlElement> ("S");
+    e->setAttribute ("note", stroke.note);
+    e->setAttribute ("colour", stroke.colour.toString());
+    writeTimeline (*e, stroke.timeline);
+    writeFalseFlag (*e, "visible", stroke.visible);
+
+    if (stroke.drawingMode != 0)
+        e->setAttribute ("drawingMode", stroke.drawingMode);
+
+    if (! stroke.frozenDrUpper.empty())
+    {
+        e->setAttribute ("frozenDrUpper", floatArrayToBase64 (stroke.frozenDrUpper));
+        e->setAttribute ("frozenDrLower", floatArrayToBase64 (stroke.frozenDrLower));
+        e->setAttribute ("frozenLevelEdge", floatArrayToBase64 (stroke.frozenLevelEdge));
+    }
+
+    writePoints (*e, "SP", stroke.points, stroke.caps);
+    return e;
+}
+
+// The painters use the frozen curves only with one value per display point; other lengths are
+// dropped, and a value that is not finite is replaced by the point's own level.
+std::vector<float> readFrozenCurve (const juce::XmlElement& e, const char* name, const std::vector<FreehandStroke::Point>& points)
+{
+    auto values = floatArrayFromBase64 (e.getStringAttribute (name));
+
+    if (values.size() != points.size())
+        return {};
+
+    for (size_t i = 0; i < values.size(); ++i)
+        if (! std::isfinite (values[i]))
+            values[i] = points[i].y;
+
+    return values;
+}
+
+std::unique_ptr<FreehandStroke> readSnapshotStroke (const juce::XmlElement& e)
+{
+    auto stroke = std::make_unique<FreehandStroke>();
+    stroke->note = e.getStringAttribute ("note");
+    stroke->colour = readColour (e, "colour", strokeColour);
+    stroke->timeline = readTimeline (e);
+    stroke->visible = e.getBoolAttribute ("visible", true);
+    stroke->completed = true;
+    stroke->drawingMode = e.getIntAttribute ("drawingMode", 0);
+    stroke->pointScale = 4;
+    stroke->labelVisible = true;
+
+    for (auto* child : e.getChildWithTagNameIterator ("SP"))
+        readPoint (*child, stroke->points, stroke->caps);
+
+    if (stroke->points.size() < 2)
+        return nullptr;
+
+    stroke->sourcePoints = stroke->points;
+    stroke->sourceCaps = stroke->caps;
+    stroke->frozenDrUpper = readFrozenCurve (e, "frozenDrUpper", stroke->points);
+    stroke->frozenDrLower = readFrozenCurve (e, "frozenDrLower", stroke->points);
+    stroke->frozenLevelEdge = readFrozenCurve (e, "frozenLevelEdge", stroke->points);
+
+    if (stroke->frozenDrUpper.empty() || stroke->frozenDrLower.empty() || stroke->frozenLevelEdge.empty())
+    {
+        stroke->frozenDrUpper.clear();
+        stroke->frozenDrLower.clear();
+        stroke->frozenLevelEdge.clear();
+    }
+
+    return stroke;
+}
+
+std::unique_ptr<juce::XmlElement> writeSnapshotMeasurement (const SnapshotMeasurement& m)
+{
+    auto e = std::make_unique<juce::XmlElement> ("M");
+    e->setAttribute ("freq", (double) m.freq);
+    e->setAttribute ("level", (double) m.level);
+    e->setAttribute ("drMin", (double) m.drMin);
+    e->setAttribute ("drMax", (double) m.drMax);
+    e->setAttribute ("note", m.note);
+    e->setAttribute ("colour", m.colour.toString());
+    writeFalseFlag (*e, "visible", m.visible);
+    return e;
+}
+
+bool readSnapshotMeasurement (const juce::XmlElement& e, SnapshotMeasurement& m)
+{
+    const auto level = [&e] (const char* name)
+    {
+        const auto db = readFloat (e, name, 0.0f);
+        return std::isfinite (db) ? db : floorDb;
+    };
+
+    m.freq = readFloat (e, "freq", 1000.0f);
+    m.level = level ("level");
+    m.drMin = level ("drMin");
+    m.drMax = level ("drMax");
+    m.note = e.getStringAttribute ("note");
+    m.colour = readColour (e, "colour", measurementColour);
+    m.visible = e.getBoolAttribute ("visible", true);
+    return isUsableFrequency (m.freq);
+}
+
+// The views index the band sequences by band number up to bandCount and interpolate between
+// neighbouring FFT bins, so sequences that do not fit are dropped here.
+void makeSpectraSafe (AnnotationSnapshot& s)
+{
+    if (! (isFinite (s.sampleRate) && s.sampleRate > 0.0))
+        s.sampleRate = 44100.0;
+
+    if (s.fftSize <= 0)
+        s.fftSize = 32768;
+
+    if (s.fftMagnitudes.size() < 2)
+        s.fftMagnitudes.clear();
+
+    if (s.bandCount <= 0 || s.bandMagnitudes.size() != (size_t) s.bandCount)
+    {
+        s.bandCount = 0;
+        s.bandMagnitudes.clear();
+        s.bandDrMin.clear();
+    }
+    else if (s.bandDrMin.size() != (size_t) s.bandCount)
+    {
+        s.bandDrMin.clear();
+    }
+}
+} // namespace
+
+//==============================================================================
+juce::String signalSourceToText (int source)
+{
+    switch (source)
+    {
+        case 0: return "left";
+        case 1: return "right";
+        case 3: return "side";
+        case 4: return "stereo";
+        default: return "mid";
+    }
+}
+
+int parseSignalSource (const juce::String& text, int fallback)
+{
+    static constexpr std::array<const char*, 5> words { "left", "right", "mid", "side", "stereo" };
+
+    for (size_t i = 0; i < words.size(); ++i)
+        if (text == words[i])
+            return (int) i;
+
+    return fallback;
+}
+
+juce::String floatArrayToBase64 (const std::vector<float>& values)
+{
+    juce::MemoryBlock block (values.size() * sizeof (juce::uint32));
+
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        juce::uint32 bits;
+        std::memcpy (&bits, &values[i], sizeof (bits));
+        bits = juce::ByteOrder::swapIfBigEndian (bits);
+        std::memcpy (static_cast<char*> (block.getData()) + i * sizeof (bits), &bits, sizeof (bits));
+    }
+
+    return block.toBase64Encoding();
+}
+
+std::vector<float> floatArrayFromBase64 (const juce::String& text)
+{
+    const auto start = text.getCharPointer();
+    const auto dot = juce::CharacterFunctions::find (start, (juce::juce_wchar) '.');
+
+    if (dot.isEmpty())
+        return {};
+
+    size_t charsWithBits = 0;
+
+    for (auto p = dot + 1; ! p.isEmpty(); ++p)
+        if (carriesBits (*p))
+            ++charsWithBits;
+
+    const auto bytesPresent = charsWithBits * 6 / 8;
+    const auto floatCount = readByteCount (start, dot, bytesPresent) / sizeof (juce::uint32);
+
+    std::vector<float> values;
+    values.reserve (floatCount);
+
+    juce::uint32 bitBuffer = 0;
+    int bitsBuffered = 0;
+    std::array<juce::uint8, 4> bytes {};
+    size_t bytesInFloat = 0;
+
+    for (auto p = dot + 1; ! p.isEmpty() && values.size() < floatCount; ++p)
+    {
+        if (! carriesBits (*p))
+            continue;
+
+        // Bits fill each byte from its lowest bit up, as MemoryBlock::setBitRange does.
+        bitBuffer |= (juce::uint32) decodingTable[(size_t) (*p - firstDecodedChar)] << bitsBuffered;
+        bitsBuffered += 6;
+
+        while (bitsBuffered >= 8 && values.size() < floatCount)
+        {
+            bytes[bytesInFloat++] = (juce::uint8) (bitBuffer & 0xff);
+            bitBuffer >>= 8;
+            bitsBuffered -= 8;
+
+            if (bytesInFloat == bytes.size())
+            {
+                const auto bits = juce::ByteOrder::littleEndianInt (bytes.data());
+                float value;
+                std::memcpy (&value, &bits, sizeof (value));
+                values.push_back (value);
+                bytesInFloat = 0;
+            }
+        }
+    }
+
+    return values;
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> writeMeasurement (const FrequencyMeasurement& m)
+{
+    auto e = std::make_unique<juce::XmlElement> ("Measurement");
+    e->setAttribute ("id", m.id.toString());
+    e->setAttribute ("freq", (double) m.freq);
+    e->setAttribute ("note", m.note);
+    e->setAttribute ("colour", m.colour.toString());
+    writeTimeline (*e, m.timeline);
+    writeFalseFlag (*e, "visible", m.visible);
+    writeFalseFlag (*e, "labelVisible", m.labelVisible);
+    return e;
+}
+
+std::unique_ptr<juce::XmlElement> writeBand (const AnnotationBand& band)
+{
+    auto e = std::make_unique<juce::XmlElement> ("Band");
+    e->setAttribute ("id", band.id.toString());
+    e->setAttribute ("type", band.isVolume ? "volume" : "frequency");
+    e->setAttribute ("value1", (double) band.value1);
+    e->setAttribute ("value2", (double) band.value2);
+    e->setAttribute ("note", band.note);
+    e->setAttribute ("colour", band.colour.toString());
+    writeTimeline (*e, band.timeline);
+    return e;
+}
+
+std::unique_ptr<juce::XmlElement> writeModification (const BandModification& modification)
+{
+    auto e = std::make_unique<juce::XmlElement> ("Modification");
+    e->setAttribute ("id", modification.id.toString());
+    e->setAttribute ("bandId", modification.bandId.toString());
+    e->setAttribute ("delta", (double) modification.delta);
+    e->setAttribute ("nearIsValue1", modification.nearIsValue1 ? 1 : 0);
+    e->setAttribute ("nearText", modification.nearText);
+    e->setAttribute ("farText", modification.farText);
+    return e;
+}
+
+std::unique_ptr<juce::XmlElement> writeStroke (const FreehandStroke& stroke)
+{
+    auto e = std::make_unique<juce::XmlElement> ("Stroke");
+    e->setAttribute ("id", stroke.id.toString());
+    e->setAttribute ("note", stroke.note);
+    e->setAttribute ("colour", stroke.colour.toString());
+    writeTimeline (*e, stroke.timeline);
+
+    if (stroke.completed)
+        e->setAttribute ("completed", 1);
+
+    writeFalseFlag (*e, "visible", stroke.visible);
+    writeFalseFlag (*e, "labelVisible", stroke.labelVisible);
+
+    if (stroke.pointScale != 4)
+        e->setAttribute ("pointScale", stroke.pointScale);
+
+    if (stroke.drawingMode != 0)
+        e->setAttribute ("drawingMode", stroke.drawingMode);
+
+    writePoints (*e, "SP", stroke.points, stroke.caps);
+
+    if (! sourceEqualsDisplay (stroke))
+        writePoints (*e, "SS", stroke.sourcePoints, stroke.sourceCaps);
+
+    return e;
+}
+
+std::unique_ptr<juce::XmlElement> writeSnapshot (const AnnotationSnapshot& s)
+{
+    auto e = std::make_unique<juce::XmlElement> ("Snapshot");
+    e->setAttribute ("id", s.id.toString());
+    e->setAttribute ("bandCount", s.bandCount);
+    e->setAttribute ("sampleRate", s.sampleRate);
+    e->setAttribute ("fftSize", s.fftSize);
+    e->setAttribute ("note", s.note);
+
+    if (s.source != 2)
+        e->setAttribute ("source", signalSourceToText (s.source));
+
+    writeTimeline (*e, s.timeline);
+    writeFalseFlag (*e, "visible", s.visible);
+    writeFalseFlag (*e, "fftLayerVisible", s.fftLayerVisible);
+    writeFalseFlag (*e, "rtaLayerVisible", s.rtaLayerVisible);
+
+    if (s.opacity != 0)
+        e->setAttribute ("opacity", s.opacity);
+
+    if (s.colour != snapshotColour)
+        e->setAttribute ("colour", s.colour.toString());
+
+    if (! s.fftMagnitudes.empty())
+        e->setAttribute ("fftMagnitudes", floatArrayToBase64 (s.fftMagnitudes));
+
+    if (! s.bandMagnitudes.empty())
+        e->setAttribute ("bandMagnitudes", floatArrayToBase64 (s.bandMagnitudes));
+
+    if (! s.bandDrMin.empty())
+        e->setAttribute ("bandDrMin", floatArrayToBase64 (s.bandDrMin));
+
+    for (const auto& m : s.measurements)
+        e->addChildElement (writeSnapshotMeasurement (m).release());
+
+    for (const auto& stroke : s.strokes)
+        e->addChildElement (writeSnapshotStroke (stroke).release());
+
+    return e;
+}
+
+//==============================================================================
+std::unique_ptr<FrequencyMeasurement> readMeasurement (const juce::XmlElement& e)
+{
+    auto m = std::make_unique<FrequencyMeasurement>();
+    m->id = juce::Uuid (e.getStringAttribute ("id"));
+    m->freq = readFloat (e, "freq", 1000.0f);
+    m->note = e.getStringAttribute ("note");
+    m->colour = readColour (e, "colour", measurementColour);
+    m->timeline = readTimeline (e);
+    m->visible = e.getBoolAttribute ("visible", true);
+    m->labelVisible = e.getBoolAttribute ("labelVisible", true);
+
+    // A meter sits on the logarithmic frequency axis.
+    return isUsableFrequency (m->freq) ? std::move (m) : nullptr;
+}
+
+std::unique_ptr<AnnotationBand> readBand (const juce::XmlElement& e)
+{
+    auto band = std::make_unique<AnnotationBand>();
+    band->id = juce::Uuid (e.getStringAttribute ("id"));
+    band->isVolume = e.getStringAttribute ("type") == "volume";
+    band->value1 = readFloat (e, "value1", 100.0f);
+    band->value2 = readFloat (e, "value2", 200.0f);
+    band->note = e.getStringAttribute ("note");
+    band->colour = readColour (e, "colour", measurementColour);
+    band->timeline = readTimeline (e);
+
+    const auto usable = [&band] (float value) { return band->isVolume ? std::isfinite (value) : isUsableFrequency (value); };
+
+    return usable (band->value1) && usable (band->value2) ? std::move (band) : nullptr;
+}
+
+std::unique_ptr<BandModification> readModification (const juce::XmlElement& e,
+                                                    const std::function<bool (const juce::Uuid&)>& bandExists)
+{
+    auto modification = std::make_unique<BandModification>();
+    modification->id = juce::Uuid (e.getStringAttribute ("id"));
+    modification->bandId = juce::Uuid (e.getStringAttribute ("bandId"));
+    modification->delta = readFloat (e, "delta", 0.0f);
+    modification->nearIsValue1 = e.getBoolAttribute ("nearIsValue1", true);
+    modification->nearText = e.getStringAttribute ("nearText");
+    modification->farText = e.getStringAttribute ("farText");
+
+    if (! std::isfinite (modification->delta))
+        modification->delta = 0.0f;
+
+    return bandExists (modification->bandId) ? std::move (modification) : nullptr;
+}
+
+std::unique_ptr<FreehandStroke> readStroke (const juce::XmlElement& e)
+{
+    auto stroke = std::make_unique<FreehandStroke>();
+    stroke->id = juce::Uuid (e.getStringAttribute ("id"));
+    stroke->note = e.getStringAttribute ("note");
+    stroke->colour = readColour (e, "colour", strokeColour);
+    stroke->timeline = readTimeline (e);
+    stroke->completed = e.getBoolAttribute ("completed", false);
+    stroke->visible = e.getBoolAttribute ("visible", true);
+    stroke->labelVisible = e.getBoolAttribute ("labelVisible", true);
+    stroke->pointScale = e.getIntAttribute ("pointScale", 4);
+    stroke->drawingMode = e.getIntAttribute ("drawingMode", 0);
+
+    for (auto* child : e.getChildIterator())
+    {
+        if (child->hasTagName ("SP"))
+            readPoint (*child, stroke->points, stroke->caps);
+        else if (child->hasTagName ("SS"))
+            readPoint (*child, stroke->sourcePoints, stroke->sourceCaps);
+    }
+
+    if (stroke->sourcePoints.empty())
+    {
+        stroke->sourcePoints = stroke->points;
+        stroke->sourceCaps = stroke->caps;
+    }
+
+    // Band count 0: a stroke on the band-centre row keeps its stored display points until the
+    // display tells it the current band count.
+    stroke->rebuildCurve (0);
+
+    return stroke->points.size() >= 2 ? std::move (stroke) : nullptr;
+}
+
+std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int defaultOpacity)
+{
+    auto s = std::make_unique<AnnotationSnapshot>();
+    s->id = juce::Uuid (e.getStringAttribute ("id"));
+    s->bandCount = e.getIntAttribute ("bandCount", 0);
+    s->sampleRate = e.getDoubleAttribute ("sampleRate", 44100.0);
+    s->fftSize = e.getIntAttribute ("fftSize", 32768);
+    s->note = e.getStringAttribute ("note");
+    s->source = parseSignalSource (e.getStringAttribute ("source", "mid"), 2);
+    s->timeline = readTimeline (e);
+    s->visible = e.getBoolAttribute ("visible", true);
+    s->fftLayerVisible = e.getBoolAttribute ("fftLayerVisible", true);
+    s->rtaLayerVisible = e.getBoolAttribute ("rtaLayerVisible", true);
+    s->opacity = juce::jlimit (0, maxOpacityStep, e.getIntAttribute ("opacity", defaultOpacity));
+    s->colour = readColour (e, "colour", snapshotColour);
+    s->fftMagnitudes = readLevelArray (e, "fftMagnitudes");
+    s->bandMagnitudes = readLevelArray (e, "bandMagnitudes");
+    s->bandDrMin = readLevelArray (e, "bandDrMin");
+    makeSpectraSafe (*s);
+
+    if (s->fftMagnitudes.empty() && s->bandMagnitudes.empty() && e.getNumChildElements() == 0)
+        return nullptr;
+
+    for (auto* child : e.getChildIterator())
+    {
+        if (child->hasTagName ("M"))
+        {
+            SnapshotMeasurement m;
+
+            if (readSnapshotMeasurement (*child, m))
+                s->measurements.push_back (std::move (m));
+        }
+        else if (child->hasTagName ("S"))
+        {
+            if (auto stroke = readSnapshotStroke (*child))
+                s->strokes.push_back (std::move (*stroke));
+        }
+    }
+
+    return s;
+}
+} // namespace DocumentXml

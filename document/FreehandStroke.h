@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+// A drawn stroke, kept as drawn (sourcePoints, sourceCaps) and as displayed (points, caps).
+// A point is {x = frequency in Hz, y = level in dB}; each point has one cap level in dB, and a
+// point whose cap is missing (caps shorter than points) uses its own level. Strokes held by a
+// snapshot are copies with their frozen envelopes filled; live strokes keep those empty.
+// Message thread only.
+struct FreehandStroke
+{
+    using Point = juce::Point<float>;
+
+    FreehandStroke() = default;
+    FreehandStroke (const FreehandStroke&) = default;
+    FreehandStroke (FreehandStroke&&) noexcept = default;
+    FreehandStroke& operator= (const FreehandStroke&) = default;
+    FreehandStroke& operator= (FreehandStroke&&) noexcept = default;
+
+    // Rebuilds points and caps from sourcePoints and sourceCaps by the pointScale row: a copy,
+    // an even resampling along the stroke, or, on the band-centre row, one point per centre of
+    // the bandCount RTA bands the stroke spans (a bandCount below 1 keeps the current curve).
+    void rebuildCurve (int bandCount);
+
+    juce::Uuid id;             // the annotation layer keys its envelope caches by it
+    std::vector<Point> points; // display curve
+    std::vector<float> caps;   // dB, one per display point
+    double timeline = -1.0;    // seconds; below 0: no host position
+    juce::String note;
+    juce::Colour colour { 0xffff6b6b }; // new strokes take AnnotationModel::nextColour()
+    bool completed = false;
+    bool visible = true;
+    bool labelVisible = true;         // only a stored state sets it false
+    std::vector<Point> sourcePoints;  // as drawn, after simplification
+    std::vector<float> sourceCaps;    // dB: the band level under each point when drawn
+    int pointScale = 4;               // row of StrokeGeometry::pointScaleChoices; 4 is one to one
+    int drawingMode = 0;              // row of the drawing-mode table, 0..4
+    std::vector<float> frozenDrUpper; // dB per display point, snapshot copies only
+    std::vector<float> frozenDrLower;
+    std::vector<float> frozenLevelEdge;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "document/FreehandStroke.h"
+#include "document/SnapshotMeasurement.h"
+
+#include <vector>
+
+// What the editor gathers for one snapshot; AnnotationModel::addSnapshot moves it into a new
+// AnnotationSnapshot. Message thread only.
+struct SnapshotCapture
+{
+    std::vector<float> fftMagnitudes;
+    std::vector<float> bandMagnitudes;
+    std::vector<float> bandDrMin;
+    int bandCount = 0;
+    double sampleRate = 44100.0; // Hz
+    int fftSize = 32768;
+    int source = 2;         // SignalSource
+    double timeline = -1.0; // seconds
+    std::vector<SnapshotMeasurement> measurements;
+    std::vector<FreehandStroke> strokes;
+};
