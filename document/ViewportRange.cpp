@@ -41,6 +41,32 @@ void ViewportRange::setDbRange (float lo, float hi)
     storeIfChanged (minDB, maxDB, lo, hi);
 }
 
+void ViewportRange::readFromXml (const juce::XmlElement& element)
+{
+    if (! element.hasTagName ("Viewport"))
+        return;
+
+    // A stored value that is not a finite number takes the default, so no view divides by it.
+    const auto number = [&element] (const char* name, float fallback)
+    {
+        const auto value = (float) element.getDoubleAttribute (name, fallback);
+        return std::isfinite (value) ? value : fallback;
+    };
+
+    setFreqRange (number ("minFreq", fullMinFreqHz), number ("maxFreq", fullMaxFreqHz));
+    setDbRange (number ("minDB", fullMinDb), number ("maxDB", fullMaxDb));
+}
+
+std::unique_ptr<juce::XmlElement> ViewportRange::createXml() const
+{
+    auto element = std::make_unique<juce::XmlElement> ("Viewport");
+    element->setAttribute ("minFreq", (double) minFreq);
+    element->setAttribute ("maxFreq", (double) maxFreq);
+    element->setAttribute ("minDB", (double) minDB);
+    element->setAttribute ("maxDB", (double) maxDB);
+    return element;
+}
+
 void ViewportRange::storeIfChanged (float& low, float& high, float newLow, float newHigh)
 {
     if (std::abs (newLow - low) <= changeTolerance && std::abs (newHigh - high) <= changeTolerance)

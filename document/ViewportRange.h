@@ -27,6 +27,11 @@ struct ViewportRange
     void setFreqRange (float lo, float hi);
     void setDbRange (float lo, float hi);
 
+    // Applies a stored "Viewport" element through the same clamps and change tests as the
+    // setters; an element of another name changes nothing.
+    void readFromXml (const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createXml() const;
+
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
 

@@ -1,23 +1,158 @@
 #include "engine/QuelvistoProcessor.h"
 
-// The plug-in state: one XML document with root "Annotations" inside JUCE's binary XML block.
+#include "document/DocumentXml.h"
+#include "engine/AnalysisChoices.h"
+#include "engine/StateBlock.h"
+
+// The plug-in state: the annotation document's "Annotations" element, extended with the
+// viewport, the display mode, the display options and the parameter tree, inside JUCE's binary
+// XML block. The host calls both functions on the message thread.
+namespace
+{
+const juce::Identifier spectrumModeTag { "SpectrumMode" };
+
+int bandRowForCount (int bandCount)
+{
+    const auto& rows = AnalysisChoices::bandResolutionChoices;
+
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].value == bandCount)
+            return (int) row;
+
+    return AnalysisChoices::defaultBandResolutionRow;
+}
+
+std::unique_ptr<juce::XmlElement> createSpectrumModeXml (const SpectrumDisplayMode& mode)
+{
+    auto element = std::make_unique<juce::XmlElement> (spectrumModeTag);
+    element->setAttribute ("bandCount", mode.bandCount);
+    element->setAttribute ("bandsVisible", mode.bandsVisible ? 1 : 0);
+    element->setAttribute ("fftVisible", mode.fftVisible ? 1 : 0);
+    return element;
+}
+
+void readSpectrumMode (const juce::XmlElement& element, SpectrumDisplayMode& mode)
+{
+    const auto storedCount = element.getIntAttribute ("bandCount", 31);
+
+    // Older documents had no "bandsVisible": a band count of 0 stood for the FFT trace alone.
+    if (element.hasAttribute ("bandsVisible"))
+    {
+        mode.bandsVisible = element.getBoolAttribute ("bandsVisible", true);
+        mode.fftVisible = element.getBoolAttribute ("fftVisible", false);
+    }
+    else
+    {
+        mode.bandsVisible = storedCount > 0;
+        mode.fftVisible = storedCount == 0;
+    }
+
+    mode.bandCount = AnalysisChoices::bandResolutionChoices[(size_t) bandRowForCount (storedCount)].value;
+    mode.notifyListeners();
+}
+
+juce::String sourceColoursToText (const std::array<int, signalSourceCount>& colours)
+{
+    juce::StringArray pieces;
+    for (auto colour : colours)
+        pieces.add (juce::String (colour));
+    return pieces.joinIntoString (",");
+}
+
+std::array<int, signalSourceCount> readSourceColours (const juce::XmlElement& root)
+{
+    std::array<int, signalSourceCount> colours {};
+    const auto text = root.getStringAttribute ("sourceColours");
+
+    if (text.isEmpty())
+    {
+        colours.fill (root.getIntAttribute ("fftColourIndex", 1));
+        return colours;
+    }
+
+    // Every comma splits, so an empty piece between two commas reads as 0; pieces are not trimmed.
+    juce::StringArray pieces;
+    pieces.addTokens (text, ",", {});
+
+    for (int i = 0; i < signalSourceCount; ++i)
+        colours[(size_t) i] = i < pieces.size() ? pieces[i].getIntValue() : 1;
+
+    return colours;
+}
+} // namespace
+
 void QuelvistoProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::XmlElement root ("Annotations");
+    auto xml = annotationModel.writeToXml();
+
+    xml->addChildElement (viewportRange.createXml().release());
+    xml->addChildElement (createSpectrumModeXml (displayMode).release());
+
+    xml->setAttribute ("analysisSource", DocumentXml::signalSourceToText (analysisSource.load()));
+    xml->setAttribute ("holdFreeze", holdFreeze ? 1 : 0);
+    xml->setAttribute ("sourceColours", sourceColoursToText (sourceColours));
+    xml->setAttribute ("bandColourIndex", bandColourIndex);
+    xml->setAttribute ("defaultDrawingMode", defaultDrawingMode);
 
     if (auto params = parameters.copyState().createXml())
-        root.addChildElement (params.release());
+        xml->addChildElement (params.release());
 
-    copyXmlToBinary (root, destData);
+    copyXmlToBinary (*xml, destData);
 }
 
 void QuelvistoProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = StateBlock::readXml (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName ("Annotations"))
+    if (xml == nullptr || ! (xml->hasTagName ("Annotations") || xml->hasTagName ("Quelvisto")))
         return;
 
+    annotationModel.loadStoredState (*xml);
+
+    if (auto* viewport = xml->getChildByName ("Viewport"))
+        viewportRange.readFromXml (*viewport);
+
+    const auto* spectrumMode = xml->getChildByName (spectrumModeTag);
+    if (spectrumMode != nullptr)
+        readSpectrumMode (*spectrumMode, displayMode);
+
+    analysisSource = DocumentXml::parseSignalSource (xml->getStringAttribute ("analysisSource", "stereo"),
+                                                     (int) SignalSource::mid);
+    holdFreeze = xml->getIntAttribute ("holdFreeze", 0) != 0;
+    sourceColours = readSourceColours (*xml);
+    bandColourIndex = xml->getIntAttribute ("bandColourIndex", 1);
+    defaultDrawingMode = xml->getIntAttribute ("defaultDrawingMode", 0);
+
+    const auto bandRow = bandRowForCount (displayMode.bandCount);
+    constexpr auto bandRows = (int) AnalysisChoices::bandResolutionChoices.size();
+
     if (auto* params = xml->getChildByName (parameters.state.getType()))
-        parameters.replaceState (juce::ValueTree::fromXml (*params));
+    {
+        const auto tree = juce::ValueTree::fromXml (*params);
+
+        if (tree.isValid())
+        {
+            parameters.replaceState (tree);
+
+            // The stored band count wins over a band-resolution parameter that disagrees.
+            if (spectrumMode != nullptr)
+                setChoiceIndex ("bandResolution", bandRow, bandRows);
+        }
+    }
+    else
+    {
+        setChoiceIndex ("bandResolution", bandRow, bandRows);
+        setChoiceIndex ("drWindow", AnalysisChoices::defaultDrWindowRow, (int) AnalysisChoices::drWindowChoices.size());
+        setChoiceIndex ("tilt", AnalysisChoices::defaultTiltRow, (int) AnalysisChoices::tiltChoices.size());
+    }
+
+    // A load is no change reported by the host: the next automation of any choice counts again.
+    lastBandResolutionIndex.exchange (-1);
+    lastDrWindowIndex.exchange (-1);
+    lastTiltIndex.exchange (-1);
+    bandResolutionChanged.exchange (false);
+    drWindowChanged.exchange (false);
+    tiltChanged.exchange (false);
+    cancelPendingUpdate();
+    applyAnalysisOptions (false, false, false);
 }

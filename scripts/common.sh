@@ -12,5 +12,5 @@ configure()
     cmake -S "$root" -B "$buildDir" -G Ninja \
         -DCMAKE_BUILD_TYPE=Release \
         -DQUELVISTO_JUCE_DIR="$cacheRoot/juce-8.0.6" \
-        "$@" > "$buildDir.configure.log" 2>&1 || { cat "$buildDir.configure.log"; return 1; }
+        "$@" > "$buildDir/configure.log" 2>&1 || { cat "$buildDir/configure.log"; return 1; }
 }

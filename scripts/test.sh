@@ -7,10 +7,17 @@ source "$(dirname "$0")/common.sh"
 "$root/scripts/setup.sh" --tests
 
 start=$(date +%s)
-mkdir -p "$buildDir"
-configure -DQUELVISTO_BUILD_TESTS=ON -DQUELVISTO_BUILD_BENCH=ON -DQUELVISTO_BUILD_TSAN=ON -DQUELVISTO_BUILD_FUZZ=ON
+mkdir -p "$buildDir" "$buildDir-fuzz"
+configure -DQUELVISTO_BUILD_TESTS=ON -DQUELVISTO_BUILD_BENCH=ON -DQUELVISTO_BUILD_TSAN=ON
 ninja -C "$buildDir" -j "$jobs"
-echo "build took $(( $(date +%s) - start )) s"
 
-cd "$buildDir"
-ctest --output-on-failure -j "$jobs" --timeout 900
+# The fuzzer needs clang and sanitizers over all code: a build folder of its own.
+CC=clang CXX=clang++ buildDir="$buildDir-fuzz" configure \
+    -DQUELVISTO_BUILD_TESTS=OFF -DQUELVISTO_BUILD_BENCH=OFF -DQUELVISTO_BUILD_FUZZ=ON
+ninja -C "$buildDir-fuzz" -j "$jobs" QuelvistoStateFuzzer
+echo "builds took $(( $(date +%s) - start )) s"
+
+status=0
+(cd "$buildDir" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+(cd "$buildDir-fuzz" && ctest --output-on-failure -V) || status=1
+exit $status

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// Reading the framework's binary XML block (magic number, text length, XML text, zero) from
+// bytes a host hands back. Stored state is outside input: these functions refuse what JUCE's own
+// reader would trust, rather than crash or hang the host on it.
+namespace StateBlock
+{
+// Deepest element nesting accepted. The plug-in's documents nest four levels; the XML parser
+// recurses once per level, so an absurd depth would exhaust the host's stack.
+inline constexpr int maxElementDepth = 64;
+
+// The block's document, or null when the block is not a binary XML block, its text is not valid
+// UTF-8, it nests too deeply or it does not parse.
+std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
+
+// True when the XML text nests elements no deeper than maxDepth.
+bool nestsAtMost (juce::StringRef text, int maxDepth);
+} // namespace StateBlock

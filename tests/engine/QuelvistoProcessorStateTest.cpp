@@ -1,0 +1,339 @@
+#include "engine/QuelvistoProcessor.h"
+#include "engine/StateBlock.h"
+#include "support/StateFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MemoryBlock saveState (QuelvistoProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> savedXml (QuelvistoProcessor& processor)
+{
+    const auto block = saveState (processor);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+void loadXml (QuelvistoProcessor& processor, const juce::XmlElement& xml)
+{
+    const auto block = StateFixtures::toBlock (xml);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+juce::String xmlText (const juce::XmlElement& xml)
+{
+    return xml.toString (juce::XmlElement::TextFormat().withoutHeader());
+}
+
+// A processor whose state differs from a fresh one in every stored part.
+void fillEverything (QuelvistoProcessor& processor)
+{
+    auto& model = processor.annotationModel;
+    model.pushUndoState();
+    auto measurement = std::make_unique<FrequencyMeasurement>();
+    measurement->freq = 987.59f;
+    measurement->note = "snare ring";
+    measurement->colour = model.nextColour();
+    model.measurements.add (measurement.release());
+    model.notifyListeners();
+
+    processor.viewportRange.setFreqRange (40.0f, 16000.0f);
+    processor.viewportRange.setDbRange (-90.0f, 6.0f);
+    processor.displayMode.fftVisible = true;
+    processor.analysisSource = (int) SignalSource::side;
+    processor.holdFreeze = true;
+    processor.sourceColours = { 2, 3, 4, 5, 6 };
+    processor.bandColourIndex = 7;
+    processor.defaultDrawingMode = 3;
+    processor.setBandResolutionIndex (2);
+    processor.setDrWindowIndex (5);
+    processor.setTiltIndex (1);
+    processor.setMonitoring (false);
+    processor.handleUpdateNowIfNeeded();
+}
+} // namespace
+
+TEST (QuelvistoProcessorState, SavedStateLoadsBackAndSavesTheSameText)
+{
+    QuelvistoProcessor original;
+    fillEverything (original);
+    const auto first = savedXml (original);
+    ASSERT_NE (first, nullptr);
+
+    QuelvistoProcessor restored;
+    loadXml (restored, *first);
+
+    EXPECT_EQ (restored.annotationModel.measurements.size(), 1);
+    EXPECT_FLOAT_EQ (restored.viewportRange.minFreq, 40.0f);
+    EXPECT_FLOAT_EQ (restored.viewportRange.maxDB, 6.0f);
+    EXPECT_EQ (restored.displayMode.bandCount, 62);
+    EXPECT_TRUE (restored.displayMode.fftVisible);
+    EXPECT_EQ (restored.analysisSource.load(), (int) SignalSource::side);
+    EXPECT_TRUE (restored.holdFreeze);
+    EXPECT_EQ (restored.sourceColours, (std::array<int, 5> { 2, 3, 4, 5, 6 }));
+    EXPECT_EQ (restored.bandColourIndex, 7);
+    EXPECT_EQ (restored.defaultDrawingMode, 3);
+    EXPECT_EQ (restored.getBandResolutionIndex(), 2);
+    EXPECT_EQ (restored.getDrWindowIndex(), 5);
+    EXPECT_EQ (restored.getTiltIndex(), 1);
+    EXPECT_FALSE (restored.isMonitoring());
+    EXPECT_FLOAT_EQ (restored.tiltDbPerOctave, 3.0f);
+
+    EXPECT_EQ (xmlText (*savedXml (restored)), xmlText (*first));
+}
+
+TEST (QuelvistoProcessorState, EveryFuzzSeedAndFoundInputLoadsAndSavesAgain)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("QUELVISTO_UPDATE_FIXTURES", {}).isNotEmpty())
+    {
+        QuelvistoProcessor filled;
+        fillEverything (filled);
+        const auto block = saveState (filled);
+        StateFixtures::fuzzSeed ("everything").replaceWithData (block.getData(), block.getSize());
+    }
+
+    auto inputs = StateFixtures::fuzzSeed ("x").getParentDirectory().findChildFiles (juce::File::findFiles, false);
+    inputs.addArray (StateFixtures::fuzzRegressions().findChildFiles (juce::File::findFiles, false));
+    ASSERT_GE (inputs.size(), 5);
+
+    for (const auto& file : inputs)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+
+        QuelvistoProcessor processor;
+        processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
+        const auto saved = saveState (processor);
+
+        QuelvistoProcessor again;
+        again.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (saveState (again), saved) << file.getFileName();
+    }
+}
+
+TEST (QuelvistoProcessorState, WritesTheRootOptionsInOrder)
+{
+    QuelvistoProcessor processor;
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+
+    EXPECT_EQ (xml->getTagName(), "Annotations");
+    const char* expectedAttributes[] = { "version", "analysisSource", "holdFreeze", "sourceColours", "bandColourIndex", "defaultDrawingMode" };
+    ASSERT_EQ (xml->getNumAttributes(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (xml->getAttributeName (i), expectedAttributes[i]);
+
+    EXPECT_EQ (xml->getStringAttribute ("analysisSource"), "stereo");
+    EXPECT_EQ (xml->getStringAttribute ("sourceColours"), "1,1,1,1,1");
+
+    juce::StringArray children;
+    for (auto* child : xml->getChildIterator())
+        children.add (child->getTagName());
+    EXPECT_EQ (children.joinIntoString (" "), "Viewport SpectrumMode PARAMS");
+}
+
+namespace
+{
+struct FixtureExpectation
+{
+    const char* name;
+    std::function<void (const QuelvistoProcessor&)> check;
+};
+
+const FixtureExpectation fixtureExpectations[] = {
+    { "legacy-fft-only", [] (const QuelvistoProcessor& p)
+      {
+          // Root "Quelvisto", "SpectrumMode" without "bandsVisible", "fftColourIndex", no source, no "PARAMS".
+          EXPECT_EQ (p.annotationModel.measurements.size(), 1);
+          EXPECT_TRUE (p.displayMode.fftVisible);
+          EXPECT_FALSE (p.displayMode.bandsVisible);
+          EXPECT_EQ (p.displayMode.bandCount, 31);
+          EXPECT_EQ (p.sourceColours, (std::array<int, 5> { 5, 5, 5, 5, 5 }));
+          EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::stereo);
+          EXPECT_TRUE (p.holdFreeze);
+          EXPECT_EQ (p.bandColourIndex, 3);
+          EXPECT_FLOAT_EQ (p.viewportRange.minFreq, 40.0f);
+          EXPECT_EQ (p.getBandResolutionIndex(), 1);
+          EXPECT_EQ (p.getDrWindowIndex(), 2);
+          EXPECT_EQ (p.getTiltIndex(), 0);
+      } },
+    { "legacy-bars-params-disagree", [] (const QuelvistoProcessor& p)
+      {
+          // 62 bands stored against a band-resolution parameter of 31: the band count wins.
+          EXPECT_TRUE (p.displayMode.bandsVisible);
+          EXPECT_FALSE (p.displayMode.fftVisible);
+          EXPECT_EQ (p.displayMode.bandCount, 62);
+          EXPECT_EQ (p.getBandResolutionIndex(), 2);
+          EXPECT_EQ (p.getDrWindowIndex(), 4);
+          EXPECT_EQ (p.getTiltIndex(), 1);
+          EXPECT_FALSE (p.isMonitoring());
+          EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::mid);
+          EXPECT_EQ (p.sourceColours, (std::array<int, 5> { 3, 0, 4, 1, 1 }));
+          EXPECT_EQ (p.defaultDrawingMode, 2);
+      } },
+    { "two-colour-pieces", [] (const QuelvistoProcessor& p)
+      {
+          EXPECT_EQ (p.sourceColours, (std::array<int, 5> { 3, 4, 1, 1, 1 }));
+          EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::left);
+          EXPECT_EQ (p.displayMode.bandCount, 124);
+          EXPECT_EQ (p.getBandResolutionIndex(), 4);
+          EXPECT_FLOAT_EQ (p.tiltDbPerOctave, 4.5f);
+      } },
+    { "unknown-band-count", [] (const QuelvistoProcessor& p)
+      {
+          EXPECT_EQ (p.displayMode.bandCount, 31);
+          EXPECT_FALSE (p.displayMode.bandsVisible);
+          EXPECT_TRUE (p.displayMode.fftVisible);
+          EXPECT_FALSE (p.annotationModel.layersVisible);
+          EXPECT_EQ (p.sourceColours, (std::array<int, 5> { 1, 1, 1, 1, 1 }));
+          EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::side);
+          // A stored frequency that is no number takes the full view's; the rest is clamped.
+          EXPECT_FLOAT_EQ (p.viewportRange.minFreq, 19.9f);
+          EXPECT_FLOAT_EQ (p.viewportRange.maxFreq, 24000.0f);
+          EXPECT_FLOAT_EQ (p.viewportRange.minDB, -148.0f);
+          EXPECT_FLOAT_EQ (p.viewportRange.maxDB, 20.0f);
+      } },
+};
+} // namespace
+
+TEST (QuelvistoProcessorState, FixturesLoadAsStoredProjectsExpect)
+{
+    ASSERT_EQ (StateFixtures::names().size(), (int) std::size (fixtureExpectations));
+    const auto update = juce::SystemStats::getEnvironmentVariable ("QUELVISTO_UPDATE_FIXTURES", {}).isNotEmpty();
+
+    for (const auto& fixture : fixtureExpectations)
+    {
+        SCOPED_TRACE (fixture.name);
+        const auto input = juce::parseXML (StateFixtures::input (fixture.name));
+        ASSERT_NE (input, nullptr);
+
+        QuelvistoProcessor processor;
+        loadXml (processor, *input);
+        fixture.check (processor);
+
+        const auto saved = savedXml (processor);
+        const auto expectedFile = StateFixtures::expected (fixture.name);
+        if (update)
+        {
+            expectedFile.replaceWithText (saved->toString());
+            StateFixtures::fuzzSeed (fixture.name).replaceWithData (StateFixtures::toBlock (*input).getData(), StateFixtures::toBlock (*input).getSize());
+        }
+
+        const auto expected = juce::parseXML (expectedFile);
+        ASSERT_NE (expected, nullptr);
+        EXPECT_EQ (xmlText (*saved), xmlText (*expected));
+    }
+}
+
+TEST (QuelvistoProcessorState, UnreadableBlocksChangeNothing)
+{
+    QuelvistoProcessor processor;
+    fillEverything (processor);
+    const auto before = saveState (processor);
+
+    const juce::XmlElement otherRoot ("SomethingElse");
+    const auto otherBlock = StateFixtures::toBlock (otherRoot);
+
+    // Text that claims to be a block but is not valid UTF-8, and a document that nests absurdly.
+    auto invalidUtf8 = StateFixtures::toBlock (juce::XmlElement ("Annotations"));
+    static_cast<char*> (invalidUtf8.getData())[9] = (char) 0xc3;
+
+    juce::String deep;
+    for (int i = 0; i < 5000; ++i)
+        deep << "<Annotations>";
+    juce::MemoryBlock deepBlock;
+    {
+        juce::MemoryOutputStream out (deepBlock, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) deep.getNumBytesAsUTF8() + 1);
+        out << deep;
+        out.writeByte (0);
+    }
+
+    const std::string notABlock = "<Annotations version=\"6\"/>";
+    const juce::MemoryBlock blocks[] = {
+        juce::MemoryBlock(),
+        juce::MemoryBlock (notABlock.data(), notABlock.size()),
+        otherBlock,
+        invalidUtf8,
+        deepBlock,
+    };
+
+    for (const auto& block : blocks)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (saveState (processor), before);
+    }
+
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_EQ (saveState (processor), before);
+}
+
+TEST (StateBlock, CountsNestingOutsideQuotesAndComments)
+{
+    EXPECT_TRUE (StateBlock::nestsAtMost ("<a><b/><c x='/>'><d/></c></a>", 3));
+    EXPECT_FALSE (StateBlock::nestsAtMost ("<a><b/><c x='/>'><d/></c></a>", 2));
+    EXPECT_TRUE (StateBlock::nestsAtMost ("<?xml version=\"1.0\"?><!-- <x><y>->z> --><a/>", 1));
+    EXPECT_TRUE (StateBlock::nestsAtMost ("<a><![CDATA[<b><c>]>]]></a>", 1));
+    EXPECT_FALSE (StateBlock::nestsAtMost ("<a x=\"/>\"><a x=\"/>\"><a/></a></a>", 2));
+}
+
+TEST (QuelvistoProcessorState, LoadResetsTheChangeHandOffAndTellsListeners)
+{
+    struct Listener : QuelvistoProcessor::OptionsListener
+    {
+        void analysisOptionsChanged (bool b, bool d, bool t) override { flags.push_back ({ b, d, t }); }
+        void monitoringChanged() override { ++monitoring; }
+        std::vector<std::array<bool, 3>> flags;
+        int monitoring = 0;
+    } listener;
+
+    QuelvistoProcessor processor;
+    processor.addOptionsListener (&listener);
+    const auto input = juce::parseXML (StateFixtures::input ("two-colour-pieces"));
+    loadXml (processor, *input);
+
+    ASSERT_EQ (listener.flags.size(), 1u);
+    EXPECT_EQ (listener.flags[0], (std::array<bool, 3> { false, false, false }));
+    EXPECT_EQ (listener.monitoring, 1);
+    EXPECT_FALSE (processor.isUpdatePending());
+
+    // The host sends the loaded row: after a load that still counts as a change.
+    processor.parameterChanged ("tilt", (float) processor.getTiltIndex());
+    processor.handleUpdateNowIfNeeded();
+    ASSERT_EQ (listener.flags.size(), 2u);
+    EXPECT_EQ (listener.flags[1], (std::array<bool, 3> { false, false, true }));
+    processor.removeOptionsListener (&listener);
+}
+
+TEST (QuelvistoProcessorState, UndoAfterALoadRestoresTheDocumentBeforeIt)
+{
+    QuelvistoProcessor processor;
+    fillEverything (processor);
+    auto& model = processor.annotationModel;
+
+    model.pushUndoState();
+    model.measurements.add (new FrequencyMeasurement());
+    model.notifyListeners();
+    ASSERT_EQ (model.measurements.size(), 2);
+
+    // A redo state waits in the history when the load arrives.
+    model.undo();
+    ASSERT_EQ (model.measurements.size(), 1);
+    ASSERT_TRUE (model.canRedo());
+
+    const auto input = juce::parseXML (StateFixtures::input ("two-colour-pieces"));
+    loadXml (processor, *input);
+    ASSERT_EQ (model.measurements.size(), 0);
+    EXPECT_FALSE (model.canRedo());
+
+    model.undo();
+    EXPECT_EQ (model.measurements.size(), 1);
+    model.redo();
+    EXPECT_EQ (model.measurements.size(), 0);
+}
