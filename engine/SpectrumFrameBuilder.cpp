@@ -38,13 +38,22 @@ float SpectrumFrameBuilder::windowCoherentGain (const juce::dsp::WindowingFuncti
     return mean > 0.0 ? (float) mean : 1.0f;
 }
 
-void SpectrumFrameBuilder::transformFrame()
+void SpectrumFrameBuilder::transformSingleFrame (const float* frameStart)
 {
-    std::copy (frame.begin(), frame.end(), transformBuffer.begin());
+    std::copy (frameStart, frameStart + frameLength, transformBuffer.begin());
     window->multiplyWithWindowingTable (transformBuffer.data(), (size_t) frameLength);
     std::fill (transformBuffer.begin() + frameLength, transformBuffer.end(), 0.0f);
 
     fft->performFrequencyOnlyForwardTransform (transformBuffer.data(), false);
+}
+
+float SpectrumFrameBuilder::levelDb (float magnitude) const
+{
+    // The magnitude of a full-scale sine at a bin centre reads 0 dB.
+    const auto reference = (float) frameLength * coherentGain * 0.5f;
+
+    return magnitude > 0.0f ? std::max (floorDb, 20.0f * std::log10 (magnitude / reference))
+                            : floorDb;
 }
 
 void SpectrumFrameBuilder::writeLevels (SpectrumFrame& target) const
@@ -54,18 +63,16 @@ void SpectrumFrameBuilder::writeLevels (SpectrumFrame& target) const
     if ((int) target.levels.size() != levelCount)
         target.levels.resize ((size_t) levelCount);
 
-    // The magnitude of a full-scale sine at a bin centre reads 0 dB.
-    const auto reference = (float) frameLength * coherentGain * 0.5f;
-
     for (int k = 0; k < levelCount; ++k)
-    {
-        const auto magnitude = transformBuffer[(size_t) k];
-        target.levels[(size_t) k] = magnitude > 0.0f
-                                        ? std::max (floorDb, 20.0f * std::log10 (magnitude / reference))
-                                        : floorDb;
-    }
+        target.levels[(size_t) k] = levelDb (transformBuffer[(size_t) k]);
 
     target.fftSize = getFftSize();
+}
+
+float SpectrumFrameBuilder::peakLevelDb() const
+{
+    const auto first = transformBuffer.begin();
+    return levelDb (*std::max_element (first, first + getLevelCount()));
 }
 
 void SpectrumFrameBuilder::keepNewestHalf()

@@ -9,7 +9,8 @@
 
 // Collects mono samples into half-overlapping frames of N = 2^order samples and turns each full
 // frame into a spectrum in dB: Hann window, zero padding to 4N, magnitude, floor -100 dB.
-// Owned and called by one analyzer thread only; it allocates only in setOrder.
+// Each instance is owned and called by one thread: an analyzer thread, or the message thread
+// while it builds the reference curve. It allocates only in setOrder.
 class SpectrumFrameBuilder
 {
 public:
@@ -36,21 +37,29 @@ public:
 
             if (fill == frameLength)
             {
-                transformFrame();
+                transformSingleFrame (frame.data());
                 onFrame();
                 keepNewestHalf();
             }
         }
     }
 
+    // Transforms the N samples from frameStart on as one frame; addSamples() calls it for each
+    // collected frame, and other callers may hand it any N samples without disturbing the
+    // collection. writeLevels() and peakLevelDb() then describe that frame.
+    void transformSingleFrame (const float* frameStart);
+
     // Writes the last transformed frame into target, resizing its levels only when needed.
     void writeLevels (SpectrumFrame& target) const;
+
+    // The loudest of the last transformed frame's 2N + 1 levels.
+    float peakLevelDb() const;
 
     // Mean of the window applied to N ones; 1 when that mean is not positive.
     static float windowCoherentGain (const juce::dsp::WindowingFunction<float>& window, int length);
 
 private:
-    void transformFrame();
+    float levelDb (float magnitude) const;
     void keepNewestHalf();
 
     int order = 0;

@@ -1,0 +1,389 @@
+#include "theme/Theme.h"
+
+#include "theme/DesktopPresence.h"
+
+#include <utility>
+
+namespace Theme
+{
+namespace
+{
+// Follows the operating system's dark-mode setting. One per process, made on the heap when it
+// is first registered and never deleted: a desktop that is deleted takes its registration with it.
+class OsAppearanceWatcher : public juce::DarkModeSettingListener
+{
+public:
+    void darkModeSettingChanged() override
+    {
+        osDarkModeChanged (juce::Desktop::getInstance().isDarkModeActive());
+    }
+};
+
+// JUCE deletes its desktop only in the sweep over its shut-down objects, and this token, made
+// when the watcher is registered, goes in the same sweep. Its end marks the watcher as no longer
+// registered, so that the next desktop gets it again.
+class WatcherRegistration : private juce::DeletedAtShutdown
+{
+public:
+    ~WatcherRegistration() override { state().watcherInstalled = false; }
+};
+
+void notifyListeners()
+{
+    state().listeners.call ([] (Listener& listener) { listener.themeChanged(); });
+}
+
+// A value outside the three modes counts as system, so that readers may index by the mode.
+ThemeMode knownMode (ThemeMode mode)
+{
+    return mode == ThemeMode::light || mode == ThemeMode::dark ? mode : ThemeMode::system;
+}
+} // namespace
+
+ThemeState& state()
+{
+    static ThemeState themeState;
+    return themeState;
+}
+
+//==============================================================================
+ThemeMode getThemeMode()
+{
+    return state().mode;
+}
+
+void setThemeMode (ThemeMode mode)
+{
+    auto& s = state();
+    const auto wasDark = isDark();
+
+    const auto oldMode = std::exchange (s.mode, knownMode (mode));
+
+    if (DesktopPresence::desktopExists())
+        s.osDark = juce::Desktop::getInstance().isDarkModeActive();
+
+    ensureOsWatcher();
+
+    if (isDark() != wasDark || s.mode != oldMode)
+        notifyListeners();
+}
+
+bool isDark()
+{
+    switch (state().mode)
+    {
+        case ThemeMode::light: return false;
+        case ThemeMode::dark: return true;
+        case ThemeMode::system: break;
+    }
+
+    ensureOsWatcher();
+    return state().osDark;
+}
+
+void addListener (Listener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    ensureOsWatcher();
+    state().listeners.add (listener);
+}
+
+void removeListener (Listener* listener)
+{
+    if (listener != nullptr)
+        state().listeners.remove (listener);
+}
+
+void ensureOsWatcher()
+{
+    auto& s = state();
+
+    if (s.watcherInstalled || ! DesktopPresence::desktopExists())
+        return;
+
+    static auto* const watcher = new OsAppearanceWatcher();
+
+    auto& desktop = juce::Desktop::getInstance();
+    desktop.addDarkModeSettingListener (watcher);
+    new WatcherRegistration(); // owned by JUCE's list of shut-down objects
+
+    s.watcherInstalled = true;
+    s.osDark = desktop.isDarkModeActive();
+}
+
+void osDarkModeChanged (bool osDarkNow)
+{
+    auto& s = state();
+    const auto wasOsDark = std::exchange (s.osDark, osDarkNow);
+
+    if (wasOsDark != osDarkNow && s.mode == ThemeMode::system)
+        notifyListeners();
+}
+
+//==============================================================================
+juce::PropertiesFile::Options settingsFileOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Orrindale";
+    options.filenameSuffix = "settings";
+    options.folderName = "Orrindale";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return options;
+}
+
+std::unique_ptr<juce::PropertiesFile> openSettingsFile()
+{
+    return std::make_unique<juce::PropertiesFile> (settingsFileOptions());
+}
+
+ThemeMode loadThemeMode (const juce::String& keyPrefix)
+{
+    const auto settings = openSettingsFile();
+    return parseThemeMode (settings->getValue (themeModeKey (keyPrefix), {}));
+}
+
+void saveThemeMode (const juce::String& keyPrefix, ThemeMode mode)
+{
+    const auto settings = openSettingsFile();
+
+    // A file that is there but could not be read would be replaced by one holding only this key.
+    if (! settings->isValidFile())
+        return;
+
+    settings->setValue (themeModeKey (keyPrefix), themeModeName (mode));
+} // releasing the properties file writes the changed value now, not after its save delay
+
+juce::String themeModeKey (const juce::String& keyPrefix)
+{
+    return keyPrefix + ".themeMode";
+}
+
+juce::String themeModeName (ThemeMode mode)
+{
+    switch (mode)
+    {
+        case ThemeMode::light: return "light";
+        case ThemeMode::dark: return "dark";
+        case ThemeMode::system: break;
+    }
+
+    return "system";
+}
+
+ThemeMode parseThemeMode (const juce::String& text)
+{
+    const auto word = text.trim().toLowerCase();
+
+    if (word == "light")
+        return ThemeMode::light;
+
+    if (word == "dark")
+        return ThemeMode::dark;
+
+    return ThemeMode::system;
+}
+
+//==============================================================================
+namespace
+{
+ThemePalette makeDarkPalette()
+{
+    ThemePalette p;
+    p.background = juce::Colour (0xff0e1111);
+    p.panelTint = juce::Colour (0xffffffff);
+    p.panelTintAlpha = 0.1f;
+    p.panelFill = juce::Colour (0xff000000);
+    p.notchFill = juce::Colour (0x00000000);
+    p.barFill = juce::Colour (0xff000000);
+    p.barFillAlpha = 0.4f;
+    p.backgroundGlow = juce::Colour (0xffffffff);
+    p.backgroundGlowAlpha = 0.02f;
+    p.accent = juce::Colour (0xff2fe3f5);
+    p.buttonTones = { juce::Colour (0xffe8f0f8), juce::Colour (0xffffffff), p.accent };
+    p.wheelTones = p.buttonTones;
+    p.notchTones = p.buttonTones;
+    p.gridLine = juce::Colour (0x10ffffff);
+    p.zeroDbLine = juce::Colour (0x8cffffff);
+    p.listBackground = juce::Colour (0xff0e1111);
+    p.text = juce::Colour (0xffe8f0f8);
+    p.shadowAlpha = 0.12f;
+    return p;
+}
+
+ThemePalette makeLightPalette()
+{
+    ThemePalette p;
+    p.background = juce::Colour (0xffeeeeee);
+    p.panelTint = juce::Colour (0xfff1f4f5);
+    p.panelTintAlpha = 0.48f;
+    p.panelFill = juce::Colour (0xfffcfcfc);
+    p.notchFill = juce::Colour (0x00000000);
+    p.barFill = juce::Colour (0xfffcfcfc);
+    p.barFillAlpha = 0.84f;
+    p.backgroundGlow = juce::Colour (0xff75898e);
+    p.backgroundGlowAlpha = 0.1f;
+    p.accent = juce::Colour (0xff0091b3);
+    p.buttonTones = { juce::Colour (0xff90a1b9), juce::Colour (0xff000000), p.accent };
+    p.wheelTones = p.buttonTones;
+    p.notchTones = p.buttonTones;
+    p.gridLine = juce::Colour (0x13000000);
+    p.zeroDbLine = juce::Colour (0x73000000);
+    p.listBackground = juce::Colour (0x99eeeeee);
+    p.text = juce::Colour (0xff0f172b);
+    p.shadowAlpha = 0.08f;
+    return p;
+}
+
+// How a tone set is toned in each state: the dark palette fades its colours, the light one
+// mixes the base toward its highlight.
+constexpr float darkDisabledAlpha = 0.26f;
+constexpr float darkIdleAlpha = 0.58f;
+constexpr float darkHoverAlpha = 0.92f;
+constexpr float lightIdleMix = 0.45f;
+constexpr float lightHoverMix = 0.65f;
+constexpr float lightDisabledAlpha = 0.45f;
+constexpr float activeMutedAlpha = 0.733f;
+
+constexpr float swatchDisabledBrightness = 0.34f;
+constexpr float swatchDisabledSaturation = 0.6f;
+constexpr float swatchIdleBrightness = 0.62f;
+constexpr float swatchHoverBrightness = 0.85f;
+constexpr float ledGlowBrightening = 0.12f;
+
+juce::Colour textAtAlpha (float alpha)
+{
+    return text().withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
+}
+
+juce::Colour withScaledBrightness (juce::Colour c, float factor)
+{
+    return c.withBrightness (c.getBrightness() * factor);
+}
+} // namespace
+
+const ThemePalette& darkPalette()
+{
+    static const ThemePalette dark = makeDarkPalette();
+    return dark;
+}
+
+const ThemePalette& lightPalette()
+{
+    static const ThemePalette light = makeLightPalette();
+    return light;
+}
+
+const ThemePalette& palette()
+{
+    return isDark() ? darkPalette() : lightPalette();
+}
+
+juce::Colour background() { return palette().background; }
+juce::Colour panelTint() { return palette().panelTint; }
+float panelTintAlpha() { return palette().panelTintAlpha; }
+juce::Colour panelFill() { return palette().panelFill; }
+juce::Colour notchFill() { return palette().notchFill; }
+juce::Colour barFill() { return palette().barFill; }
+float barFillAlpha() { return palette().barFillAlpha; }
+juce::Colour backgroundGlow() { return palette().backgroundGlow; }
+float backgroundGlowAlpha() { return palette().backgroundGlowAlpha; }
+juce::Colour accent() { return palette().accent; }
+juce::Colour gridLine() { return palette().gridLine; }
+juce::Colour zeroDbLine() { return palette().zeroDbLine; }
+juce::Colour listBackground() { return palette().listBackground; }
+juce::Colour text() { return palette().text; }
+
+juce::Colour tintedBackground (float amount)
+{
+    const auto& p = palette();
+
+    // withMultipliedAlpha() wraps a negative factor round to a large alpha.
+    const auto tintAlpha = juce::jmax (0.0f, amount * p.panelTintAlpha);
+    return p.background.overlaidWith (p.panelTint.withMultipliedAlpha (tintAlpha));
+}
+
+void fillPanel (juce::Graphics& g, const juce::Path& path)
+{
+    g.setColour (panelFill());
+    g.fillPath (path);
+}
+
+void fillPanelTint (juce::Graphics& g, const juce::Path& path)
+{
+    const auto& p = palette();
+    g.setColour (p.panelTint.withMultipliedAlpha (p.panelTintAlpha));
+    g.fillPath (path);
+}
+
+juce::Colour shadow (float strength)
+{
+    return juce::Colours::black.withAlpha (juce::jlimit (0.0f, 1.0f, strength * palette().shadowAlpha));
+}
+
+juce::Colour tone (const ToneSet& set, ToneRole role)
+{
+    const auto dark = isDark();
+    const auto mixed = [&set] (float proportion) { return set.base.interpolatedWith (set.highlight, proportion); };
+
+    switch (role)
+    {
+        case ToneRole::disabled:
+            return dark ? set.base.withAlpha (darkDisabledAlpha)
+                        : mixed (lightIdleMix).withAlpha (lightDisabledAlpha);
+        case ToneRole::idle:
+            return dark ? set.base.withAlpha (darkIdleAlpha) : mixed (lightIdleMix);
+        case ToneRole::hover:
+            return dark ? set.highlight.withAlpha (darkHoverAlpha) : mixed (lightHoverMix);
+        case ToneRole::active:
+            return set.active;
+        case ToneRole::activeMuted:
+            return set.active.withAlpha (activeMutedAlpha);
+    }
+
+    return set.base;
+}
+
+juce::Colour buttonIconDisabled() { return tone (palette().buttonTones, ToneRole::disabled); }
+juce::Colour buttonIconIdle() { return tone (palette().buttonTones, ToneRole::idle); }
+juce::Colour buttonIconHover() { return tone (palette().buttonTones, ToneRole::hover); }
+juce::Colour buttonIconActive() { return tone (palette().buttonTones, ToneRole::active); }
+juce::Colour wheelToneDisabled() { return tone (palette().wheelTones, ToneRole::disabled); }
+juce::Colour wheelActiveMuted() { return tone (palette().wheelTones, ToneRole::activeMuted); }
+juce::Colour notchActive() { return palette().notchTones.active; }
+juce::Colour notchActiveContrast() { return notchActive().contrasting (1.0f); }
+
+juce::Colour swatchDisabled (juce::Colour c)
+{
+    return withScaledBrightness (c, swatchDisabledBrightness).withMultipliedSaturation (swatchDisabledSaturation);
+}
+
+juce::Colour swatchIdle (juce::Colour c) { return withScaledBrightness (c, swatchIdleBrightness); }
+juce::Colour swatchHover (juce::Colour c) { return withScaledBrightness (c, swatchHoverBrightness); }
+juce::Colour swatchActive (juce::Colour c) { return c; }
+
+juce::Colour ledGlow (juce::Colour c)
+{
+    // withMultipliedSaturation() caps the saturation at 1.
+    return c.withMultipliedSaturation (ledGlowSaturation())
+        .brighter (ledGlowBrightening)
+        .withAlpha (ledGlowAlpha());
+}
+
+juce::Colour textEmphasis() { return textAtAlpha (metrics().textEmphasisAlpha); }
+juce::Colour textBody() { return textAtAlpha (metrics().textBodyAlpha); }
+juce::Colour textSecondary() { return textAtAlpha (metrics().textSecondaryAlpha); }
+juce::Colour textMuted() { return textAtAlpha (metrics().textMutedAlpha); }
+juce::Colour textFaint() { return textAtAlpha (metrics().textFaintAlpha); }
+juce::Colour hairline() { return textAtAlpha (metrics().hairlineAlpha); }
+juce::Colour textWash() { return textAtAlpha (metrics().textWashAlpha); }
+
+const ThemeMetrics& metrics()
+{
+    static constexpr ThemeMetrics themeMetrics {};
+    return themeMetrics;
+}
+} // namespace Theme
