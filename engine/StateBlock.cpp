@@ -11,6 +11,48 @@ constexpr int headerBytes = 8;
 
 namespace StateBlock
 {
+bool isValidUtf8 (const char* text, int length)
+{
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (text);
+    const auto isContinuation = [] (juce::uint8 byte) { return (byte & 0xc0) == 0x80; };
+
+    for (int i = 0; i < length;)
+    {
+        const auto lead = bytes[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+        int extra = 0;
+        juce::uint8 secondLow = 0x80, secondHigh = 0xbf;
+
+        if (lead >= 0xc2 && lead <= 0xdf)       extra = 1;
+        else if (lead == 0xe0)                  { extra = 2; secondLow = 0xa0; }
+        else if (lead >= 0xe1 && lead <= 0xec)  extra = 2;
+        else if (lead == 0xed)                  { extra = 2; secondHigh = 0x9f; }
+        else if (lead >= 0xee && lead <= 0xef)  extra = 2;
+        else if (lead == 0xf0)                  { extra = 3; secondLow = 0x90; }
+        else if (lead >= 0xf1 && lead <= 0xf3)  extra = 3;
+        else if (lead == 0xf4)                  { extra = 3; secondHigh = 0x8f; }
+        else                                    return false;
+
+        if (i + extra >= length || bytes[i + 1] < secondLow || bytes[i + 1] > secondHigh)
+            return false;
+
+        for (int k = 2; k <= extra; ++k)
+            if (! isContinuation (bytes[i + k]))
+                return false;
+
+        i += extra + 1;
+    }
+
+    return true;
+}
+
 bool nestsAtMost (juce::StringRef text, int maxDepth)
 {
     // Only the markup characters matter, and they are all ASCII, so the UTF-8 bytes are scanned.
@@ -124,7 +166,7 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
     const auto* end = static_cast<const char*> (std::memchr (text, 0, (size_t) length));
     const auto textLength = end != nullptr ? (int) (end - text) : length;
 
-    if (textLength == 0 || ! juce::CharPointer_UTF8::isValidString (text, textLength))
+    if (textLength == 0 || ! isValidUtf8 (text, textLength))
         return {};
 
     const auto xmlText = juce::String::fromUTF8 (text, textLength);

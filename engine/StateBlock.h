@@ -17,6 +17,11 @@ inline constexpr int maxElementDepth = 64;
 // UTF-8, it nests too deeply or it does not parse.
 std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
 
+// Strict UTF-8: no stray continuation bytes, truncated sequences, overlong forms, surrogates
+// or code points past U+10FFFF. JUCE's own check accepts some of these, and its parser then
+// reads past the end of the text.
+bool isValidUtf8 (const char* text, int length);
+
 // True when the XML text nests elements no deeper than maxDepth.
 bool nestsAtMost (juce::StringRef text, int maxDepth);
 } // namespace StateBlock

@@ -274,6 +274,25 @@ TEST (QuelvistoProcessorState, UnreadableBlocksChangeNothing)
     EXPECT_EQ (saveState (processor), before);
 }
 
+TEST (StateBlock, AcceptsOnlyStrictUtf8)
+{
+    const std::pair<std::string, bool> cases[] = {
+        { "plain <ASCII/>", true },
+        { "\xc3\xa9t\xc3\xa9 \xe2\x88\x9e \xf0\x9f\x8e\xb5", true }, // two, three and four bytes
+        { "\xde\xde", false },                                            // a lead byte where a continuation belongs
+        { "\xc3", false },                                                 // cut short at the end
+        { "\x80", false },                                                 // a stray continuation byte
+        { "\xc0\xaf", false },                                            // overlong
+        { "\xe0\x80\xaf", false },                                       // overlong
+        { "\xed\xa0\x80", false },                                       // a surrogate
+        { "\xf4\x90\x80\x80", false },                                  // past U+10FFFF
+        { "\xe2\x88", false },
+    };
+
+    for (const auto& [text, valid] : cases)
+        EXPECT_EQ (StateBlock::isValidUtf8 (text.data(), (int) text.size()), valid) << juce::String::toHexString (text.data(), (int) text.size());
+}
+
 TEST (StateBlock, CountsNestingOutsideQuotesAndComments)
 {
     EXPECT_TRUE (StateBlock::nestsAtMost ("<a><b/><c x='/>'><d/></c></a>", 3));

@@ -3,12 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 
+// JUCE is started once and never shut down: libFuzzer leaves through exit(), after the
+// framework's own static objects may already be gone.
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    juce::initialiseJuce_GUI();
+    return 0;
+}
+
 // Arbitrary bytes as a host's stored state: loading them must neither crash nor hang, and the
 // state written afterwards must load again.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
-
     QuelvistoProcessor processor;
     processor.setStateInformation (data, (int) size);
 
