@@ -1,5 +1,6 @@
 #include "engine/QuelvistoProcessor.h"
 #include "engine/StateBlock.h"
+#include "support/DocumentFixtures.h"
 #include "support/StateFixtures.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ TEST (QuelvistoProcessorState, EveryFuzzSeedAndFoundInputLoadsAndSavesAgain)
     {
         QuelvistoProcessor filled;
         fillEverything (filled);
+        DocumentFixtures::fillEveryRecordKind (filled.annotationModel);
         const auto block = saveState (filled);
         StateFixtures::fuzzSeed ("everything").replaceWithData (block.getData(), block.getSize());
     }
