@@ -2,6 +2,7 @@
 
 #include "editor/PlaceholderEditor.h"
 #include "engine/AnalysisChoices.h"
+#include "plugin/AnalyzerProbe.h"
 
 namespace
 {
@@ -33,6 +34,7 @@ QuelvistoProcessor::QuelvistoProcessor()
 
     monitoringValue = parameters.getRawParameterValue (monitoringId);
     sourceColours.fill (1);
+    analyzerProbe = std::make_unique<AnalyzerProbe> (*this, mainAnalyzer, rightAnalyzer);
 }
 
 QuelvistoProcessor::~QuelvistoProcessor()
@@ -225,6 +227,11 @@ void QuelvistoProcessor::readHostPosition() noexcept
 juce::AudioProcessorEditor* QuelvistoProcessor::createEditor()
 {
     return new PlaceholderEditor (*this);
+}
+
+juce::VST3ClientExtensions* QuelvistoProcessor::getVST3ClientExtensions()
+{
+    return analyzerProbe.get();
 }
 
 //==============================================================================

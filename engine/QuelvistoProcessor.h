@@ -10,7 +10,10 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
+
+class AnalyzerProbe;
 
 // The plug-in's processor. It passes audio through untouched, routes the analysed signal into
 // the two analyzers and owns everything the user's work lives in: the parameters, the annotation
@@ -59,6 +62,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // The wrapper's IComponent answers the analyzer probe's ID with analyzerProbe.
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override;
 
     //==============================================================================
     int getChoiceIndex (const juce::String& parameterID, int count, int fallback) const;
@@ -111,6 +117,8 @@ public:
     float tiltDbPerOctave = 0.0f;
 
 private:
+    std::unique_ptr<AnalyzerProbe> analyzerProbe; // reads the analyzers, so declared after them
+
     enum class Feed
     {
         nothing,

@@ -83,6 +83,11 @@ std::array<int, signalSourceCount> readSourceColours (const juce::XmlElement& ro
 
 void QuelvistoProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A parameter change still waiting for its update would be saved with the old band count,
+    // which wins over the parameter on the next load: apply it first.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        handleUpdateNowIfNeeded();
+
     auto xml = annotationModel.writeToXml();
 
     xml->addChildElement (viewportRange.createXml().release());

@@ -358,3 +358,18 @@ TEST (QuelvistoProcessorState, UndoAfterALoadRestoresTheDocumentBeforeIt)
     model.redo();
     EXPECT_EQ (model.measurements.size(), 0);
 }
+
+TEST (QuelvistoProcessorState, AParameterChangeNotYetAppliedIsSavedWithIt)
+{
+    QuelvistoProcessor processor;
+    auto* bands = processor.getParameters().getParameter ("bandResolution");
+    bands->setValueNotifyingHost (1.0f); // as a host does, with no message loop run since
+    ASSERT_EQ (processor.displayMode.bandCount, 31);
+
+    const auto block = saveState (processor);
+    QuelvistoProcessor restored;
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (restored.getBandResolutionIndex(), 4);
+    EXPECT_EQ (restored.displayMode.bandCount, 124);
+}

@@ -1,0 +1,111 @@
+#include "plugin/AnalyzerProbe.h"
+
+#include "engine/SpectrumAnalyzer.h"
+
+#include <cstring>
+
+namespace
+{
+bool sameId (const Steinberg::TUID a, const Steinberg::TUID b) noexcept
+{
+    return std::memcmp (a, b, sizeof (Steinberg::TUID)) == 0;
+}
+
+// The processor owns the probe, so the count a host sees only has to look plausible.
+constexpr Steinberg::uint32 ownedReferenceCount = 1;
+} // namespace
+
+AnalyzerProbe::AnalyzerProbe (const juce::AudioProcessor& ownerIn, SpectrumAnalyzer& mainAnalyzerIn, SpectrumAnalyzer& rightAnalyzerIn)
+    : owner (ownerIn),
+      mainAnalyzer (mainAnalyzerIn),
+      rightAnalyzer (rightAnalyzerIn)
+{
+}
+
+int32_t AnalyzerProbe::queryIAudioProcessor (const Steinberg::TUID queriedId, void** obj)
+{
+    // Only the probe's own ID: answering FUnknown here would hand the host this object in place
+    // of the wrapper's component.
+    if (! sameId (queriedId, IAnalyzerProbe::IID::toTUID()))
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+
+    // The wrapper passes this pointer on without adding a reference itself.
+    addRef();
+    *obj = static_cast<IAnalyzerProbe*> (this);
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API AnalyzerProbe::queryInterface (const Steinberg::TUID queriedId, void** obj)
+{
+    if (sameId (queriedId, IAnalyzerProbe::IID::toTUID()) || sameId (queriedId, Steinberg::FUnknown_iid))
+    {
+        addRef();
+        *obj = static_cast<IAnalyzerProbe*> (this);
+        return Steinberg::kResultOk;
+    }
+
+    *obj = nullptr;
+    return Steinberg::kNoInterface;
+}
+
+Steinberg::uint32 PLUGIN_API AnalyzerProbe::addRef() { return ownedReferenceCount; }
+Steinberg::uint32 PLUGIN_API AnalyzerProbe::release() { return ownedReferenceCount; }
+
+SpectrumAnalyzer* AnalyzerProbe::analyzerAt (Steinberg::int32 analyzerIndex) const noexcept
+{
+    if (analyzerIndex == 0) return &mainAnalyzer;
+    if (analyzerIndex == 1) return &rightAnalyzer;
+    return nullptr;
+}
+
+Steinberg::int64 PLUGIN_API AnalyzerProbe::getFrameCount (Steinberg::int32 analyzerIndex)
+{
+    if (const auto* analyzer = analyzerAt (analyzerIndex))
+        return analyzer->getFrameCount();
+
+    return -1;
+}
+
+Steinberg::tresult PLUGIN_API AnalyzerProbe::getPeak (Steinberg::int32 analyzerIndex, double* frequencyHz, double* levelDb)
+{
+    auto* analyzer = analyzerAt (analyzerIndex);
+
+    if (analyzer == nullptr || frequencyHz == nullptr || levelDb == nullptr)
+        return Steinberg::kInvalidArgument;
+
+    // The analyzer's frames have one reader; while an editor is open that is its display.
+    if (owner.getActiveEditor() != nullptr || analyzer->getFrameCount() == 0)
+        return Steinberg::kResultFalse;
+
+    const auto& frame = analyzer->takeLatestFrame();
+    const auto& levels = frame.levels;
+
+    if (levels.empty() || frame.fftSize <= 0)
+        return Steinberg::kResultFalse;
+
+    const auto peakBin = (size_t) std::distance (levels.begin(), std::max_element (levels.begin(), levels.end()));
+
+    // A parabola through the peak and its neighbours places a tone between bins.
+    auto offsetBins = 0.0;
+    auto peakDb = (double) levels[peakBin];
+
+    if (peakBin > 0 && peakBin + 1 < levels.size())
+    {
+        const auto below = (double) levels[peakBin - 1];
+        const auto above = (double) levels[peakBin + 1];
+        const auto curvature = below - 2.0 * peakDb + above;
+
+        if (curvature < 0.0)
+        {
+            offsetBins = 0.5 * (below - above) / curvature;
+            peakDb -= 0.25 * (below - above) * offsetBins;
+        }
+    }
+
+    *frequencyHz = ((double) peakBin + offsetBins) * analyzer->getSampleRate() / (double) frame.fftSize;
+    *levelDb = peakDb;
+    return Steinberg::kResultOk;
+}

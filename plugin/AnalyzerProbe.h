@@ -1,0 +1,38 @@
+#pragma once
+
+#include "plugin/IAnalyzerProbe.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class SpectrumAnalyzer;
+
+// The plug-in's answer to IAnalyzerProbe, handed to the VST3 wrapper as the processor's client
+// extensions so that the wrapper's IComponent answers the probe's ID. Owned by the processor,
+// which it must not outlive; it reads the analyzers and never writes them.
+//
+// Threads: queryIAudioProcessor(), queryInterface(), addRef(), release() and getFrameCount() on
+// any thread; getPeak() on the message thread only. Nothing here runs on the audio thread.
+class AnalyzerProbe final : public IAnalyzerProbe,
+                            public juce::VST3ClientExtensions
+{
+public:
+    AnalyzerProbe (const juce::AudioProcessor& owner, SpectrumAnalyzer& mainAnalyzer, SpectrumAnalyzer& rightAnalyzer);
+
+    int32_t queryIAudioProcessor (const Steinberg::TUID queriedId, void** obj) override;
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queriedId, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override;
+    Steinberg::uint32 PLUGIN_API release() override;
+
+    Steinberg::int64 PLUGIN_API getFrameCount (Steinberg::int32 analyzerIndex) override;
+    Steinberg::tresult PLUGIN_API getPeak (Steinberg::int32 analyzerIndex, double* frequencyHz, double* levelDb) override;
+
+private:
+    SpectrumAnalyzer* analyzerAt (Steinberg::int32 analyzerIndex) const noexcept;
+
+    const juce::AudioProcessor& owner;
+    SpectrumAnalyzer& mainAnalyzer;
+    SpectrumAnalyzer& rightAnalyzer;
+
+    JUCE_DECLARE_NON_COPYABLE (AnalyzerProbe)
+};

@@ -1,0 +1,148 @@
+#include "HostFixture.h"
+#include "Playback.h"
+#include "ProbeAccess.h"
+#include "TestSignals.h"
+
+// The analyzers seen from the host through the plug-in's private probe interface: what the
+// routing feeds them while the host plays known tones.
+
+namespace
+{
+constexpr int frameLength = 8192; // samples per analyzer frame at the starting order
+constexpr int frameHop = frameLength / 2;
+constexpr int playedSamples = 48000;
+constexpr double toneHz = 1000.0;
+constexpr float halfScale = 0.5f;
+constexpr double halfScaleDb = -6.0206;
+constexpr double floorDb = -100.0;
+constexpr int frameWaitMs = 5000;
+
+juce::int64 framesFor (int sampleCount)
+{
+    return sampleCount < frameLength ? 0 : (sampleCount - frameLength) / frameHop + 1;
+}
+
+struct Peak
+{
+    double frequencyHz = 0.0;
+    double levelDb = 0.0;
+};
+} // namespace
+
+class HostAnalyzerProbe : public HostFixture
+{
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        probe = ProbeAccess::find (*instance);
+        ASSERT_TRUE (probe != nullptr);
+    }
+
+    void TearDown() override
+    {
+        probe = nullptr;
+        HostFixture::TearDown();
+    }
+
+    // The analyzer threads run on their own; the host waits until they caught up.
+    bool waitForFrames (int analyzerIndex, juce::int64 count)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) frameWaitMs;
+
+        while (probe->getFrameCount (analyzerIndex) < count)
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            juce::Thread::sleep (2);
+        }
+
+        return true;
+    }
+
+    Peak peakOf (int analyzerIndex)
+    {
+        Peak peak;
+        EXPECT_EQ (probe->getPeak (analyzerIndex, &peak.frequencyHz, &peak.levelDb), Steinberg::kResultOk);
+        return peak;
+    }
+
+    void play (const juce::AudioBuffer<float>& input)
+    {
+        Playback::playThrough (*instance, input, defaultBlockSize);
+    }
+
+    ProbeAccess::Handle probe;
+};
+
+TEST_F (HostAnalyzerProbe, AnswersNothingBeforeAudioAndRefusesBadArguments)
+{
+    double frequencyHz = 0.0, levelDb = 0.0;
+
+    EXPECT_EQ (probe->getFrameCount (0), 0);
+    EXPECT_EQ (probe->getFrameCount (1), 0);
+    EXPECT_EQ (probe->getFrameCount (2), -1);
+    EXPECT_EQ (probe->getPeak (0, &frequencyHz, &levelDb), Steinberg::kResultFalse);
+    EXPECT_EQ (probe->getPeak (2, &frequencyHz, &levelDb), Steinberg::kInvalidArgument);
+    EXPECT_EQ (probe->getPeak (0, nullptr, &levelDb), Steinberg::kInvalidArgument);
+
+    // The probe is an FUnknown of its own that answers its own ID again.
+    void* again = nullptr;
+    ASSERT_EQ (probe->queryInterface (IAnalyzerProbe::IID::toTUID(), &again), Steinberg::kResultOk);
+    EXPECT_EQ (again, probe.get());
+    static_cast<IAnalyzerProbe*> (again)->release();
+}
+
+TEST_F (HostAnalyzerProbe, StereoSourceAnalysesEachChannelApart)
+{
+    ASSERT_TRUE (prepare (juce::AudioChannelSet::stereo(), defaultBlockSize));
+
+    auto input = TestSignals::sine (toneHz, halfScale, sampleRateHz, playedSamples, 2);
+    const auto rightTone = TestSignals::sine (3.0 * toneHz, halfScale, sampleRateHz, playedSamples, 1);
+    input.copyFrom (1, 0, rightTone, 0, 0, playedSamples);
+    play (input);
+
+    ASSERT_TRUE (waitForFrames (0, framesFor (playedSamples)));
+    ASSERT_TRUE (waitForFrames (1, framesFor (playedSamples)));
+
+    const auto left = peakOf (0);
+    const auto right = peakOf (1);
+    EXPECT_NEAR (left.frequencyHz, toneHz, 1.0);
+    EXPECT_NEAR (left.levelDb, halfScaleDb, 0.5);
+    EXPECT_NEAR (right.frequencyHz, 3.0 * toneHz, 1.0);
+    EXPECT_NEAR (right.levelDb, halfScaleDb, 0.5);
+}
+
+TEST_F (HostAnalyzerProbe, MonoInputFeedsItsChannelToBothAnalyzers)
+{
+    ASSERT_TRUE (prepare (juce::AudioChannelSet::mono(), defaultBlockSize));
+    play (TestSignals::sine (toneHz, halfScale, sampleRateHz, playedSamples, 1));
+
+    for (int analyzer = 0; analyzer < 2; ++analyzer)
+    {
+        SCOPED_TRACE ("analyzer " + std::to_string (analyzer));
+        ASSERT_TRUE (waitForFrames (analyzer, framesFor (playedSamples)));
+
+        const auto peak = peakOf (analyzer);
+        EXPECT_NEAR (peak.frequencyHz, toneHz, 1.0);
+        EXPECT_NEAR (peak.levelDb, halfScaleDb, 0.5);
+    }
+}
+
+TEST_F (HostAnalyzerProbe, MonitoringOffFeedsZerosToBothAnalyzers)
+{
+    auto* monitoring = parameterFor ("monitoring");
+    ASSERT_NE (monitoring, nullptr);
+    monitoring->setValue (0.0f);
+
+    ASSERT_TRUE (prepare (juce::AudioChannelSet::stereo(), defaultBlockSize));
+    play (TestSignals::sine (toneHz, 1.0f, sampleRateHz, playedSamples, 2));
+
+    for (int analyzer = 0; analyzer < 2; ++analyzer)
+    {
+        SCOPED_TRACE ("analyzer " + std::to_string (analyzer));
+        ASSERT_TRUE (waitForFrames (analyzer, framesFor (playedSamples)));
+        EXPECT_EQ (peakOf (analyzer).levelDb, floorDb);
+    }
+}
