@@ -3,8 +3,8 @@
 #include "TestSignals.h"
 
 // Whatever the plug-in analyses, the audio a host gets back is the audio it sent, to the bit.
-// The analysed source is not a parameter, so the host varies what it can reach: monitoring,
-// the channel layout and the block size.
+// Here the host varies monitoring, the channel layout and the block size; the analysed source,
+// which lives in the stored state, is varied in StateTest.cpp.
 
 namespace
 {

@@ -79,6 +79,22 @@ for step in create reopen; do
                 *) fail "a state chunk does not start as a VST3 state of $class_id: $header" ;;
             esac
         done <<< "$chunks"
+
+        # The plug-in's document inside each chunk holds the values the script set: raw choice
+        # rows and the band count they give (track: 1/9 octave, 0.4 s, 3 dB, monitoring off;
+        # bus: 1/1 octave, 10 s, 4.5 dB, monitoring off).
+        documents=$(while read -r chunk; do
+            echo "$chunk" | base64 -d 2> /dev/null | tr -d '\0' \
+                | grep -a -o -E '<SpectrumMode bandCount="[0-9]+"|<PARAM id="[a-zA-Z]+" value="[^"]*"' \
+                | sed -E 's/.*bandCount="([0-9]+)"/bands=\1/; s/<PARAM id="([a-zA-Z]+)" value="([^"]*)"/\1=\2/' \
+                | sort | tr '\n' ' '
+            echo
+        done <<< "$chunks" | sort)
+        expected=$(printf '%s\n' \
+            "bandResolution=0.0 bands=11 drWindow=4.0 monitoring=0.0 tilt=2.0 " \
+            "bandResolution=3.0 bands=93 drWindow=0.0 monitoring=0.0 tilt=1.0 " | sort)
+        [ "$documents" = "$expected" ] || fail "the stored documents hold $documents"
+        echo "ok: the stored documents hold the values set"
     fi
 done
 

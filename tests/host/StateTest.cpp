@@ -1,0 +1,103 @@
+#include "HostFixture.h"
+#include "MemoryIBStream.h"
+#include "Playback.h"
+#include "TestSignals.h"
+#include "support/StateFixtures.h"
+
+// Stored projects reach the plug-in through IComponent::setState and leave it through getState,
+// the way a host keeps them; the documents read back must be the ones the plug-in's own tests
+// expect.
+namespace
+{
+std::unique_ptr<juce::XmlElement> documentIn (const juce::MemoryBlock& stateBytes)
+{
+    // The wrapper appends its own data after the plug-in's block; the block's length says where
+    // the document ends.
+    return juce::AudioProcessor::getXmlFromBinary (stateBytes.getData(), (int) stateBytes.getSize());
+}
+} // namespace
+
+class HostState : public HostFixture
+{
+protected:
+    Steinberg::Vst::IComponent& component()
+    {
+        auto* c = PluginHost::componentOf (*instance);
+        EXPECT_NE (c, nullptr);
+        return *c;
+    }
+
+    void setState (const juce::XmlElement& document)
+    {
+        MemoryIBStream stream (StateFixtures::toBlock (document));
+        ASSERT_EQ (component().setState (&stream), Steinberg::kResultOk);
+    }
+
+    std::unique_ptr<juce::XmlElement> getState()
+    {
+        MemoryIBStream stream;
+        EXPECT_EQ (component().getState (&stream), Steinberg::kResultOk);
+        return documentIn (stream.getData());
+    }
+};
+
+TEST_F (HostState, FixturesReadBackAsTheExpectedDocuments)
+{
+    const auto names = StateFixtures::names();
+    ASSERT_GE (names.size(), 4);
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name.toStdString());
+        const auto input = juce::parseXML (StateFixtures::input (name));
+        const auto expected = juce::parseXML (StateFixtures::expected (name));
+        ASSERT_NE (input, nullptr);
+        ASSERT_NE (expected, nullptr);
+
+        // Each document goes into a fresh instance, as a project opened anew.
+        juce::String error;
+        instance = host.instantiate (builtBundle(), sampleRateHz, defaultBlockSize, error);
+        ASSERT_NE (instance, nullptr) << error;
+
+        setState (*input);
+        const auto saved = getState();
+        ASSERT_NE (saved, nullptr);
+
+        // The framework's parameter tree may order its attributes differently.
+        EXPECT_TRUE (saved->isEquivalentTo (expected.get(), true))
+            << saved->toString().toStdString() << "\nexpected\n" << expected->toString().toStdString();
+    }
+}
+
+TEST_F (HostState, EveryAnalysedSourcePassesTheAudioThroughUnchanged)
+{
+    for (const auto* source : { "left", "right", "mid", "side", "stereo" })
+    {
+        SCOPED_TRACE (source);
+        juce::XmlElement document ("Annotations");
+        document.setAttribute ("version", 6);
+        document.setAttribute ("analysisSource", source);
+        setState (document);
+        EXPECT_EQ (getState()->getStringAttribute ("analysisSource"), source);
+
+        for (const auto channels : { 1, 2 })
+        {
+            ASSERT_TRUE (prepare (juce::AudioChannelSet::canonicalChannelSet (channels), 512));
+            const auto input = TestSignals::noise (512, 9000, channels);
+            EXPECT_EQ (Playback::describeDifference (input, Playback::playThrough (*instance, input, 512)), "");
+        }
+    }
+}
+
+TEST_F (HostState, UnreadableStateLeavesTheStoredStateAlone)
+{
+    const auto input = juce::parseXML (StateFixtures::input ("two-colour-pieces"));
+    setState (*input);
+    const auto before = getState();
+
+    const char garbage[] = "VC2!\x10\0\0\0<Annotations \xde\xde/>";
+    MemoryIBStream stream (juce::MemoryBlock (garbage, sizeof (garbage)));
+    component().setState (&stream);
+
+    EXPECT_TRUE (getState()->isEquivalentTo (before.get(), false));
+}
