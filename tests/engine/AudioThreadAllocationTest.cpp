@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 struct TimedPlayHead : juce::AudioPlayHead
@@ -67,4 +69,30 @@ TEST (AudioThread, ProcessBlockAllocatesNothing)
 
     processor.releaseResources();
     processor.setPlayHead (nullptr);
+}
+
+// Host automation reports a parameter on the audio thread: the hand-off is atomic exchanges and
+// the framework's asynchronous update, whose message is made once, ahead of time.
+TEST (AudioThread, HostAutomationReportAllocatesNothing)
+{
+    QuelvistoProcessor processor;
+    processor.handleUpdateNowIfNeeded();
+
+    // The framework passes IDs it already holds.
+    const juce::String drWindow ("drWindow"), monitoring ("monitoring");
+    std::size_t allocations = 0;
+    std::thread audio ([&]
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            AllocationGuard guard;
+            processor.parameterChanged (drWindow, (float) (i % 6));
+            processor.parameterChanged (monitoring, (float) (i % 2));
+            allocations += guard.allocationCount();
+        }
+    });
+    audio.join();
+    processor.handleUpdateNowIfNeeded();
+
+    EXPECT_EQ (allocations, 0u);
 }
