@@ -42,6 +42,13 @@ inline void writePng (const juce::Image& image, const juce::String& name)
     ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
 }
 
+// A part of a picture enlarged pixel for pixel, to look at small labels.
+inline void writeEnlargedPng (const juce::Image& image, juce::Rectangle<int> area, int scale, const juce::String& name)
+{
+    const auto part = image.getClippedImage (area);
+    writePng (part.rescaled (part.getWidth() * scale, part.getHeight() * scale, juce::Graphics::lowResamplingQuality), name);
+}
+
 inline bool nearColour (juce::Colour actual, juce::Colour expected, int tolerance)
 {
     const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
