@@ -114,6 +114,11 @@ public:
     // The fixed expected trace of the reference sweep, in dB at hz (linear over log frequency).
     static float expectedReferenceTraceDb (float hz);
 
+    // The meter labels: the level with its sign, 2 decimals (1 from 100 dB up); the DR spread,
+    // never negative, with 1 decimal and " dB".
+    static juce::String meterLevelText (float levelDb);
+    static juce::String meterDrText (float drMaxDb, float drMinDb);
+
 private:
     struct ReferenceKey
     {

@@ -40,17 +40,6 @@ juce::Font labelFont()
     return juce::Font (juce::FontOptions (labelFontHeightPx));
 }
 
-juce::String levelLabel (float levelDb)
-{
-    const auto decimals = std::abs (levelDb) >= 100.0f ? 1 : 2;
-    return (levelDb >= 0.0f ? "+" : "") + juce::String (levelDb, decimals);
-}
-
-juce::String drLabel (float drMaxDb, float drMinDb)
-{
-    return juce::String (std::max (drMaxDb - drMinDb, 0.0f), 1) + " dB";
-}
-
 // A label box held inside the plot: it never starts before 0 or beyond w - 55.
 juce::Rectangle<float> labelBox (float preferredX, float centreY, float widthPx)
 {
@@ -128,6 +117,17 @@ float SpectrumComponent::expectedReferenceTraceDb (float hz)
     }
 
     return last.db;
+}
+
+juce::String SpectrumComponent::meterLevelText (float levelDb)
+{
+    const auto decimals = std::abs (levelDb) >= 100.0f ? 1 : 2;
+    return (levelDb >= 0.0f ? "+" : "") + juce::String (levelDb, decimals);
+}
+
+juce::String SpectrumComponent::meterDrText (float drMaxDb, float drMinDb)
+{
+    return juce::String (std::max (drMaxDb - drMinDb, 0.0f), 1) + " dB";
 }
 
 SpectrumPlotMapping SpectrumComponent::plotMapping (float width, float height) const
@@ -454,7 +454,7 @@ void SpectrumComponent::paintMeter (juce::Graphics& g, const SpectrumPlotMapping
     {
         const auto end = std::min (x1 + barWidth * 2.0f / 3.0f, w - 1.0f);
         g.drawLine (x0, yLevel, end, yLevel, traceStrokePx);
-        drawLabel (g, levelLabel (level), labelBox (end + 5.0f, yLevel, w), juce::Justification::centredLeft);
+        drawLabel (g, meterLevelText (level), labelBox (end + 5.0f, yLevel, w), juce::Justification::centredLeft);
     }
     else
     {
@@ -472,7 +472,7 @@ void SpectrumComponent::paintMeter (juce::Graphics& g, const SpectrumPlotMapping
         g.drawLine (u, yMin, x1, yMin, traceStrokePx);
         g.drawLine (u, yMax, u, yMin, traceStrokePx);
         g.drawLine (t, yMid, u, yMid, traceStrokePx);
-        drawLabel (g, drLabel (drMax, drMin), labelBox (t - 59.0f, yMid, w), juce::Justification::centredRight);
+        drawLabel (g, meterDrText (drMax, drMin), labelBox (t - 59.0f, yMid, w), juce::Justification::centredRight);
     }
     else
     {
@@ -510,9 +510,9 @@ void SpectrumComponent::paintMeterAtFrequency (juce::Graphics& g, const Spectrum
     if (labels)
     {
         g.setColour (meterLevelColour);
-        drawLabel (g, levelLabel (level), labelBox (right + 5.0f, yLevel, w), juce::Justification::centredLeft);
+        drawLabel (g, meterLevelText (level), labelBox (right + 5.0f, yLevel, w), juce::Justification::centredLeft);
         g.setColour (meterDrColour);
-        drawLabel (g, drLabel (drMax, drMin), labelBox (left - 59.0f, yMid, w), juce::Justification::centredRight);
+        drawLabel (g, meterDrText (drMax, drMin), labelBox (left - 59.0f, yMid, w), juce::Justification::centredRight);
     }
 }
 
