@@ -176,13 +176,14 @@ void SpectrumComponent::paint (juce::Graphics& g)
             }
         }
 
-        const auto drawable = [this] (const BandHighlight& h) { return (size_t) h.band < bandDrMin.size() && (size_t) h.band < bandDrMax.size(); };
-        highlights.erase (std::remove_if (highlights.begin(), highlights.end(), [&] (const auto& h) { return ! drawable (h); }), highlights.end());
-
         auto barStyle = TraceStyle::retinted (TraceStyles::bandBarStyle, AnnotationModel::paletteColour (bandColourIndex));
 
         if (! highlights.empty())
             barStyle = TraceStyle::dimmed (barStyle);
+
+        // Only highlights within the envelopes' length are drawn (and skipped by the plain bars).
+        const auto drawable = [this] (const BandHighlight& h) { return (size_t) h.band < bandDrMin.size() && (size_t) h.band < bandDrMax.size(); };
+        highlights.erase (std::remove_if (highlights.begin(), highlights.end(), [&] (const auto& h) { return ! drawable (h); }), highlights.end());
 
         paintBands (g, mapping, smoothedTrace, barStyle, highlights);
 

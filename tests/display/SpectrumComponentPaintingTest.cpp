@@ -143,14 +143,26 @@ TEST (SpectrumComponentPainting, BarsWithABandHighlightedForAMeasurement)
         second->freq = 1050.0f; // the same band: it keeps the first measurement's colour
         second->colour = AnnotationModel::paletteColour (0);
 
+        const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
+        const auto bg = Theme::background();
+        const auto lit = TraceStyle::retinted (TraceStyles::bandBarStyle, measurement->colour);
+        const auto dimmed = TraceStyle::dimmed (TraceStyle::retinted (TraceStyles::bandBarStyle, AnnotationModel::paletteColour (1)));
+        const auto litBar = *mapping.bandBar (17, 31);
+        const auto otherBar = *mapping.bandBar (18, 31);
+
+        // Settled, the envelopes have closed: below the level line only the faint base gradient.
         rig.settleAt (rig.flat (-20.0f));
+        const auto settledRow = (int) mapping.yOfLevel (-20.0f) + 10;
+        const auto baseAlpha = dimmed.fill.getFloatAlpha() + (dimmed.fillFaint.getFloatAlpha() - dimmed.fill.getFloatAlpha()) * (settledRow + 0.5f) / 534.0f;
+        EXPECT_LE (channelDistance (render (*rig.view).getPixelAt (centreOf (otherBar), settledRow), over (bg, AnnotationModel::paletteColour (1), baseAlpha)), 2)
+            << theme.name << ": no DR part without spread";
+
         for (int i = 0; i < 10; ++i)
             rig.publishAndTick (rig.flat (-60.0f)); // the DR envelopes open
 
         const auto image = render (*rig.view);
         writePng (image, juce::String ("spectrum-bars-highlight-") + theme.name);
 
-        const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
         const auto band = rig.bandAt (1000.0f);
         const auto yMax = mapping.yOfLevel (band.drMax);
         const auto yMin = mapping.yOfLevel (band.drMin);
@@ -162,12 +174,6 @@ TEST (SpectrumComponentPainting, BarsWithABandHighlightedForAMeasurement)
             const auto bottom = std::min (1.0f, style.fillFaint.getFloatAlpha() * 6.0f);
             return top + (bottom - top) * (row + 0.5f) / 534.0f;
         };
-
-        const auto bg = Theme::background();
-        const auto lit = TraceStyle::retinted (TraceStyles::bandBarStyle, measurement->colour);
-        const auto dimmed = TraceStyle::dimmed (TraceStyle::retinted (TraceStyles::bandBarStyle, AnnotationModel::paletteColour (1)));
-        const auto litBar = *mapping.bandBar (17, 31);
-        const auto otherBar = *mapping.bandBar (18, 31);
 
         EXPECT_LE (channelDistance (image.getPixelAt (centreOf (litBar), row), over (bg, measurement->colour, strongAlphaAt (lit))), 4)
             << theme.name << ": the highlighted band's DR part in the measurement's colour";
