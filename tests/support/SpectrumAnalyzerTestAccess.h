@@ -4,8 +4,8 @@
 
 #include <vector>
 
-// Reads the samples waiting in an analyzer's queue. Only for analyzers whose thread is not
-// running, so the test is the queue's only consumer.
+// Reaches an analyzer's internals for tests. Only for analyzers whose thread is not running, so
+// the test stands in for the analyzer thread (the queue's only consumer, the frames' only writer).
 struct SpectrumAnalyzerTestAccess
 {
     static std::vector<float> drainQueue (SpectrumAnalyzer& analyzer)
@@ -16,5 +16,24 @@ struct SpectrumAnalyzerTestAccess
         samples.insert (samples.end(), analyzer.fifoBuffer.begin() + scope.startIndex1, analyzer.fifoBuffer.begin() + scope.startIndex1 + scope.blockSize1);
         samples.insert (samples.end(), analyzer.fifoBuffer.begin() + scope.startIndex2, analyzer.fifoBuffer.begin() + scope.startIndex2 + scope.blockSize2);
         return samples;
+    }
+
+    // Publishes a frame exactly as the analyzer thread does, raising the frame counter by one.
+    static void publishFrame (SpectrumAnalyzer& analyzer, const std::vector<float>& levels, int fftSize)
+    {
+        jassert (! analyzer.isThreadRunning());
+        auto& slot = analyzer.frameSlots[(size_t) analyzer.writeSlot];
+        slot.levels = levels;
+        slot.fftSize = fftSize;
+        analyzer.publishWrittenSlot();
+    }
+
+    // Makes the analyzer report the order (and its transform size) that its thread would produce
+    // after an order switch.
+    static void setProducedOrder (SpectrumAnalyzer& analyzer, int order)
+    {
+        jassert (! analyzer.isThreadRunning());
+        analyzer.currentOrder.store (order);
+        analyzer.fftSize.store (4 << order);
     }
 };

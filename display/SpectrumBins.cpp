@@ -1,0 +1,94 @@
+#include "display/SpectrumBins.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SpectrumBins
+{
+namespace
+{
+const double ln1000 = std::log (1000.0);
+
+// Clamps a fractional bin position into 0..last before it is turned into an index, so that huge
+// or non-finite frequencies never reach an integer conversion.
+double clampBinPosition (double position, int lastIndex) noexcept
+{
+    if (! (position > 0.0))
+        return 0.0;
+
+    return std::min (position, (double) lastIndex);
+}
+
+float interpolateAt (const std::vector<float>& values, double position)
+{
+    const auto lastPair = (int) values.size() - 2;
+    const auto p = clampBinPosition (position, (int) values.size() - 1);
+    const auto k = std::min ((int) p, lastPair);
+    const auto fraction = std::clamp (p - k, 0.0, 1.0);
+    return values[(size_t) k] + (values[(size_t) k + 1] - values[(size_t) k]) * (float) fraction;
+}
+} // namespace
+
+double effectiveSampleRate (double sampleRateHz) noexcept
+{
+    return sampleRateHz > 0.0 ? sampleRateHz : fallbackSampleRateHz;
+}
+
+int spectrumBandIndex (float hz, int bandCount) noexcept
+{
+    if (bandCount < 1)
+        return -1;
+
+    const auto clampedHz = hz > lowestBandHz ? std::min (hz, highestBandHz) : lowestBandHz;
+    const auto index = (int) (bandCount * std::log (clampedHz / lowestBandHz) / ln1000);
+    return std::clamp (index, 0, bandCount - 1);
+}
+
+float bandLowEdgeHz (int band, int bandCount) noexcept
+{
+    return (float) (lowestBandHz * std::pow (1000.0, (double) band / bandCount));
+}
+
+float bandHighEdgeHz (int band, int bandCount) noexcept
+{
+    return bandLowEdgeHz (band + 1, bandCount);
+}
+
+float maxOverBinRange (const std::vector<float>& values, double sampleRateHz, int fftSize, float loHz, float hiHz)
+{
+    if (values.empty() || fftSize <= 0)
+        return floorDb;
+
+    const auto rate = effectiveSampleRate (sampleRateHz);
+    const auto lastIndex = (int) values.size() - 1;
+    const auto first = (int) std::ceil (clampBinPosition (loHz * fftSize / rate, lastIndex + 1));
+    const auto last = std::min ((int) std::floor (clampBinPosition (hiHz * fftSize / rate, lastIndex)), lastIndex);
+
+    if (last >= first && hiHz >= 0.0f)
+        return *std::max_element (values.begin() + first, values.begin() + last + 1);
+
+    if (values.size() < 2)
+        return values.front();
+
+    const auto centre = std::sqrt ((double) loHz * (double) hiHz) * fftSize / rate;
+    return interpolateAt (values, std::isfinite (centre) ? centre : 0.0);
+}
+
+float interpolateBins (const std::vector<float>& values, double sampleRateHz, int fftSize, float hz)
+{
+    if (values.size() < 2 || fftSize <= 0)
+        return floorDb;
+
+    return interpolateAt (values, fftSize * (double) hz / effectiveSampleRate (sampleRateHz));
+}
+
+float powerMeanDb (float aDb, float bDb) noexcept
+{
+    const auto mean = (std::pow (10.0, aDb / 10.0) + std::pow (10.0, bDb / 10.0)) * 0.5;
+
+    if (! (mean > 0.0))
+        return floorDb;
+
+    return std::max (floorDb, (float) (10.0 * std::log10 (mean)));
+}
+} // namespace SpectrumBins

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+// The RTA band layout and the bin arithmetic that the spectrum view, its read-outs and the
+// annotation tools share. Band j of N spans 20 x 1000^(j/N) Hz to 20 x 1000^((j+1)/N) Hz.
+// Bin k of a spectrum lies at k x sampleRate / fftSize Hz.
+//
+// Plain functions of their arguments; any thread may call them (the views call them on the
+// message thread).
+namespace SpectrumBins
+{
+inline constexpr float floorDb = -100.0f;
+inline constexpr float lowestBandHz = 20.0f;
+inline constexpr float highestBandHz = 20000.0f;
+inline constexpr double fallbackSampleRateHz = 44100.0;
+
+// A sample rate that is not above 0 (or not a number) counts as 44100 Hz.
+double effectiveSampleRate (double sampleRateHz) noexcept;
+
+// The band of hz among bandCount bands, hz being clamped to 20..20000 Hz before the logarithm
+// (so 0 Hz, negative frequencies and NaN land in band 0); -1 when bandCount is below 1.
+int spectrumBandIndex (float hz, int bandCount) noexcept;
+
+float bandLowEdgeHz (int band, int bandCount) noexcept;
+float bandHighEdgeHz (int band, int bandCount) noexcept;
+
+// The highest of the bins between loHz and hiHz (both included). When no bin lies between them,
+// the value at the geometric centre of the two edges, interpolated between its neighbouring bins.
+// floorDb for an empty vector or an fftSize that is not above 0.
+float maxOverBinRange (const std::vector<float>& values, double sampleRateHz, int fftSize, float loHz, float hiHz);
+
+// The value at hz by linear interpolation between the neighbouring bins, the ends holding
+// beyond the ends; floorDb for fewer than 2 values.
+float interpolateBins (const std::vector<float>& values, double sampleRateHz, int fftSize, float hz);
+
+// The power mean of two levels: 10 log10 ((10^(a/10) + 10^(b/10)) / 2), never below floorDb.
+float powerMeanDb (float aDb, float bDb) noexcept;
+} // namespace SpectrumBins

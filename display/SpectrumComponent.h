@@ -1,0 +1,201 @@
+#pragma once
+
+#include "display/SpectrumPlotMapping.h"
+#include "display/TraceStyle.h"
+#include "document/AnnotationModel.h"
+#include "document/ReferenceCurveModel.h"
+#include "document/SpectrumDisplayMode.h"
+#include "document/ViewportRange.h"
+#include "engine/SpectrumAnalyzer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The live analyzer view: a transparent, non-clickable component over the plot. Thirty times a
+// second it takes the newest spectra from the analyzers, combines them for the stereo source,
+// applies the tilt, smooths them into a trace and a falling peak trace, derives the RTA bands with
+// their DR envelopes and held maxima, and repaints. It picks the analyzers' FFT order from the
+// visible range, keeps the reference sweep's expected response up to date, and answers level
+// read-outs at a frequency.
+//
+// Threads: message thread only. It shares with the analyzer threads only what SpectrumAnalyzer
+// hands over (frame counter, newest frames, order, FFT size, sample rate, requested order), and
+// reads the processor's analysis source through its atomic.
+class SpectrumComponent : public juce::Component,
+                          public ViewportRange::Listener,
+                          public SpectrumDisplayMode::Listener,
+                          public juce::Timer
+{
+public:
+    // The time base of the display ticks in milliseconds: the wall clock in the plug-in, a clock
+    // that a test advances by hand elsewhere.
+    using Clock = std::function<double()>;
+    static double wallClockMs();
+
+    static constexpr float floorDb = -100.0f;
+    static constexpr int ticksPerSecond = 30;
+
+    SpectrumComponent (SpectrumAnalyzer& mainAnalyzer,
+                       ViewportRange& viewportRange,
+                       SpectrumDisplayMode& displayMode,
+                       AnnotationModel& annotationModel,
+                       SpectrumAnalyzer& rightAnalyzer,
+                       const std::atomic<int>* analysisSource,
+                       const float* tiltDbPerOctave,
+                       Clock clock = wallClockMs);
+    ~SpectrumComponent() override;
+
+    //==============================================================================
+    // One display tick; the timer calls it 30 times a second.
+    void timerCallback() override;
+    void viewportRangeChanged() override;
+    void displayModeChanged() override;
+    void updateFftOrder();
+
+    // Stop the ticks / start them again at 30 per second (the editor, around window resizes).
+    void pauseUpdates();
+    void resumeUpdates();
+
+    void setDrWindowSeconds (float seconds); // at least 0.01 s
+    void setHold (bool shouldHold);
+    void setFftColourIndex (int index);
+    void setBandColourIndex (int index);
+    void setReferenceCurveVisible (bool shouldBeVisible);
+
+    bool isHeld() const noexcept { return hold; }
+    float getDrWindowSeconds() const noexcept { return drWindowSeconds; }
+    bool isReferenceCurveVisible() const noexcept { return referenceVisible; }
+    const ReferenceCurveModel& getReferenceModel() const noexcept { return referenceModel; }
+
+    //==============================================================================
+    // Read-outs at a frequency in Hz, for the annotation layer, the layers panel and snapshots.
+
+    // The band's level and DR envelope while the bars are shown and hold the current band count,
+    // else the trace and its envelopes interpolated at hz. Always true.
+    bool levelsAt (float hz, float& level, float& drMin, float& drMax) const;
+    // The band's level, envelope and DR amount (12 dB of spread reads as 1), whether or not the
+    // bars are shown; false outside 20..20000 Hz or while the band vectors do not match the count.
+    bool bandReadoutAt (float hz, float& level, float& drAmount, float& drMin, float& drMax) const;
+    // The band's highest level since the last reset; false as for bandReadoutAt.
+    bool bandMaxHoldAt (float hz, float& value) const;
+
+    //==============================================================================
+    // What snapshot capture copies and the editor adjusts. The vectors change only in ticks.
+    const std::vector<float>& getSmoothedTrace() const noexcept { return smoothedTrace; }
+    const std::vector<float>& getPeakTrace() const noexcept { return peakTrace; }
+    int getTraceFftSize() const noexcept { return traceFftSize; } // transform size of the traces
+    const std::vector<float>& getBandLevels() const noexcept { return bandLevels; }
+    const std::vector<float>& getBandDrMin() const noexcept { return bandDrMin; }
+    const std::vector<float>& getBandDrMax() const noexcept { return bandDrMax; }
+    const std::vector<float>& getBandMaxHold() const noexcept { return bandMaxHold; }
+    const std::vector<float>& getTraceDrMin() const noexcept { return traceDrMin; }
+    const std::vector<float>& getTraceDrMax() const noexcept { return traceDrMax; }
+
+    // For a change of the analysed source: the traces fall to the floor (lengths kept) and rise
+    // afresh, and the DR envelopes restart from the levels once the traces have risen. A tick
+    // that sees the source change does this by itself.
+    void restartTraces();
+    // The held band maxima restart from the current band levels (when their lengths agree).
+    void resetBandMaxHold();
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+
+    // The live plot mapping at a given size (the view's own size when painting).
+    SpectrumPlotMapping plotMapping (float width, float height) const;
+    // One stored snapshot's trace, bars and visible meters in its tint, without the transparency
+    // layer that fades it: the painter of the snapshot layers, also for exported images.
+    void paintSnapshotContents (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot) const;
+
+    // The fixed expected trace of the reference sweep, in dB at hz (linear over log frequency).
+    static float expectedReferenceTraceDb (float hz);
+
+    // The meter labels: the level with its sign, 2 decimals (1 from 100 dB up); the DR spread,
+    // never negative, with 1 decimal and " dB".
+    static juce::String meterLevelText (float levelDb);
+    static juce::String meterDrText (float drMaxDb, float drMinDb);
+
+private:
+    struct ReferenceKey
+    {
+        int order = -1;
+        double sampleRate = 0.0;
+        bool operator== (const ReferenceKey& other) const noexcept { return order == other.order && juce::exactlyEqual (sampleRate, other.sampleRate); }
+    };
+
+    struct BandHighlight
+    {
+        int band;
+        juce::Colour colour;
+    };
+
+    SignalSource currentSource() const noexcept;
+    float currentTilt() const noexcept;
+    double analysisSampleRate() const noexcept;
+    void applyFrames (float attack, float release, float peakFall);
+    void updateBands (float drCoefficient);
+    void updateTraceEnvelopes (float drCoefficient);
+    void recomputeBands();
+    void refreshReferenceModel();
+
+    void paintTrace (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<float>& values, const TraceStyle& style) const;
+    void paintBands (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<float>& values, const TraceStyle& style, const std::vector<BandHighlight>& skipped) const;
+    void paintBandBar (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, std::optional<std::pair<float, float>> envelope) const;
+    void paintHighlightedBand (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, float drMin, float drMax) const;
+    void paintSnapshotTrace (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot, const TraceStyle& style) const;
+    void paintSnapshotBands (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot, const TraceStyle& style) const;
+    void paintMeter (juce::Graphics& g, const SpectrumPlotMapping& mapping, float frequency, float level, float drMax, float drMin, bool labels) const;
+    void paintMeterAtFrequency (juce::Graphics& g, const SpectrumPlotMapping& mapping, float frequency, float level, float drMax, float drMin, bool labels) const;
+    void paintReferencePeakOverlay (juce::Graphics& g, const SpectrumPlotMapping& mapping) const;
+    void paintReferenceTraceOverlay (juce::Graphics& g, const SpectrumPlotMapping& mapping, bool fftShown) const;
+    // A 3 x 3 px square around the pixel nearest to (x, y), in the current colour.
+    static void paintDot (juce::Graphics& g, float x, float y);
+    void paintReferenceCurve (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::function<float (float)>& levelAtHz, const float* dashes, float strokeWidth, juce::Colour colour) const;
+
+    //==============================================================================
+    SpectrumAnalyzer& mainAnalyzer;
+    ViewportRange& viewportRange;
+    SpectrumDisplayMode& displayMode;
+    AnnotationModel& annotationModel;
+    SpectrumAnalyzer& rightAnalyzer;
+    const std::atomic<int>* analysisSource; // the processor's SignalSource, read each tick
+    const float* tiltDbPerOctave;           // the processor's tilt, read each tick
+    Clock clock;
+
+    std::vector<float> smoothedTrace; // dB per bin
+    std::vector<float> peakTrace;     // dB per bin, never below smoothedTrace
+    int traceFftSize = 0;             // bin k of the traces lies at k x sampleRate / traceFftSize Hz
+    bool hold = false;
+    int fftColourIndex = 1;  // item palette
+    int bandColourIndex = 1; // item palette
+    std::vector<float> bandLevels;
+    std::vector<float> bandDrMin;
+    std::vector<float> bandDrMax;
+    std::vector<float> bandMaxHold; // never decays
+    std::vector<float> traceDrMin;
+    std::vector<float> traceDrMax;
+    float drWindowSeconds = 3.0f;
+    std::optional<double> lastTickMs;
+    juce::int64 lastFrameCount = 0;
+    int lastSource = 0;
+
+    // Seconds of analysed audio for which the DR envelopes still follow the levels exactly after
+    // the traces restarted from the floor. Left to their own time constant while the traces rise,
+    // the lower envelopes would first fall to the floor and then take the whole DR window (up to
+    // 30 s) to climb back, drawing full-height DR bars after every order or source change.
+    double envelopeRestartSecondsLeft = 0.0;
+
+    bool referenceVisible = false;
+    ReferenceCurveModel referenceModel;
+    ReferenceKey referenceModelKey;
+    ReferenceKey referencePendingKey;
+    int referencePendingCount = 0;
+    std::vector<float> referenceSweep;
+    double referenceSweepRate = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
+};

@@ -1,0 +1,612 @@
+#include "display/SnapshotOpacity.h"
+#include "display/SpectrumBins.h"
+#include "display/SpectrumComponent.h"
+#include "document/ReferenceSweep.h"
+#include "theme/Theme.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const juce::Colour meterLevelColour { 0xffffaa33 };
+const juce::Colour meterDrColour { 0xfffb7185 };
+constexpr float labelFontHeightPx = 10.0f;
+constexpr float labelBoxWidthPx = 55.0f;
+constexpr float labelBoxHeightPx = 14.0f;
+constexpr float traceStrokePx = 1.5f;
+constexpr float thinLinePx = 1.0f;
+constexpr float strongGradientFactor = 6.0f;
+constexpr float minimumDrPartPx = 0.5f;
+constexpr float snapshotBarFillAlpha = 0.075f;
+constexpr float snapshotBarLineAlpha = 0.175f;
+constexpr float silentGainLimit = 1.0e-9f;
+
+struct ReferenceTracePoint
+{
+    float hz;
+    float db;
+};
+
+// The level that the 20 s reference sweep leaves on the smoothed trace, read off this analyzer.
+constexpr ReferenceTracePoint expectedReferenceTrace[] {
+    { 40.0f, -0.24f },    { 60.0f, -0.37f },    { 103.0f, -1.55f },   { 144.0f, -2.67f },  { 252.0f, -5.76f },
+    { 300.0f, -6.92f },   { 416.0f, -9.58f },   { 800.0f, -15.0f },   { 3300.0f, -24.81f }, { 4800.0f, -27.19f },
+    { 7100.0f, -29.6f },  { 10000.0f, -31.2f }, { 14700.0f, -32.68f }, { 19500.0f, -33.1f }, { 20000.0f, -33.2f },
+};
+
+juce::Font labelFont()
+{
+    return juce::Font (juce::FontOptions (labelFontHeightPx));
+}
+
+// A label box held inside the plot: it never starts before 0 or beyond w - 55.
+juce::Rectangle<float> labelBox (float preferredX, float centreY, float widthPx)
+{
+    const auto x = juce::jlimit (0.0f, std::max (widthPx - labelBoxWidthPx, 0.0f), preferredX);
+    return { x, centreY - labelBoxHeightPx / 2.0f, labelBoxWidthPx, labelBoxHeightPx };
+}
+
+void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Justification justification)
+{
+    g.setFont (labelFont());
+    g.drawText (text, box, justification, false);
+}
+
+juce::Colour withAlphaTimes (juce::Colour c, float factor)
+{
+    return c.withAlpha (std::min (1.0f, c.getFloatAlpha() * factor));
+}
+
+// One point per pixel column: the highest bin the column covers, or the interpolation between
+// the two bins around its left edge where a column is narrower than a bin.
+template <typename ValueOfBinRange>
+juce::Path columnPath (const SpectrumPlotMapping& mapping,
+                       const std::vector<float>& values,
+                       double sampleRateHz,
+                       int fftSize,
+                       ValueOfBinRange&& valueOfBinRange)
+{
+    juce::Path path;
+    const auto columns = (int) mapping.width;
+    const auto binsPerHz = fftSize / SpectrumBins::effectiveSampleRate (sampleRateHz);
+
+    for (int i = 0; i < columns; ++i)
+    {
+        const auto b0 = mapping.frequencyAtColumn ((float) i) * binsPerHz;
+        const auto b1 = mapping.frequencyAtColumn ((float) (i + 1)) * binsPerHz;
+        const auto value = b1 - b0 >= 1.0 ? valueOfBinRange (b0, b1)
+                                          : SpectrumBins::interpolateBins (values, sampleRateHz, fftSize, mapping.frequencyAtColumn ((float) i));
+        const auto y = mapping.yOfLevel (value);
+
+        if (i == 0)
+            path.startNewSubPath (0.0f, y);
+        else
+            path.lineTo ((float) i, y);
+    }
+
+    return path;
+}
+
+// Bin positions are clamped in floating point before they become indices.
+int binIndex (double position, int limit)
+{
+    return (int) std::clamp (position, 0.0, (double) limit);
+}
+} // namespace
+
+//==============================================================================
+float SpectrumComponent::expectedReferenceTraceDb (float hz)
+{
+    const auto& first = expectedReferenceTrace[0];
+    const auto& last = expectedReferenceTrace[std::size (expectedReferenceTrace) - 1];
+
+    if (! (hz > first.hz))
+        return first.db;
+
+    if (hz >= last.hz)
+        return last.db;
+
+    for (size_t k = 1; k < std::size (expectedReferenceTrace); ++k)
+    {
+        const auto& lower = expectedReferenceTrace[k - 1];
+        const auto& upper = expectedReferenceTrace[k];
+
+        if (hz <= upper.hz)
+            return lower.db + (upper.db - lower.db) * std::log (hz / lower.hz) / std::log (upper.hz / lower.hz);
+    }
+
+    return last.db;
+}
+
+juce::String SpectrumComponent::meterLevelText (float levelDb)
+{
+    const auto decimals = std::abs (levelDb) >= 100.0f ? 1 : 2;
+    return (levelDb >= 0.0f ? "+" : "") + juce::String (levelDb, decimals);
+}
+
+juce::String SpectrumComponent::meterDrText (float drMaxDb, float drMinDb)
+{
+    return juce::String (std::max (drMaxDb - drMinDb, 0.0f), 1) + " dB";
+}
+
+SpectrumPlotMapping SpectrumComponent::plotMapping (float width, float height) const
+{
+    return SpectrumPlotMapping::fromViewport (viewportRange, width, height);
+}
+
+void SpectrumComponent::paint (juce::Graphics& g)
+{
+    const auto mapping = plotMapping ((float) getWidth(), (float) getHeight());
+
+    if (mapping.width < 1.0f || mapping.height < 1.0f)
+        return;
+
+    if (annotationModel.snapshotsVisible)
+    {
+        for (const auto* snapshot : annotationModel.snapshots)
+        {
+            if (! snapshot->visible)
+                continue;
+
+            // Every step is below full opacity, so every snapshot is composited as one layer.
+            g.beginTransparencyLayer (SnapshotOpacity::stepFor (snapshot->opacity).opacity);
+            paintSnapshotContents (g, mapping, *snapshot);
+            g.endTransparencyLayer();
+        }
+    }
+
+    if (smoothedTrace.size() < 2)
+        return;
+
+    if (displayMode.bandsVisible)
+    {
+        const auto bandCount = displayMode.bandCount;
+        std::vector<BandHighlight> highlights;
+
+        if (annotationModel.layersVisible)
+        {
+            for (const auto* measurement : annotationModel.measurements)
+            {
+                const auto band = SpectrumBins::spectrumBandIndex (measurement->freq, bandCount);
+                const auto alreadyLit = std::any_of (highlights.begin(), highlights.end(), [band] (const auto& h) { return h.band == band; });
+
+                if (measurement->visible && band >= 0 && ! alreadyLit)
+                    highlights.push_back ({ band, measurement->colour });
+            }
+        }
+
+        auto barStyle = TraceStyle::retinted (TraceStyles::bandBarStyle, AnnotationModel::paletteColour (bandColourIndex));
+
+        if (! highlights.empty())
+            barStyle = TraceStyle::dimmed (barStyle);
+
+        // Only highlights within the envelopes' length are drawn (and skipped by the plain bars).
+        const auto drawable = [this] (const BandHighlight& h) { return (size_t) h.band < bandDrMin.size() && (size_t) h.band < bandDrMax.size(); };
+        highlights.erase (std::remove_if (highlights.begin(), highlights.end(), [&] (const auto& h) { return ! drawable (h); }), highlights.end());
+
+        paintBands (g, mapping, smoothedTrace, barStyle, highlights);
+
+        for (const auto& highlight : highlights)
+            paintHighlightedBand (g,
+                                  mapping,
+                                  highlight.band,
+                                  TraceStyle::retinted (TraceStyles::bandBarStyle, highlight.colour),
+                                  bandDrMin[(size_t) highlight.band],
+                                  bandDrMax[(size_t) highlight.band]);
+    }
+
+    if (displayMode.fftVisible)
+    {
+        const auto traceColour = AnnotationModel::paletteColour (fftColourIndex);
+
+        if (peakTrace.size() == smoothedTrace.size())
+            paintTrace (g, mapping, peakTrace, TraceStyle::retinted (TraceStyles::peakTraceStyle, traceColour));
+
+        paintTrace (g, mapping, smoothedTrace, TraceStyle::retinted (TraceStyles::smoothedTraceStyle, traceColour));
+        paintReferencePeakOverlay (g, mapping);
+    }
+
+    if (displayMode.bandsVisible || displayMode.fftVisible)
+        paintReferenceTraceOverlay (g, mapping, displayMode.fftVisible);
+
+    if (annotationModel.layersVisible)
+    {
+        for (const auto* measurement : annotationModel.measurements)
+        {
+            if (! measurement->visible)
+                continue;
+
+            float level = 0.0f, drMin = 0.0f, drMax = 0.0f;
+            levelsAt (measurement->freq, level, drMin, drMax);
+            paintMeter (g, mapping, measurement->freq, level, drMax, drMin, measurement->labelVisible);
+        }
+    }
+}
+
+void SpectrumComponent::paintSnapshotContents (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot) const
+{
+    const auto style = TraceStyle::fromColour (snapshot.colour);
+
+    if (! snapshot.fftMagnitudes.empty() && snapshot.fftLayerVisible)
+        paintSnapshotTrace (g, mapping, snapshot, style);
+
+    if (snapshot.bandCount > 0 && ! snapshot.bandMagnitudes.empty() && snapshot.rtaLayerVisible)
+        paintSnapshotBands (g, mapping, snapshot, style);
+
+    for (const auto& meter : snapshot.measurements)
+        if (meter.visible)
+            paintMeter (g, mapping, meter.freq, meter.level, meter.drMax, meter.drMin, true);
+}
+
+//==============================================================================
+void SpectrumComponent::paintTrace (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<float>& values, const TraceStyle& style) const
+{
+    if (values.size() < 2)
+        return;
+
+    const auto size = (int) values.size();
+    const auto path = columnPath (mapping, values, mainAnalyzer.getSampleRate(), traceFftSize, [&] (double b0, double b1)
+    {
+        const auto k = binIndex (b0, size - 1);
+        const auto end = std::clamp (binIndex (std::ceil (b1), size), k + 1, size);
+        return *std::max_element (values.begin() + k, values.begin() + end);
+    });
+
+    if (style.filled)
+    {
+        auto area = path;
+        area.lineTo (mapping.width, mapping.height);
+        area.lineTo (0.0f, mapping.height);
+        area.closeSubPath();
+        g.setGradientFill (juce::ColourGradient (style.fill, 0.0f, 0.0f, style.fillFaint, 0.0f, mapping.height, false));
+        g.fillPath (area);
+    }
+
+    g.setColour (style.stroke);
+    g.strokePath (path, juce::PathStrokeType (traceStrokePx));
+}
+
+void SpectrumComponent::paintBandBar (juce::Graphics& g,
+                                      const SpectrumPlotMapping& mapping,
+                                      int band,
+                                      const TraceStyle& style,
+                                      std::optional<std::pair<float, float>> envelope) const
+{
+    const auto bar = mapping.bandBar (band, displayMode.bandCount);
+
+    if (! bar.has_value())
+        return;
+
+    const auto base = juce::ColourGradient (style.fill, 0.0f, 0.0f, style.fillFaint, 0.0f, mapping.height, false);
+    const auto strong = juce::ColourGradient (withAlphaTimes (style.fill, strongGradientFactor), 0.0f, 0.0f,
+                                              withAlphaTimes (style.fillFaint, strongGradientFactor), 0.0f, mapping.height, false);
+    const auto level = SpectrumBins::maxOverBinRange (smoothedTrace,
+                                                      mainAnalyzer.getSampleRate(),
+                                                      traceFftSize,
+                                                      SpectrumBins::bandLowEdgeHz (band, displayMode.bandCount),
+                                                      SpectrumBins::bandHighEdgeHz (band, displayMode.bandCount));
+    const auto y = mapping.yOfLevel (level);
+
+    if (envelope.has_value())
+    {
+        const auto yMin = mapping.yOfLevel (envelope->first);
+        const auto yMax = mapping.yOfLevel (envelope->second);
+        g.setGradientFill (base);
+        g.fillRect (juce::Rectangle<float> (bar->getStart(), yMin, bar->getLength(), mapping.height - yMin));
+
+        if (yMin - yMax > minimumDrPartPx)
+        {
+            g.setGradientFill (strong);
+            g.fillRect (juce::Rectangle<float> (bar->getStart(), yMax, bar->getLength(), yMin - yMax));
+        }
+    }
+    else
+    {
+        g.setGradientFill (base);
+        g.fillRect (juce::Rectangle<float> (bar->getStart(), y, bar->getLength(), mapping.height - y));
+    }
+}
+
+void SpectrumComponent::paintBands (juce::Graphics& g,
+                                    const SpectrumPlotMapping& mapping,
+                                    const std::vector<float>& values,
+                                    const TraceStyle& style,
+                                    const std::vector<BandHighlight>& skipped) const
+{
+    const auto bandCount = displayMode.bandCount;
+
+    if (values.size() < 2 || bandCount <= 0)
+        return;
+
+    const auto withEnvelopes = bandDrMin.size() == (size_t) bandCount && bandDrMax.size() == (size_t) bandCount;
+    const auto isSkipped = [&] (int band) { return std::any_of (skipped.begin(), skipped.end(), [band] (const auto& h) { return h.band == band; }); };
+
+    for (int j = 0; j < bandCount; ++j)
+        if (! isSkipped (j))
+            paintBandBar (g, mapping, j, style, withEnvelopes ? std::optional (std::pair (bandDrMin[(size_t) j], bandDrMax[(size_t) j])) : std::nullopt);
+
+    // The level lines go on top of every bar, in one stroke.
+    juce::Path levelLines;
+    const auto rate = mainAnalyzer.getSampleRate();
+
+    for (int j = 0; j < bandCount; ++j)
+    {
+        const auto bar = mapping.bandBar (j, bandCount);
+
+        if (isSkipped (j) || ! bar.has_value())
+            continue;
+
+        const auto level = SpectrumBins::maxOverBinRange (values, rate, traceFftSize, SpectrumBins::bandLowEdgeHz (j, bandCount), SpectrumBins::bandHighEdgeHz (j, bandCount));
+        const auto y = mapping.yOfLevel (level);
+        levelLines.startNewSubPath (bar->getStart(), y);
+        levelLines.lineTo (bar->getEnd(), y);
+    }
+
+    g.setColour (style.stroke);
+    g.strokePath (levelLines, juce::PathStrokeType (traceStrokePx));
+}
+
+void SpectrumComponent::paintHighlightedBand (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, float drMin, float drMax) const
+{
+    paintBandBar (g, mapping, band, style, std::pair (drMin, drMax));
+
+    if (const auto bar = mapping.bandBar (band, displayMode.bandCount))
+    {
+        const auto level = SpectrumBins::maxOverBinRange (smoothedTrace,
+                                                          mainAnalyzer.getSampleRate(),
+                                                          traceFftSize,
+                                                          SpectrumBins::bandLowEdgeHz (band, displayMode.bandCount),
+                                                          SpectrumBins::bandHighEdgeHz (band, displayMode.bandCount));
+        const auto y = mapping.yOfLevel (level);
+        g.setColour (style.stroke);
+        g.drawLine (bar->getStart(), y, bar->getEnd(), y, traceStrokePx);
+    }
+}
+
+//==============================================================================
+void SpectrumComponent::paintSnapshotTrace (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot, const TraceStyle& style) const
+{
+    const auto& values = snapshot.fftMagnitudes;
+    const auto size = (int) values.size();
+    const auto path = columnPath (mapping, values, snapshot.sampleRate, snapshot.fftSize, [&] (double b0, double b1)
+    {
+        const auto first = binIndex (b0, size);
+        const auto end = std::min (binIndex (std::ceil (b1), size), size);
+
+        if (end <= first)
+            return floorDb;
+
+        return std::max (floorDb, *std::max_element (values.begin() + first, values.begin() + end));
+    });
+
+    g.setColour (style.stroke);
+    g.strokePath (path, juce::PathStrokeType (traceStrokePx));
+}
+
+void SpectrumComponent::paintSnapshotBands (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot, const TraceStyle& style) const
+{
+    const auto bandCount = snapshot.bandCount;
+
+    if (bandCount <= 0 || snapshot.bandMagnitudes.size() < (size_t) bandCount)
+        return;
+
+    const auto withLowerEdge = snapshot.bandDrMin.size() >= (size_t) bandCount;
+    const auto fill = style.stroke.withAlpha (snapshotBarFillAlpha);
+    const auto line = style.stroke.withAlpha (snapshotBarLineAlpha);
+
+    for (int j = 0; j < bandCount; ++j)
+    {
+        const auto bar = mapping.bandBar (j, bandCount);
+
+        if (! bar.has_value())
+            continue;
+
+        const auto top = mapping.yOfLevel (snapshot.bandMagnitudes[(size_t) j]); // the stored DR maximum
+
+        if (withLowerEdge)
+        {
+            const auto bottom = mapping.yOfLevel (snapshot.bandDrMin[(size_t) j]);
+            g.setColour (fill);
+            g.fillRect (juce::Rectangle<float> (bar->getStart(), top, bar->getLength(), std::max (1.0f, bottom - top)));
+            g.setColour (line);
+            g.drawLine (bar->getStart(), top, bar->getEnd(), top, thinLinePx);
+            g.drawLine (bar->getStart(), bottom, bar->getEnd(), bottom, thinLinePx);
+        }
+        else
+        {
+            g.setColour (line);
+            g.drawLine (bar->getStart(), top, bar->getEnd(), top, traceStrokePx);
+        }
+    }
+}
+
+//==============================================================================
+void SpectrumComponent::paintMeter (juce::Graphics& g, const SpectrumPlotMapping& mapping, float frequency, float level, float drMax, float drMin, bool labels) const
+{
+    if (! displayMode.bandsVisible)
+    {
+        paintMeterAtFrequency (g, mapping, frequency, level, drMax, drMin, labels);
+        return;
+    }
+
+    const auto bandCount = displayMode.bandCount;
+    const auto band = SpectrumBins::spectrumBandIndex (frequency, bandCount);
+
+    if (band < 0)
+        return;
+
+    const auto w = mapping.width;
+    const auto x0 = juce::jlimit (0.0f, w, mapping.xOfFrequency (SpectrumBins::bandLowEdgeHz (band, bandCount)));
+    const auto x1 = juce::jlimit (0.0f, w, mapping.xOfFrequency (SpectrumBins::bandHighEdgeHz (band, bandCount)));
+
+    if (! (x0 < x1))
+        return;
+
+    const auto barWidth = x1 - x0;
+    const auto yLevel = mapping.yOfLevel (level);
+    const auto yMax = mapping.yOfLevel (drMax);
+    const auto yMin = mapping.yOfLevel (drMin);
+    const auto yMid = (yMax + yMin) / 2.0f;
+
+    g.setColour (meterLevelColour);
+
+    if (labels)
+    {
+        const auto end = std::min (x1 + barWidth * 2.0f / 3.0f, w - 1.0f);
+        g.drawLine (x0, yLevel, end, yLevel, traceStrokePx);
+        drawLabel (g, meterLevelText (level), labelBox (end + 5.0f, yLevel, w), juce::Justification::centredLeft);
+    }
+    else
+    {
+        g.drawLine (x0, yLevel, x1, yLevel, traceStrokePx);
+    }
+
+    g.setColour (meterDrColour);
+
+    if (labels)
+    {
+        const auto a = barWidth / 3.0f;
+        const auto u = std::max (x0 - a, 1.0f);
+        const auto t = std::max (u - a, 1.0f);
+        g.drawLine (u, yMax, x1, yMax, traceStrokePx);
+        g.drawLine (u, yMin, x1, yMin, traceStrokePx);
+        g.drawLine (u, yMax, u, yMin, traceStrokePx);
+        g.drawLine (t, yMid, u, yMid, traceStrokePx);
+        drawLabel (g, meterDrText (drMax, drMin), labelBox (t - 59.0f, yMid, w), juce::Justification::centredRight);
+    }
+    else
+    {
+        g.drawLine (x0, yMax, x1, yMax, traceStrokePx);
+        g.drawLine (x0, yMin, x1, yMin, traceStrokePx);
+    }
+}
+
+void SpectrumComponent::paintMeterAtFrequency (juce::Graphics& g, const SpectrumPlotMapping& mapping, float frequency, float level, float drMax, float drMin, bool labels) const
+{
+    constexpr auto tickPx = 14.0f;
+    const auto w = mapping.width;
+    const auto x = juce::jlimit (0.0f, w, mapping.xOfFrequency (frequency));
+    const auto yLevel = mapping.yOfLevel (level);
+    const auto yMax = mapping.yOfLevel (drMax);
+    const auto yMin = mapping.yOfLevel (drMin);
+    const auto yMid = (yMax + yMin) / 2.0f;
+    const auto left = std::max (x - tickPx, 1.0f);
+    const auto right = std::min (x + tickPx, w - 1.0f);
+
+    if (labels)
+    {
+        g.setColour (meterDrColour);
+        g.drawLine (left, yMid, x, yMid, traceStrokePx);
+        g.setColour (meterLevelColour);
+        g.drawLine (x, yLevel, right, yLevel, traceStrokePx);
+    }
+
+    g.setColour (meterDrColour);
+    paintDot (g, x, yMax);
+    paintDot (g, x, yMin);
+    g.setColour (meterLevelColour);
+    paintDot (g, x, yLevel);
+
+    if (labels)
+    {
+        g.setColour (meterLevelColour);
+        drawLabel (g, meterLevelText (level), labelBox (right + 5.0f, yLevel, w), juce::Justification::centredLeft);
+        g.setColour (meterDrColour);
+        drawLabel (g, meterDrText (drMax, drMin), labelBox (left - 59.0f, yMid, w), juce::Justification::centredRight);
+    }
+}
+
+void SpectrumComponent::paintDot (juce::Graphics& g, float x, float y)
+{
+    g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (x) - 1.0f, (float) juce::roundToInt (y) - 1.0f, 3.0f, 3.0f));
+}
+
+//==============================================================================
+void SpectrumComponent::paintReferenceCurve (juce::Graphics& g,
+                                             const SpectrumPlotMapping& mapping,
+                                             const std::function<float (float)>& levelAtHz,
+                                             const float* dashes,
+                                             float strokeWidth,
+                                             juce::Colour colour) const
+{
+    const auto tilt = currentTilt();
+    juce::Path curve;
+    auto startNew = true;
+
+    for (int i = 0; i < (int) mapping.width; ++i)
+    {
+        const auto hz = mapping.frequencyAtColumn ((float) i);
+
+        // Columns outside 20..20000 Hz are skipped; the next one inside starts a new piece.
+        if (hz < SpectrumBins::lowestBandHz || hz > SpectrumBins::highestBandHz)
+        {
+            startNew = true;
+            continue;
+        }
+
+        auto level = levelAtHz (hz);
+
+        if (! juce::exactlyEqual (tilt, 0.0f))
+            level += std::log2 (hz / 1000.0f) * tilt;
+
+        const auto y = mapping.yOfLevel (level);
+
+        if (std::exchange (startNew, false))
+            curve.startNewSubPath ((float) i, y);
+        else
+            curve.lineTo ((float) i, y);
+    }
+
+    const juce::PathStrokeType stroke (strokeWidth);
+    juce::Path dashed;
+    stroke.createDashedStroke (dashed, curve, dashes, 2);
+    g.setColour (colour);
+    g.strokePath (dashed, stroke);
+}
+
+void SpectrumComponent::paintReferencePeakOverlay (juce::Graphics& g, const SpectrumPlotMapping& mapping) const
+{
+    if (! referenceVisible || ! referenceModel.hasData)
+        return;
+
+    const auto source = currentSource();
+    const auto sourceIndex = (size_t) source;
+    const auto silent = sourceIndex >= referenceModel.silent.size() || referenceModel.silent[sourceIndex];
+    static constexpr float silentDashes[] { 2.0f, 4.0f };
+    static constexpr float dashes[] { 1.0f, 6.0f };
+    const auto colour = Theme::gridLine().withAlpha (silent ? 0.28f : 0.45f);
+
+    paintReferenceCurve (g, mapping, [&] (float hz) { return referenceModel.levelAt (source, hz); }, silent ? silentDashes : dashes, 0.35f, colour);
+    g.setColour (colour);
+    drawLabel (g,
+               silent ? "expect silence (peak)" : "Peak: 20s log sweep 20hz-20k 0dBFS L+R",
+               { 6.0f, 4.0f, 220.0f, 14.0f },
+               juce::Justification::centredLeft);
+}
+
+void SpectrumComponent::paintReferenceTraceOverlay (juce::Graphics& g, const SpectrumPlotMapping& mapping, bool fftShown) const
+{
+    if (! referenceVisible)
+        return;
+
+    const auto gain = ReferenceSweep::referenceSourceGain (currentSource(), 0);
+    const auto stereoGain = ReferenceSweep::referenceSourceGain (SignalSource::stereo, 0);
+    const auto silent = gain <= silentGainLimit || stereoGain <= silentGainLimit;
+    const auto offsetDb = silent ? 0.0f : (float) (20.0 * std::log10 (gain / stereoGain));
+    static constexpr float silentDashes[] { 1.5f, 3.0f };
+    static constexpr float dashes[] { 1.0f, 6.0f };
+    const auto colour = Theme::gridLine().withAlpha (silent ? 0.4f : 0.8f);
+
+    paintReferenceCurve (g,
+                         mapping,
+                         [&] (float hz) { return silent ? floorDb : expectedReferenceTraceDb (hz) + offsetDb; },
+                         silent ? silentDashes : dashes,
+                         0.5f,
+                         colour);
+    g.setColour (colour);
+    drawLabel (g,
+               silent ? "expect silence (trace)" : "Trace: 20s log sweep 20hz-20k 0dBFS L+R",
+               { 6.0f, fftShown ? 18.0f : 4.0f, 220.0f, 14.0f },
+               juce::Justification::centredLeft);
+}
