@@ -1,0 +1,109 @@
+#include "GridAndRangePictures.h"
+#include "MeasurementBubbleLayerTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace GridAndRangePictures;
+
+namespace
+{
+const juce::Colour red { 0xffff3030 };
+
+int brightest (juce::Colour c) { return juce::jmax (c.getRed(), c.getGreen(), c.getBlue()); }
+
+class MeasurementBubbleLayerPictureTest : public testing::Test, protected BubbleLayerRig
+{
+protected:
+    MeasurementBubbleLayerPictureTest()
+    {
+        addMeasurement (1234.5f, red);
+        addMeasurement (120.0f, AnnotationModel::paletteColour (3));
+        addMeasurement (999.96f, AnnotationModel::paletteColour (5), false);
+        addMeasurement (8000.0f, AnnotationModel::paletteColour (7));
+    }
+
+    // Over a plain background, as the layer sits over the axis bar, for a person to look at.
+    void writePictures (Theme::ThemeMode mode)
+    {
+        const auto name = juce::String ("measurement-bubbles-") + themeName (mode);
+        const auto picture = render (layer, true);
+        writePng (picture, name);
+        const auto& bubble = layer.getBubbles()[0].bounds.toNearestInt();
+        writeEnlargedPng (picture, bubble.expanded (6, 4).getIntersection (picture.getBounds()), 8, name + "-enlarged");
+    }
+
+    ScopedThemeArrangement themes;
+};
+} // namespace
+
+TEST_F (MeasurementBubbleLayerPictureTest, BubblesInBothThemes)
+{
+    const auto& bubble = layer.getBubbles()[0].bounds; // 1234.5 Hz in red
+    const auto left = (int) std::floor (bubble.getX());
+    const auto top = bubble.getY();
+    const auto tickColumn = (int) std::trunc (bubble.getCentreX());
+    const auto lowerRow = (int) (top + 27.0f); // below the text, the gloss and the outline's bend
+
+    for (const auto mode : bothThemes)
+    {
+        SCOPED_TRACE (themeName (mode));
+        ScopedThemeArrangement::arrange (mode);
+        writePictures (mode);
+        const auto image = render (layer, false);
+
+        // Far from every bubble and its shadow nothing is drawn.
+        EXPECT_PIXEL (image, 2, 2, juce::Colour (0x00000000), 0);
+        EXPECT_PIXEL (image, (int) ((bubble.getRight() + layer.getBubbles()[2].bounds.getX()) / 2.0f), 21, juce::Colour (0x00000000), 0);
+
+        // The outline, in the measurement's colour, at the pill's left end.
+        int outlineRedness = -255;
+
+        for (int x = left - 1; x <= left + 2; ++x)
+        {
+            const auto c = image.getPixelAt (x, (int) bubble.getCentreY());
+            outlineRedness = juce::jmax (outlineRedness, c.getRed() - c.getGreen());
+        }
+
+        EXPECT_GT (outlineRedness, 80);
+
+        // The label: the lower halves of its digits, below the gloss, are the colour itself.
+        bool labelPixelFound = false;
+
+        for (int y = (int) top + 17; y < (int) top + 23; ++y)
+            for (int x = left + 4; x < left + 73; ++x)
+                labelPixelFound = labelPixelFound || nearColour (image.getPixelAt (x, y), red, 40);
+
+        EXPECT_TRUE (labelPixelFound);
+
+        // The centre tick stands out from the body beside it: darker in the light theme, a
+        // touch greener in the dark one.
+        const auto tick = image.getPixelAt (tickColumn, lowerRow);
+        const auto beside = image.getPixelAt (tickColumn + 3, lowerRow);
+        const auto body = image.getPixelAt (left + 14, lowerRow);
+
+        if (mode == Theme::ThemeMode::dark)
+        {
+            EXPECT_GT (tick.getGreen(), beside.getGreen()) << tick.toString() << " " << beside.toString();
+            EXPECT_GT (body.getAlpha(), 170) << body.toString(); // a nearly opaque dark body
+            EXPECT_LT (brightest (body), 90) << body.toString();
+        }
+        else
+        {
+            EXPECT_LT (brightest (tick), brightest (beside)) << tick.toString() << " " << beside.toString();
+            EXPECT_LT (body.getAlpha(), 140) << body.toString(); // a translucent light body
+            EXPECT_GT (body.getAlpha(), 30) << body.toString();
+        }
+    }
+}
+
+TEST_F (MeasurementBubbleLayerPictureTest, NothingIsDrawnWhileTheLayersAreHidden)
+{
+    model.layersVisible = false;
+    const auto image = render (layer, false);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+}
