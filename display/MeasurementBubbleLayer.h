@@ -31,7 +31,7 @@ public:
     static constexpr float bubbleWidthPx = 77.0f;
     static constexpr float bubbleHeightPx = 33.0f;
     static constexpr float shadowMarginPx = 4.0f;
-    static constexpr float sideMarginPx = 42.0f; // the shadow margin plus half a bubble, rounded
+    static constexpr float sideMarginPx = 42.0f; // the shadow margin plus half a bubble, rounded down
 
     MeasurementBubbleLayer (AnnotationModel& modelToShow, ViewportRange& rangeToFollow);
     ~MeasurementBubbleLayer() override;

@@ -12,7 +12,6 @@ public:
     static constexpr int plotWidthPx = 800;
     static constexpr int layerWidthPx = plotWidthPx + 84;
     static constexpr int layerHeightPx = 42;
-    static constexpr float bubbleTopPx = layerHeightPx / 2.0f - 16.5f;
     static constexpr float bubbleMiddlePx = layerHeightPx / 2.0f;
 
     BubbleLayerRig() { layer.setBounds (0, 0, layerWidthPx, layerHeightPx); }
