@@ -7,13 +7,15 @@ namespace
 // Interleaved gradient noise on integer pixel coordinates: a dither without visible pattern.
 float gradientNoise (int x, int y)
 {
-    const auto frac = [] (float a) { return a - std::floor (a); };
+    const auto frac = [] (float a)
+    { return a - std::floor (a); };
     const auto t = 0.06711056f * (float) x + 0.00583715f * (float) y;
     return frac (52.982918f * frac (t));
 }
 } // namespace
 
-ChromeBackground::ChromeBackground (juce::Component& ownerComponent) : owner (ownerComponent)
+ChromeBackground::ChromeBackground (juce::Component& ownerComponent)
+    : owner (ownerComponent)
 {
     Theme::addListener (this);
 }

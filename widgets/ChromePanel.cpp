@@ -1,6 +1,7 @@
 #include "widgets/ChromePanel.h"
 
-ChromePanel::ChromePanel (int style) : fillStyle (style)
+ChromePanel::ChromePanel (int style)
+    : fillStyle (style)
 {
     Theme::addListener (this);
 }

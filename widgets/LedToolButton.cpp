@@ -25,7 +25,7 @@ juce::Rectangle<float> scaledAboutCentre (juce::Rectangle<float> r, float scale)
 {
     const auto w = r.getWidth() * scale;
     const auto h = r.getHeight() * scale;
-    return { r.getX() + (r.getWidth() - w) * 0.5f, r.getY() + (r.getHeight() - h) * 0.5f, w, h };
+    return {r.getX() + (r.getWidth() - w) * 0.5f, r.getY() + (r.getHeight() - h) * 0.5f, w, h};
 }
 } // namespace
 
@@ -35,7 +35,8 @@ juce::Rectangle<float> scaledAboutCentre (juce::Rectangle<float> r, float scale)
 class LedToolButton::GlowLayer : public juce::Component
 {
 public:
-    explicit GlowLayer (LedToolButton& ownerButton) : owner (ownerButton)
+    explicit GlowLayer (LedToolButton& ownerButton)
+        : owner (ownerButton)
     {
         setInterceptsMouseClicks (false, false);
         setWantsKeyboardFocus (false);
@@ -52,7 +53,9 @@ private:
 
 //==============================================================================
 LedToolButton::LedToolButton (const juce::String& name, std::optional<juce::Colour> swatch)
-    : juce::Button (name), swatchColour (swatch), glowLayer (std::make_unique<GlowLayer> (*this))
+    : juce::Button (name)
+    , swatchColour (swatch)
+    , glowLayer (std::make_unique<GlowLayer> (*this))
 {
     setWantsKeyboardFocus (false);
     Theme::addListener (this);
@@ -113,7 +116,6 @@ void LedToolButton::setBadgeText (juce::String newBadgeText)
 
     badgeText = std::move (newBadgeText);
     repaint(); // the strip paints the badge over its children in this area
-
 }
 
 bool LedToolButton::isShownActive (bool isDownNow) const
@@ -132,7 +134,7 @@ juce::Colour LedToolButton::getTint (bool highlighted, bool down) const
     {
         const auto c = *swatchColour;
 
-        if (! isEnabled())
+        if (!isEnabled())
             return Theme::swatchDisabled (c);
         if (isShownActive (down))
             return Theme::swatchActive (c);
@@ -143,7 +145,7 @@ juce::Colour LedToolButton::getTint (bool highlighted, bool down) const
 
     const auto& tones = Theme::palette().buttonTones;
 
-    if (! isEnabled())
+    if (!isEnabled())
         return Theme::tone (tones, ToneRole::disabled);
     if (isShownActive (down))
         return Theme::tone (tones, ToneRole::active);
@@ -261,7 +263,7 @@ void LedToolButton::renderGlow()
 
 void LedToolButton::paintGlow (juce::Graphics& g, juce::Point<int> buttonOrigin)
 {
-    if (! isVisible() || ! isShownActive (isDown()))
+    if (!isVisible() || !isShownActive (isDown()))
         return;
 
     updateGlowCache();

@@ -9,11 +9,13 @@ int optionIdOf (Theme::ThemeMode mode)
 }
 } // namespace
 
-ThemeSelect::ThemeSelect (LedToolButton& button) : select (button, 3)
+ThemeSelect::ThemeSelect (LedToolButton& button)
+    : select (button, 3)
 {
     select.setMirrored (false);
-    select.setOptions (CogSelect::optionsFromLabels ({ "Light", "Dark", "System" })); // ids are the ThemeMode values
-    select.onChange = [this] (int id) { modeChosen (id); };
+    select.setOptions (CogSelect::optionsFromLabels ({"Light", "Dark", "System"})); // ids are the ThemeMode values
+    select.onChange = [this] (int id)
+    { modeChosen (id); };
     select.onBeginChange = [this]
     {
         if (onBeginChange != nullptr)

@@ -14,12 +14,16 @@ struct Owner : juce::Component
 
     void paint (juce::Graphics& g) override { background.paint (g); }
 
-    ChromeBackground background { *this };
+    ChromeBackground background{*this};
 };
 
 struct HeaderPanel : ChromePanel
 {
-    explicit HeaderPanel (int style) : ChromePanel (style) { setSize (40, 30); }
+    explicit HeaderPanel (int style)
+        : ChromePanel (style)
+    {
+        setSize (40, 30);
+    }
 
     void paintHeader (juce::Graphics& g) override
     {
@@ -132,7 +136,7 @@ TEST (ChromePanel, FillStylesPaintTheirFillsAndThenTheHeader)
 {
     WidgetTestSupport::ScopedThemeMode theme (Theme::ThemeMode::dark);
 
-    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
+    for (const auto mode : {Theme::ThemeMode::dark, Theme::ThemeMode::light})
     {
         theme.set (mode);
         const auto tinted = Theme::panelFill().overlaidWith (Theme::panelTint().withMultipliedAlpha (Theme::panelTintAlpha()));
@@ -142,9 +146,9 @@ TEST (ChromePanel, FillStylesPaintTheirFillsAndThenTheHeader)
             int style;
             juce::Colour body;
         } cases[] = {
-            { ChromePanel::noFill, juce::Colours::transparentBlack },
-            { ChromePanel::panelFill, Theme::panelFill() },
-            { ChromePanel::tintedPanelFill, tinted },
+            {ChromePanel::noFill, juce::Colours::transparentBlack},
+            {ChromePanel::panelFill, Theme::panelFill()},
+            {ChromePanel::tintedPanelFill, tinted},
         };
 
         for (const auto& c : cases)

@@ -43,7 +43,7 @@ juce::Image iconSheet()
     constexpr int columns = 8;
     const auto& icons = Icons::allIcons();
     const auto rows = ((int) icons.size() + columns - 1) / columns;
-    const juce::Colour tints[] = { Theme::buttonIconIdle(), Theme::buttonIconActive() };
+    const juce::Colour tints[] = {Theme::buttonIconIdle(), Theme::buttonIconActive()};
 
     juce::Image sheet (juce::Image::ARGB, columns * cell, rows * cell * 2 + 8, true);
     juce::Graphics g (sheet);
@@ -65,7 +65,7 @@ juce::Image iconSheet()
             if (const auto drawable = icons[i].make (tints[band]))
                 Icons::drawFitted (g, *drawable, area);
 
-            drawLabel (g, icons[i].name, { (float) (column * cell), area.getBottom(), (float) cell, 10.0f });
+            drawLabel (g, icons[i].name, {(float) (column * cell), area.getBottom(), (float) cell, 10.0f});
         }
     }
 
@@ -75,7 +75,8 @@ juce::Image iconSheet()
 // One button in a cell with room for its halo, in one state.
 struct ButtonCell
 {
-    ButtonCell (int face, int state) : button ("Button", face == 2 ? std::optional<juce::Colour> (juce::Colour (0xff00c9db)) : std::nullopt)
+    ButtonCell (int face, int state)
+        : button ("Button", face == 2 ? std::optional<juce::Colour> (juce::Colour (0xff00c9db)) : std::nullopt)
     {
         cell.setSize (44, 44);
         cell.setVisible (true);
@@ -86,16 +87,18 @@ struct ButtonCell
         {
             case 0: button.setIcon (Icons::pencilIcon); break;
             case 1: button.setGlyph ("RTA"); break;
-            default: button.setIcon ([] (juce::Colour tint) { return Icons::swatchDiscIcon (tint); }); break;
+            default: button.setIcon ([] (juce::Colour tint)
+                                     { return Icons::swatchDiscIcon (tint); });
+                break;
         }
 
         auto& asComponent = static_cast<juce::Component&> (button);
-        const auto inside = mouseEvent (button, { 12, 12 }, { 12, 12 }, {});
+        const auto inside = mouseEvent (button, {12, 12}, {12, 12}, {});
 
         switch (state)
         {
             case 1: asComponent.mouseEnter (inside); break;
-            case 2: asComponent.mouseDown (mouseEvent (button, { 12, 12 }, { 12, 12 })); break;
+            case 2: asComponent.mouseDown (mouseEvent (button, {12, 12}, {12, 12})); break;
             case 3: button.setToggleState (true, juce::dontSendNotification); break;
             case 4: button.setLit (true); break;
             case 5: button.setEnabled (false); break;
@@ -113,8 +116,8 @@ struct ButtonCell
 
 juce::Image buttonSheet()
 {
-    const juce::StringArray states { "idle", "hover", "pressed", "on", "lit", "disabled", "disabled on" };
-    const juce::StringArray faces { "icon", "glyph", "swatch" };
+    const juce::StringArray states{"idle", "hover", "pressed", "on", "lit", "disabled", "disabled on"};
+    const juce::StringArray faces{"icon", "glyph", "swatch"};
     const auto cellSize = 44.0f * zoom;
     const auto labelWidth = 50.0f;
 
@@ -123,16 +126,16 @@ juce::Image buttonSheet()
     g.fillAll (Theme::background());
 
     for (int s = 0; s < states.size(); ++s)
-        drawLabel (g, states[s], { labelWidth + cellSize * (float) s, 0, cellSize, 16 });
+        drawLabel (g, states[s], {labelWidth + cellSize * (float) s, 0, cellSize, 16});
 
     for (int f = 0; f < faces.size(); ++f)
     {
-        drawLabel (g, faces[f], { 0, 16.0f + cellSize * (float) f, labelWidth, cellSize });
+        drawLabel (g, faces[f], {0, 16.0f + cellSize * (float) f, labelWidth, cellSize});
 
         for (int s = 0; s < states.size(); ++s)
         {
             ButtonCell cell (f, s);
-            paintMagnified (g, cell.cell, { labelWidth + cellSize * (float) s, 16.0f + cellSize * (float) f });
+            paintMagnified (g, cell.cell, {labelWidth + cellSize * (float) s, 16.0f + cellSize * (float) f});
         }
     }
 
@@ -142,7 +145,10 @@ juce::Image buttonSheet()
 // Left and right strips as the toolbars build them, over the window background.
 struct StripsScene : juce::Component
 {
-    StripsScene() : left (1, true), right (1, false), background (*this)
+    StripsScene()
+        : left (1, true)
+        , right (1, false)
+        , background (*this)
     {
         setSize (200, 400);
         setVisible (true);
@@ -153,7 +159,8 @@ struct StripsScene : juce::Component
 
         auto* display = left.addNotch (0, NotchToolbar::startGroup, false);
         display->addButton ("FFT")->setGlyph ("FFT");
-        display->addButton ("FFT colour")->setIcon ([] (juce::Colour) { return Icons::swatchDiscIcon (juce::Colour (0xff00c9db)); });
+        display->addButton ("FFT colour")->setIcon ([] (juce::Colour)
+                                                    { return Icons::swatchDiscIcon (juce::Colour (0xff00c9db)); });
         auto* rta = left.addNotch (0, NotchToolbar::startGroup, false);
         auto* rtaButton = rta->addButton ("RTA");
         rtaButton->setGlyph ("RTA");
@@ -202,7 +209,11 @@ struct StripsScene : juce::Component
 
 struct PanelSample : ChromePanel
 {
-    explicit PanelSample (int style) : ChromePanel (style) { setSize (90, 60); }
+    explicit PanelSample (int style)
+        : ChromePanel (style)
+    {
+        setSize (90, 60);
+    }
 
     void paintHeader (juce::Graphics& g) override
     {
@@ -217,7 +228,7 @@ TEST (WidgetGallery, RendersEveryIconAndWidgetInBothThemes)
 {
     WidgetTestSupport::ScopedThemeMode theme (Theme::ThemeMode::dark);
 
-    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
+    for (const auto mode : {Theme::ThemeMode::dark, Theme::ThemeMode::light})
     {
         theme.set (mode);
         const auto name = WidgetTestSupport::themeName();
@@ -245,7 +256,7 @@ TEST (WidgetGallery, RendersEveryIconAndWidgetInBothThemes)
             {
                 PanelSample panel (style);
                 juce::Graphics::ScopedSaveState state (g);
-                g.setOrigin ({ 300 + 100 * style, 254 });
+                g.setOrigin ({300 + 100 * style, 254});
                 panel.paintEntireComponent (g, true);
             }
         }

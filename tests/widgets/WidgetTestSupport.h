@@ -64,7 +64,7 @@ inline juce::MouseEvent mouseEvent (juce::Component& component,
 
 inline juce::MouseWheelDetails wheelDetails (float deltaY, bool smooth)
 {
-    juce::MouseWheelDetails details {};
+    juce::MouseWheelDetails details{};
     details.deltaY = deltaY;
     details.isSmooth = smooth;
     return details;
@@ -88,6 +88,6 @@ inline juce::String themeName() { return Theme::isDark() ? "dark" : "light"; }
 inline bool nearColour (juce::Colour a, juce::Colour b, int tolerance)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 } // namespace WidgetTestSupport

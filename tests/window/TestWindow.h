@@ -12,12 +12,15 @@
 class TestWindow
 {
 public:
-    explicit TestWindow (juce::Component& contentToShow) : content (contentToShow)
+    explicit TestWindow (juce::Component& contentToShow)
+        : content (contentToShow)
     {
         content.setTopLeftPosition (40, 40);
         content.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         content.setVisible (true);
-        MessageLoop::runUntil ([this] { return isShowing(); }, 2000);
+        MessageLoop::runUntil ([this]
+                               { return isShowing(); },
+                               2000);
         settle (100);
     }
 

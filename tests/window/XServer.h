@@ -20,6 +20,6 @@ int absorbedErrorCount();
 
 bool hasPointerControl();
 void movePointer (int screenX, int screenY);
-void pressButton (int button);   // 1 left, 4 wheel up, 5 wheel down
+void pressButton (int button); // 1 left, 4 wheel up, 5 wheel down
 void releaseButton (int button);
 } // namespace XServer
