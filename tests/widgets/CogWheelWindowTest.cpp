@@ -297,4 +297,28 @@ TEST (LedToolButtonWindow, HaloAreaIsRepaintedWhenTheGlowComesAndGoes)
         TestWindow::settle (60);
         EXPECT_TRUE (w.scene.repainted.contains (haloInStrip)) << on << ": repainted " << w.scene.repainted.toString() << ", halo " << haloInStrip.toString();
     }
+
+    // Setting what is already set repaints nothing.
+    button->setSwatchColour (juce::Colour (0xff00c9db));
+    button->setBadgeText ("3");
+    TestWindow::settle (60);
+
+    for (const auto& [what, change] : std::vector<std::pair<const char*, std::function<void()>>>{{"same swatch", [&]
+                                                                                                  { button->setSwatchColour (juce::Colour (0xff00c9db)); }},
+                                                                                                 {"same badge", [&]
+                                                                                                  { button->setBadgeText ("3"); }},
+                                                                                                 {"same lit state", [&]
+                                                                                                  { button->setLit (false); }}})
+    {
+        w.scene.repainted = {};
+        change();
+        TestWindow::settle (60);
+        EXPECT_TRUE (w.scene.repainted.isEmpty()) << what << ": " << w.scene.repainted.toString();
+    }
+
+    w.scene.repainted = {};
+    button->setBadgeText ("4");
+    EXPECT_TRUE (TestWindow::waitFor ([&]
+                                      { return !w.scene.repainted.isEmpty(); },
+                                      1000));
 }

@@ -363,6 +363,11 @@ TEST (LedToolButton, ContentBoxAndGlyphFont)
         }
     }
 
+    // Glyphs beyond ASCII come from UTF-8 text.
+    button.setGlyph (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x9e")));
+    EXPECT_EQ (button.getGlyph().length(), 1);
+    EXPECT_GT (widthOf (button.getGlyphFont (box), button.getGlyph()), 0.0f);
+
     // Too wide even at 6 px: drawn at 6 px all the same.
     button.setGlyph ("WWWWWWWWWW");
     EXPECT_FLOAT_EQ (button.getGlyphFont (box).getHeight(), 6.0f);
