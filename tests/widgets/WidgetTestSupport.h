@@ -1,0 +1,93 @@
+#pragma once
+
+#include "theme/ThemeTestSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+// Pictures and mouse events for the widget tests, all headless: components are painted into
+// images, and mouse handlers are called directly with synthetic events in the order JUCE uses
+// (the component's own handler first, then its mouse listeners).
+namespace WidgetTestSupport
+{
+inline juce::File outputFolder()
+{
+    const auto folder = juce::File (QUELVISTO_TEST_OUTPUT_DIR).getChildFile ("widgets");
+    folder.createDirectory();
+    return folder;
+}
+
+inline void writePng (const juce::Image& image, const juce::String& name)
+{
+    const auto file = outputFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+}
+
+// The component and its children as they would appear over the given background.
+inline juce::Image render (juce::Component& component, juce::Colour background = juce::Colours::transparentBlack)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+    juce::Graphics g (image);
+    g.fillAll (background);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
+// A synthetic event at a position in the component's coordinates.
+inline juce::MouseEvent mouseEvent (juce::Component& component,
+                                    juce::Point<float> position,
+                                    juce::Point<float> downPosition,
+                                    juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
+                                    bool dragged = false)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
+                             position,
+                             modifiers,
+                             juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation,
+                             juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY,
+                             &component,
+                             &component,
+                             now,
+                             downPosition,
+                             now,
+                             1,
+                             dragged);
+}
+
+inline juce::MouseWheelDetails wheelDetails (float deltaY, bool smooth)
+{
+    juce::MouseWheelDetails details{};
+    details.deltaY = deltaY;
+    details.isSmooth = smooth;
+    return details;
+}
+
+// Theme mode for a test, put back afterwards (the theme is one per process).
+class ScopedThemeMode
+{
+public:
+    explicit ScopedThemeMode (Theme::ThemeMode mode) { ScopedThemeArrangement::arrange (mode); }
+
+    void set (Theme::ThemeMode mode) { ScopedThemeArrangement::arrange (mode); }
+
+private:
+    ScopedThemeArrangement arrangement;
+};
+
+inline juce::String themeName() { return Theme::isDark() ? "dark" : "light"; }
+
+// Channels within a tolerance (for pixels written through premultiplied storage and blending).
+inline bool nearColour (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+} // namespace WidgetTestSupport

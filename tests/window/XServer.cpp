@@ -1,0 +1,88 @@
+#include "XServer.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace
+{
+std::atomic<int> absorbedErrors{0};
+Display* controlDisplay = nullptr;
+
+// Xlib's default handler exits the process on any error. Without a window manager, JUCE asks
+// for window-manager properties that may not exist (BadAtom); those are harmless. Others are
+// reported, and also absorbed, so that a test fails by its checks rather than by an exit.
+int absorbError (Display* display, XErrorEvent* event)
+{
+    ++absorbedErrors;
+
+    if (event->error_code != BadAtom)
+    {
+        char text[256] = {};
+        XGetErrorText (display, event->error_code, text, (int) sizeof (text));
+        std::fprintf (stderr, "X error absorbed: %s (request %d)\n", text, (int) event->request_code);
+    }
+
+    return 0;
+}
+
+void fakeButton (int button, bool press)
+{
+    if (controlDisplay == nullptr)
+        return;
+
+    XTestFakeButtonEvent (controlDisplay, (unsigned int) button, press ? True : False, CurrentTime);
+    XFlush (controlDisplay);
+}
+} // namespace
+
+namespace XServer
+{
+void prepare()
+{
+    XInitThreads();
+    XSetErrorHandler (absorbError);
+
+    // A connection of its own, so that the fake input never interleaves with JUCE's requests.
+    controlDisplay = XOpenDisplay (nullptr);
+
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+
+    if (controlDisplay != nullptr && !XTestQueryExtension (controlDisplay, &eventBase, &errorBase, &major, &minor))
+    {
+        XCloseDisplay (controlDisplay);
+        controlDisplay = nullptr;
+    }
+}
+
+int absorbedErrorCount()
+{
+    return absorbedErrors.load();
+}
+
+bool hasPointerControl()
+{
+    return controlDisplay != nullptr;
+}
+
+void movePointer (int screenX, int screenY)
+{
+    if (controlDisplay == nullptr)
+        return;
+
+    XTestFakeMotionEvent (controlDisplay, -1, screenX, screenY, CurrentTime);
+    XFlush (controlDisplay);
+}
+
+void pressButton (int button)
+{
+    fakeButton (button, true);
+}
+
+void releaseButton (int button)
+{
+    fakeButton (button, false);
+}
+} // namespace XServer

@@ -1,0 +1,25 @@
+#pragma once
+
+// The test program's own dealings with the X server, kept apart from JUCE code because the X11
+// headers clash with JUCE names.
+//
+// prepare() does what a JUCE standalone application does to Xlib before it opens its display,
+// and a console test program has to do itself: thread support, and an error handler that does
+// not exit on the harmless errors of a server without a window manager. Call it first, before
+// JUCE opens a display.
+//
+// The pointer functions drive the server's real pointer through the XTest extension, so that
+// JUCE receives the events from the server exactly as from a user, and its live pointer queries
+// agree with them. Screen coordinates; the events arrive when the message loop next runs.
+namespace XServer
+{
+void prepare();
+
+// How many X errors the handler has absorbed so far (BadAtom and others).
+int absorbedErrorCount();
+
+bool hasPointerControl();
+void movePointer (int screenX, int screenY);
+void pressButton (int button); // 1 left, 4 wheel up, 5 wheel down
+void releaseButton (int button);
+} // namespace XServer
