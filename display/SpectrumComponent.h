@@ -144,6 +144,8 @@ private:
 
     void paintTrace (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<float>& values, const TraceStyle& style) const;
     void paintBands (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<float>& values, const TraceStyle& style, const std::vector<BandHighlight>& skipped) const;
+    // The smoothed trace's highest level inside the edges of one band of the current count.
+    float traceLevelOverBand (int band) const;
     void paintBandBar (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, std::optional<std::pair<float, float>> envelope) const;
     void paintHighlightedBand (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, float drMin, float drMax) const;
     void paintSnapshotTrace (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot, const TraceStyle& style) const;

@@ -267,6 +267,15 @@ void SpectrumComponent::paintTrace (juce::Graphics& g, const SpectrumPlotMapping
     g.strokePath (path, juce::PathStrokeType (traceStrokePx));
 }
 
+float SpectrumComponent::traceLevelOverBand (int band) const
+{
+    return SpectrumBins::maxOverBinRange (smoothedTrace,
+                                          mainAnalyzer.getSampleRate(),
+                                          traceFftSize,
+                                          SpectrumBins::bandLowEdgeHz (band, displayMode.bandCount),
+                                          SpectrumBins::bandHighEdgeHz (band, displayMode.bandCount));
+}
+
 void SpectrumComponent::paintBandBar (juce::Graphics& g,
                                       const SpectrumPlotMapping& mapping,
                                       int band,
@@ -281,12 +290,7 @@ void SpectrumComponent::paintBandBar (juce::Graphics& g,
     const auto base = juce::ColourGradient (style.fill, 0.0f, 0.0f, style.fillFaint, 0.0f, mapping.height, false);
     const auto strong = juce::ColourGradient (withAlphaTimes (style.fill, strongGradientFactor), 0.0f, 0.0f,
                                               withAlphaTimes (style.fillFaint, strongGradientFactor), 0.0f, mapping.height, false);
-    const auto level = SpectrumBins::maxOverBinRange (smoothedTrace,
-                                                      mainAnalyzer.getSampleRate(),
-                                                      traceFftSize,
-                                                      SpectrumBins::bandLowEdgeHz (band, displayMode.bandCount),
-                                                      SpectrumBins::bandHighEdgeHz (band, displayMode.bandCount));
-    const auto y = mapping.yOfLevel (level);
+    const auto y = mapping.yOfLevel (traceLevelOverBand (band));
 
     if (envelope.has_value())
     {
@@ -353,12 +357,7 @@ void SpectrumComponent::paintHighlightedBand (juce::Graphics& g, const SpectrumP
 
     if (const auto bar = mapping.bandBar (band, displayMode.bandCount))
     {
-        const auto level = SpectrumBins::maxOverBinRange (smoothedTrace,
-                                                          mainAnalyzer.getSampleRate(),
-                                                          traceFftSize,
-                                                          SpectrumBins::bandLowEdgeHz (band, displayMode.bandCount),
-                                                          SpectrumBins::bandHighEdgeHz (band, displayMode.bandCount));
-        const auto y = mapping.yOfLevel (level);
+        const auto y = mapping.yOfLevel (traceLevelOverBand (band));
         g.setColour (style.stroke);
         g.drawLine (bar->getStart(), y, bar->getEnd(), y, traceStrokePx);
     }
