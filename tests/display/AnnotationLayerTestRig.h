@@ -18,14 +18,13 @@ struct AnnotationLayerRig
     AnnotationLayerRig() { layer.setBounds (0, 0, widthPx, heightPx); }
 
     AnnotationMapping mapping() const { return AnnotationMapping::fromRange (range, (float) widthPx, (float) heightPx); }
-    juce::Point<float> at (float hz, float db) const { return { mapping().xOf (hz), mapping().yOf (db) }; }
+    juce::Point<float> at (float hz, float db) const { return {mapping().xOf (hz), mapping().yOf (db)}; }
 
     juce::MouseEvent event (juce::Point<float> position, int clicks = 1, bool right = false, bool dragged = false)
     {
         const auto now = juce::Time::getCurrentTime();
         const auto mods = juce::ModifierKeys (right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &layer, &layer, now, pressPoint, now, clicks, dragged);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &layer, &layer, now, pressPoint, now, clicks, dragged);
     }
 
     void press (juce::Point<float> p, int clicks = 1, bool right = false)
@@ -72,6 +71,6 @@ struct AnnotationLayerRig
 
     AnnotationModel model;
     ViewportRange range;
-    AnnotationLayer layer { model, range };
+    AnnotationLayer layer{model, range};
     juce::Point<float> pressPoint;
 };
