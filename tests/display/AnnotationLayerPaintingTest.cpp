@@ -189,6 +189,17 @@ TEST (AnnotationLayerPainting, DrawingModeThreeDrivesTheLinePastTheEdgeWithinIts
         EXPECT_GE (rows.getStart(), (int) map.yOf (highestDb) - 3) << hz;
         EXPECT_LE (rows.getEnd(), (int) map.yOf (lowestDb) + 3) << hz;
     }
+
+    // The pattern changes with every 45 ms frame.
+    bool moved = false;
+    for (int attempt = 0; attempt < 3 && !moved; ++attempt)
+    {
+        juce::Thread::sleep (50);
+        const auto later = render (rig.layer);
+        for (float hz : {300.0f, 1000.0f, 3000.0f})
+            moved = moved || greenRows (later, (int) map.xOf (hz), 0.3f) != greenRows (image, (int) map.xOf (hz), 0.3f);
+    }
+    EXPECT_TRUE (moved);
 }
 
 TEST (AnnotationLayerPainting, ANewStrokeDrawsItsPlainLineUntilTheFirstTickAndThenGrowsPolygons)
@@ -371,6 +382,28 @@ TEST (AnnotationLayerPainting, BandsAndModificationsDrawFillsLinesArrowsAndLabel
     image = render (rig.layer);
     EXPECT_NEAR (cyanCoverage (inside, quarterRow), 0.12f, 0.02f);
     EXPECT_GT (cyanCoverage (inside, quarterRow), plainFill);
+}
+
+TEST (AnnotationLayerPainting, AModificationOfADegenerateBandDrawsOnlyItsNearEdge)
+{
+    AnnotationLayerRig rig;
+    const auto map = rig.mapping();
+    auto* band = rig.model.bands.add (new AnnotationBand());
+    band->isVolume = true;
+    band->value1 = -40.0f;
+    band->value2 = -40.005f;
+    auto* modification = rig.model.modifications.add (new BandModification());
+    modification->bandId = band->id;
+    modification->delta = 20.0f; // near edge up to -20 dB, far edge down to -60 dB
+    modification->nearText = "near";
+    modification->farText = "far";
+
+    const auto image = render (rig.layer);
+    writePng (image, "annotation-degenerate-modification");
+    const auto redAt = [&] (float db)
+    { return image.getPixelAt ((int) (map.width / 2.0f), (int) map.yOf (db)).getRed(); };
+    EXPECT_GT (redAt (-30.0f), 110);
+    EXPECT_LT (redAt (-50.0f), 30);
 }
 
 //==============================================================================

@@ -263,6 +263,27 @@ TEST (AnnotationLayer, PencilPressesThatMakeNoStrokeKeepTheirUndoState)
     }
 }
 
+TEST (AnnotationLayer, EveryPressTellsTheEditorFirstWhateverTheButtonAndTool)
+{
+    AnnotationLayerRig rig;
+    int presses = 0;
+    size_t metersAtPress = 99;
+    rig.layer.onMouseDown = [&]
+    {
+        ++presses;
+        metersAtPress = (size_t) rig.model.measurements.size();
+    };
+
+    rig.click ({100.0f, 100.0f});
+    EXPECT_EQ (metersAtPress, 0u); // told before the meter was placed
+    rig.press ({100.0f, 100.0f}, 1, true);
+    rig.layer.setToolMode (ToolMode::select);
+    rig.press ({100.0f, 100.0f}, 2);
+    rig.layer.setToolMode (ToolMode::pencil);
+    rig.press ({100.0f, 100.0f}, 1, true);
+    EXPECT_EQ (presses, 4);
+}
+
 TEST (AnnotationLayer, PencilStartsAStrokeOnTheSecondPressOfADoubleClick)
 {
     AnnotationLayerRig rig;
@@ -537,6 +558,11 @@ TEST (AnnotationLayer, EnvelopesMoveEighteenPercentPerTickTowardTheBandReadout)
     stroke.points.resize (2);
     rig.layer.sampleStrokeEnvelopes();
     EXPECT_EQ (rig.layer.findEnvelopeCache (stroke.id)->upper.size(), 2u);
+
+    // A timer tick takes the same step.
+    const auto before = rig.layer.findEnvelopeCache (stroke.id)->upper[1];
+    rig.layer.timerCallback();
+    EXPECT_NEAR (rig.layer.findEnvelopeCache (stroke.id)->upper[1], before + (-24.0f - before) * 0.18f, 1.0e-4f);
 
     rig.model.strokes.clear();
     rig.layer.sampleStrokeEnvelopes();
