@@ -86,7 +86,7 @@ void AnnotationLayer::setToolMode (ToolMode mode)
     repaint();
 }
 
-void AnnotationLayer::selectStroke (const juce::Uuid& id) { setSelection ({juce::Uuid::null()}, id, juce::Uuid::null(), juce::Uuid::null()); }
+void AnnotationLayer::selectStroke (const juce::Uuid& id) { setSelection (juce::Uuid::null(), id, juce::Uuid::null(), juce::Uuid::null()); }
 void AnnotationLayer::selectMeasurement (const juce::Uuid& id) { setSelection (juce::Uuid::null(), juce::Uuid::null(), juce::Uuid::null(), id); }
 void AnnotationLayer::selectSnapshot (const juce::Uuid& id) { setSelection (juce::Uuid::null(), juce::Uuid::null(), id, juce::Uuid::null()); }
 void AnnotationLayer::clearSelection() { setSelection (juce::Uuid::null(), juce::Uuid::null(), juce::Uuid::null(), juce::Uuid::null()); }
@@ -267,6 +267,11 @@ void AnnotationLayer::mouseUp (const juce::MouseEvent&)
 void AnnotationLayer::finishStroke()
 {
     const auto map = mapping();
+
+    // An empty layer has no levels: the mapping would put NaNs into the document.
+    if (map.width < 1.0f || map.height < 1.0f)
+        return;
+
     std::vector<juce::Point<float>> points;
 
     for (auto pixel : StrokeGeometry::simplifyStroke (strokePixels, pencilStepPx))
@@ -301,6 +306,11 @@ void AnnotationLayer::finishStroke()
 FrequencyMeasurement* AnnotationLayer::addMeasurementAt (juce::Point<float> position)
 {
     const auto map = mapping();
+
+    // An empty layer has no frequencies: the mapping would put a NaN into the document.
+    if (map.width < 1.0f || map.height < 1.0f)
+        return nullptr;
+
     const auto f = map.frequencyAt (juce::jlimit (0.0f, map.width, position.x));
     const auto clamped = juce::jlimit (SpectrumBins::lowestBandHz, SpectrumBins::highestBandHz, f);
     const int bands = visibleBandCount ? visibleBandCount() : 0;

@@ -142,6 +142,17 @@ TEST (AnnotationLayer, ExistingMetersBlockWithinTheirToleranceEvenWhenHidden)
     }
 }
 
+TEST (AnnotationLayer, AnEmptyLayerMakesNoItemsFromClicksOrDrags)
+{
+    AnnotationLayerRig rig;
+    rig.layer.setSize (0, 0);
+    rig.click ({0.0f, 0.0f});
+    rig.layer.setToolMode (ToolMode::pencil);
+    rig.drawStroke ({{0.0f, 0.0f}, {10.0f, 10.0f}});
+    EXPECT_EQ (rig.model.measurements.size(), 0);
+    EXPECT_EQ (rig.model.strokes.size(), 0);
+}
+
 TEST (AnnotationLayer, MeasureAndSelectIgnoreTheSecondPressOfADoubleClick)
 {
     AnnotationLayerRig rig;
