@@ -1,0 +1,153 @@
+#pragma once
+
+#include "display/AnnotationMapping.h"
+#include "display/StrokeEnvelopeCache.h"
+#include "display/ToolMode.h"
+#include "document/AnnotationModel.h"
+#include "document/ViewportRange.h"
+#include "theme/Theme.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+// The transparent layer over the plot where the user works on the annotation document: the
+// measure, pencil and select tools, the selection, note requests on double-clicks, the undo and
+// redo keys, and the painting of bands, modifications, strokes and the pointer read-out. Strokes
+// follow the music through per-stroke envelope caches that a 30 Hz timer refreshes while needed.
+//
+// It keeps item Uuids, never item pointers, across document changes. Data it does not own (the
+// display's read-outs, the host position, the band count) comes through the query callbacks,
+// which the editor installs; an empty callback counts as no answer.
+//
+// Message thread only, the timer included.
+class AnnotationLayer : public juce::Component,
+                        public AnnotationModel::Listener,
+                        public ViewportRange::Listener,
+                        public juce::Timer,
+                        public Theme::Listener
+{
+public:
+    AnnotationLayer (AnnotationModel& model, ViewportRange& range);
+    ~AnnotationLayer() override;
+
+    //==============================================================================
+    // Actions: each is skipped while empty.
+    std::function<void (FrequencyMeasurement*, juce::Point<int>)> onOpenMeasurementNote;
+    std::function<void()> onMouseDown; // first step of every press, any button and tool
+    std::function<void (FreehandStroke*, juce::Point<int>)> onOpenStrokeNote;
+    std::function<void (AnnotationSnapshot*, juce::Point<int>)> onOpenSnapshotNote;
+    std::function<void()> onSelectionChanged;
+
+    // Queries: an empty one counts as no answer.
+    std::function<double()> timelinePosition; // host position in seconds, -1 when unknown
+    std::function<bool (float hz, float& level, float& drMin, float& drMax)> levelsAtFrequency;
+    std::function<bool (float hz, float& level, float& drAmount, float& drMin, float& drMax)> bandReadoutAtFrequency;
+    std::function<int()> visibleBandCount; // RTA band count while the bars show, else 0
+    std::function<int()> bandCount;        // RTA band count whether the bars show or not
+
+    //==============================================================================
+    void setToolMode (ToolMode mode);
+    ToolMode getToolMode() const noexcept { return toolMode; }
+
+    void selectStroke (const juce::Uuid& id);
+    void selectMeasurement (const juce::Uuid& id);
+    void selectSnapshot (const juce::Uuid& id);
+    void clearSelection();
+
+    const juce::Uuid& getSelectedBand() const noexcept { return selectedBand; }
+    const juce::Uuid& getSelectedStroke() const noexcept { return selectedStroke; }
+    const juce::Uuid& getSelectedSnapshot() const noexcept { return selectedSnapshot; }
+    const juce::Uuid& getSelectedMeasurement() const noexcept { return selectedMeasurement; }
+
+    // The drawing mode of new strokes, 0..4; the editor keeps it in step with its options.
+    void setDefaultDrawingMode (int mode) noexcept { defaultDrawingMode = mode; }
+    int getDefaultDrawingMode() const noexcept { return defaultDrawingMode; }
+
+    // Rebuilds the band-centre strokes when the RTA band count changed since the last call.
+    void refreshBandCurves();
+    // Copies the live envelopes of the stroke a snapshot copy was made from into the copy.
+    void freezeStrokeEnvelopes (FreehandStroke& copy) const;
+
+    // One envelope step for every visible stroke: 18 % of the way toward the band read-out.
+    void sampleStrokeEnvelopes();
+    StrokeEnvelopeCache& envelopeCacheFor (const FreehandStroke& stroke);
+    const StrokeEnvelopeCache* findEnvelopeCache (const juce::Uuid& id) const;
+
+    bool isStrokeInProgress() const noexcept { return strokeInProgress; }
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    void annotationsChanged() override;
+    void viewportRangeChanged() override;
+    void timerCallback() override;
+    void themeChanged() override;
+
+    //==============================================================================
+    static constexpr float measurementHitDistancePx = 8.0f;
+    static constexpr float strokeHitDistancePx = 6.0f;
+    static constexpr float snapshotHitDistancePx = 8.0f;
+    static constexpr float pencilStepPx = 2.0f; // least point spacing and simplification tolerance
+    static constexpr float measureToleranceRatio = 0.12f;
+    static constexpr float envelopeSmoothing = 0.18f; // share of the distance moved per tick
+    static constexpr int timerRateHz = 30;
+    static constexpr int noteLabelMaxChars = 24;
+    static constexpr float readoutFontHeightPx = 11.0f;
+    static constexpr int readoutRowHeightPx = 18;
+
+    // The pointer read-out's lines for the current state; empty while it is not shown.
+    juce::StringArray readoutLines() const;
+    // The read-out box in layer pixels for the given lines.
+    juce::Rectangle<int> readoutBox (const juce::StringArray& lines) const;
+
+    // The first 24 characters of a band note, with "..." when it was longer.
+    static juce::String noteLabelText (const juce::String& note);
+
+private:
+    AnnotationMapping mapping() const noexcept;
+
+    void setSelection (const juce::Uuid& band, const juce::Uuid& stroke, const juce::Uuid& snapshot, const juce::Uuid& measurement);
+    void dropMissingSelection();
+    void updateTimer();
+    FrequencyMeasurement* addMeasurementAt (juce::Point<float> position);
+    void finishStroke();
+
+    FrequencyMeasurement* measurementAtX (float x) const;
+    FreehandStroke* strokeAt (juce::Point<float> position) const;
+    AnnotationSnapshot* snapshotAt (juce::Point<float> position) const;
+    bool snapshotTraceHit (const AnnotationSnapshot& snapshot, juce::Point<float> position) const;
+    bool snapshotBarsHit (const AnnotationSnapshot& snapshot, juce::Point<float> position) const;
+
+    void paintBands (juce::Graphics& g);
+    void paintModifications (juce::Graphics& g);
+    void paintStrokes (juce::Graphics& g);
+    void paintSnapshotStrokes (juce::Graphics& g);
+    void paintReadouts (juce::Graphics& g);
+
+    AnnotationModel& model;
+    ViewportRange& range;
+    ToolMode toolMode = ToolMode::measure;
+    juce::Uuid selectedBand = juce::Uuid::null();
+    juce::Uuid selectedStroke = juce::Uuid::null();
+    juce::Uuid selectedSnapshot = juce::Uuid::null();
+    juce::Uuid selectedMeasurement = juce::Uuid::null();
+    bool strokeInProgress = false;
+    std::vector<juce::Point<float>> strokePixels; // layer pixels of the stroke being drawn
+    int defaultDrawingMode = 0;
+    std::vector<StrokeEnvelopeCache> envelopeCaches;
+    int lastBandCount = 0;
+    juce::Point<float> hoverPosition{-1.0f, -1.0f};
+    bool pressed = false; // a measure or pencil press is held
+    bool hoverActive = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnnotationLayer)
+};
