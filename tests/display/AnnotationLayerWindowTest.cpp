@@ -1,4 +1,3 @@
-#include "X11TestDisplay.h"
 #include "display/AnnotationLayerTestRig.h"
 #include "display/SpectrumBins.h"
 
@@ -8,7 +7,7 @@
 
 // The layer in a real window, with input injected at its peer so that JUCE's own hit-testing and
 // mouse routing decide which component hears it. Runs only with an X display (see
-// scripts/run-window-tests.sh); skipped otherwise.
+// tests/window/with-xvfb.sh); skipped otherwise.
 namespace
 {
 struct LayerWindow
@@ -48,9 +47,6 @@ struct LayerWindow
 
 TEST (AnnotationLayerWindow, PeerClicksReachTheLayerThroughRealHitTesting)
 {
-    if (!X11TestDisplay::prepare())
-        GTEST_SKIP() << "no X display";
-
     LayerWindow window;
     int presses = 0;
     window.rig.layer.onMouseDown = [&]
