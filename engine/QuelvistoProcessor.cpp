@@ -2,6 +2,7 @@
 
 #include "editor/PlaceholderEditor.h"
 #include "engine/AnalysisChoices.h"
+#include "theme/Theme.h"
 #include "plugin/AnalyzerProbe.h"
 
 namespace
@@ -226,6 +227,8 @@ void QuelvistoProcessor::readHostPosition() noexcept
 //==============================================================================
 juce::AudioProcessorEditor* QuelvistoProcessor::createEditor()
 {
+    // Read each time an editor opens: another instance may have changed the shared setting.
+    Theme::setThemeMode (Theme::loadThemeMode ("quelvisto"));
     return new PlaceholderEditor (*this);
 }
 
