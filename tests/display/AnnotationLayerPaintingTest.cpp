@@ -1,3 +1,4 @@
+#include "support/Pictures.h"
 #include "display/AnnotationLayerTestRig.h"
 #include "display/DrawingModeStyle.h"
 #include "display/SnapshotOpacity.h"
@@ -26,13 +27,7 @@ juce::Image render (juce::Component& layer)
 
 void writePng (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File (QUELVISTO_TEST_OUTPUT_DIR).getChildFile ("display");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    juce::PNGImageFormat().writeImageToStream (image, stream);
+    Pictures::writePng (image, "display", name);
 }
 
 // Green per unit of coverage: an opaque green pixel over black reads 255.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Pictures.h"
 #include "theme/Theme.h"
 #include "theme/ThemeTestSupport.h"
 
@@ -32,14 +33,7 @@ inline juce::Image render (juce::Component& component, bool overBackground)
 
 inline void writePng (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File (QUELVISTO_TEST_OUTPUT_DIR).getChildFile ("display");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+    Pictures::writePng (image, "display", name);
 }
 
 // A part of a picture enlarged pixel for pixel, to look at small labels.

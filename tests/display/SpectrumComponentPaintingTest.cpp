@@ -1,3 +1,4 @@
+#include "support/Pictures.h"
 #include "display/SnapshotOpacity.h"
 #include "display/SpectrumBins.h"
 #include "display/SpectrumComponentTestRig.h"
@@ -30,13 +31,7 @@ juce::Image render (SpectrumComponent& view)
 
 void writePng (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File (QUELVISTO_TEST_OUTPUT_DIR).getChildFile ("display");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    juce::PNGImageFormat().writeImageToStream (image, stream);
+    Pictures::writePng (image, "display", name);
 }
 
 int channelDistance (juce::Colour a, juce::Colour b)

@@ -1,3 +1,4 @@
+#include "support/Pictures.h"
 #include "window/TestWindow.h"
 
 #include "theme/ThemeTestSupport.h"
@@ -48,8 +49,6 @@ struct WheelRow : juce::Component
 TEST (WidgetGalleryWindow, RendersOpenCogWheelsInBothThemes)
 {
     ScopedThemeArrangement arrangement;
-    const auto folder = juce::File (QUELVISTO_TEST_OUTPUT_DIR).getChildFile ("widgets");
-    folder.createDirectory();
 
     for (const auto mode : {Theme::ThemeMode::dark, Theme::ThemeMode::light})
     {
@@ -85,10 +84,6 @@ TEST (WidgetGalleryWindow, RendersOpenCogWheelsInBothThemes)
         for (auto* select : row.selects)
             select->getWheel().endDrag();
 
-        const auto file = folder.getChildFile (juce::String ("gallery-wheels-") + (Theme::isDark() ? "dark" : "light") + ".png");
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, stream));
+        Pictures::writePng (sheet, "widgets", juce::String ("gallery-wheels-") + (Theme::isDark() ? "dark" : "light"));
     }
 }

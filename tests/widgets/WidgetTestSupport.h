@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Pictures.h"
 #include "theme/ThemeTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,18 +14,12 @@ namespace WidgetTestSupport
 {
 inline juce::File outputFolder()
 {
-    const auto folder = juce::File (QUELVISTO_TEST_OUTPUT_DIR).getChildFile ("widgets");
-    folder.createDirectory();
-    return folder;
+    return Pictures::outputFolder ("widgets");
 }
 
 inline void writePng (const juce::Image& image, const juce::String& name)
 {
-    const auto file = outputFolder().getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+    Pictures::writePng (image, "widgets", name);
 }
 
 // The component and its children as they would appear over the given background.
