@@ -114,13 +114,13 @@ void AnnotationLayer::dropMissingSelection()
     auto snapshot = selectedSnapshot;
     auto measurement = selectedMeasurement;
 
-    if (!band.isNull() && !containsId (model.bands, band))
+    if (! band.isNull() && ! containsId (model.bands, band))
         band = juce::Uuid::null();
-    if (!stroke.isNull() && !containsId (model.strokes, stroke))
+    if (! stroke.isNull() && ! containsId (model.strokes, stroke))
         stroke = juce::Uuid::null();
-    if (!snapshot.isNull() && !containsId (model.snapshots, snapshot))
+    if (! snapshot.isNull() && ! containsId (model.snapshots, snapshot))
         snapshot = juce::Uuid::null();
-    if (!measurement.isNull() && !containsId (model.measurements, measurement))
+    if (! measurement.isNull() && ! containsId (model.measurements, measurement))
         measurement = juce::Uuid::null();
 
     setSelection (band, stroke, snapshot, measurement);
@@ -135,16 +135,16 @@ void AnnotationLayer::updateTimer()
 
     const bool shouldRun = anyStrokeVisible || (toolMode == ToolMode::measure && hoverActive);
 
-    if (shouldRun && !isTimerRunning())
+    if (shouldRun && ! isTimerRunning())
         startTimerHz (timerRateHz);
-    else if (!shouldRun && isTimerRunning())
+    else if (! shouldRun && isTimerRunning())
         stopTimer();
 }
 
 //==============================================================================
 void AnnotationLayer::mouseMove (const juce::MouseEvent& event)
 {
-    if (!pressed)
+    if (! pressed)
     {
         hoverPosition = event.position;
         hoverActive = true;
@@ -156,7 +156,7 @@ void AnnotationLayer::mouseMove (const juce::MouseEvent& event)
 
 void AnnotationLayer::mouseExit (const juce::MouseEvent&)
 {
-    if (!pressed)
+    if (! pressed)
     {
         hoverActive = false;
         repaint();
@@ -251,7 +251,7 @@ void AnnotationLayer::mouseUp (const juce::MouseEvent&)
 {
     pressed = false;
 
-    if (toolMode != ToolMode::pencil || !strokeInProgress)
+    if (toolMode != ToolMode::pencil || ! strokeInProgress)
         return;
 
     strokeInProgress = false;
@@ -275,8 +275,8 @@ void AnnotationLayer::finishStroke()
     std::vector<juce::Point<float>> points;
 
     for (auto pixel : StrokeGeometry::simplifyStroke (strokePixels, pencilStepPx))
-        points.push_back ({juce::jlimit (strokeLowestHz, strokeHighestHz, map.frequencyAt (pixel.x)),
-                           juce::jlimit (strokeLowestDb, strokeHighestDb, map.levelAt (pixel.y))});
+        points.push_back ({ juce::jlimit (strokeLowestHz, strokeHighestHz, map.frequencyAt (pixel.x)),
+                            juce::jlimit (strokeLowestDb, strokeHighestDb, map.levelAt (pixel.y)) });
 
     auto* stroke = model.strokes.add (new FreehandStroke());
     stroke->sourcePoints = points;
@@ -418,7 +418,7 @@ void AnnotationLayer::timerCallback()
 //==============================================================================
 FrequencyMeasurement* AnnotationLayer::measurementAtX (float x) const
 {
-    if (!model.layersVisible)
+    if (! model.layersVisible)
         return nullptr;
 
     const auto map = mapping();
@@ -427,7 +427,7 @@ FrequencyMeasurement* AnnotationLayer::measurementAtX (float x) const
 
     for (auto* measurement : model.measurements)
     {
-        if (!measurement->visible)
+        if (! measurement->visible)
             continue;
 
         const auto distance = std::abs (map.xOf (measurement->freq) - x);
@@ -444,14 +444,14 @@ FrequencyMeasurement* AnnotationLayer::measurementAtX (float x) const
 
 FreehandStroke* AnnotationLayer::strokeAt (juce::Point<float> position) const
 {
-    if (!model.layersVisible)
+    if (! model.layersVisible)
         return nullptr;
 
     const auto map = mapping();
 
     for (auto* stroke : model.strokes)
     {
-        if (!stroke->visible || stroke->points.size() < 2)
+        if (! stroke->visible || stroke->points.size() < 2)
             continue;
 
         for (size_t i = 0; i + 1 < stroke->points.size(); ++i)
@@ -469,7 +469,7 @@ FreehandStroke* AnnotationLayer::strokeAt (juce::Point<float> position) const
 
 AnnotationSnapshot* AnnotationLayer::snapshotAt (juce::Point<float> position) const
 {
-    if (!model.snapshotsVisible)
+    if (! model.snapshotsVisible)
         return nullptr;
 
     for (auto* snapshot : model.snapshots)
@@ -483,7 +483,7 @@ bool AnnotationLayer::snapshotTraceHit (const AnnotationSnapshot& snapshot, juce
 {
     const auto& values = snapshot.fftMagnitudes;
 
-    if (values.empty() || !snapshot.fftLayerVisible || snapshot.fftSize <= 0)
+    if (values.empty() || ! snapshot.fftLayerVisible || snapshot.fftSize <= 0)
         return false;
 
     const auto map = mapping();
@@ -526,7 +526,7 @@ bool AnnotationLayer::snapshotBarsHit (const AnnotationSnapshot& snapshot, juce:
 {
     const int bands = snapshot.bandCount;
 
-    if (bands <= 0 || snapshot.bandMagnitudes.empty() || !snapshot.rtaLayerVisible)
+    if (bands <= 0 || snapshot.bandMagnitudes.empty() || ! snapshot.rtaLayerVisible)
         return false;
 
     const auto map = mapping();
@@ -544,7 +544,7 @@ bool AnnotationLayer::snapshotBarsHit (const AnnotationSnapshot& snapshot, juce:
 
         const auto yTop = juce::jlimit (0.0f, map.height, map.yOf (snapshot.bandMagnitudes[(size_t) i]));
 
-        if (!hasDrMin || (size_t) i >= snapshot.bandDrMin.size())
+        if (! hasDrMin || (size_t) i >= snapshot.bandDrMin.size())
         {
             if (std::abs (position.y - yTop) <= snapshotHitDistancePx)
                 return true;

@@ -145,7 +145,7 @@ private:
     int defaultDrawingMode = 0;
     std::vector<StrokeEnvelopeCache> envelopeCaches;
     int lastBandCount = 0;
-    juce::Point<float> hoverPosition{-1.0f, -1.0f};
+    juce::Point<float> hoverPosition{ -1.0f, -1.0f };
     bool pressed = false; // a measure or pencil press is held
     bool hoverActive = false;
 

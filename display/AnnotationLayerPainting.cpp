@@ -11,14 +11,14 @@ namespace
 {
 constexpr float degenerateSpan = 0.01f;
 constexpr float noteFontHeightPx = 10.0f;
-const juce::Colour labelShadow{0xaa000000};
+const juce::Colour labelShadow{ 0xaa000000 };
 constexpr float labelTextAlpha = 0.9f;
-const juce::Colour strokeInProgressColour{0x99ff6b6b};
-const juce::Colour arrowColour{0xffff6b6b};
+const juce::Colour strokeInProgressColour{ 0x99ff6b6b };
+const juce::Colour arrowColour{ 0xffff6b6b };
 constexpr float arrowAlpha = 0.7f;
 constexpr float arrowShaftWidthPx = 1.5f;
 constexpr float arrowHeadRadiusPx = 6.0f;
-const juce::Colour dashColour{0xff00c9db};
+const juce::Colour dashColour{ 0xff00c9db };
 constexpr float dashAlpha = 0.25f;
 constexpr float dashLengthPx = 4.0f;
 constexpr int jitterFrameMs = 45;
@@ -35,8 +35,8 @@ struct BandStyle
     float lineAlpha, lineWidthPx, fillAlpha;
 };
 
-constexpr BandStyle selectedBandStyle{0.7f, 2.0f, 0.12f};
-constexpr BandStyle plainBandStyle{0.4f, 1.0f, 0.06f};
+constexpr BandStyle selectedBandStyle{ 0.7f, 2.0f, 0.12f };
+constexpr BandStyle plainBandStyle{ 0.4f, 1.0f, 0.06f };
 
 void drawShadowedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, juce::Justification justification)
 {
@@ -105,7 +105,7 @@ void AnnotationLayer::paintBands (juce::Graphics& g)
             const auto y1 = map.yOf (band->value1);
             const auto y2 = map.yOf (band->value2);
 
-            if (!degenerate)
+            if (! degenerate)
             {
                 g.setColour (fillColour);
                 g.fillRect (0.0f, std::min (y1, y2), map.width, std::abs (y1 - y2));
@@ -114,10 +114,10 @@ void AnnotationLayer::paintBands (juce::Graphics& g)
             g.setColour (lineColour);
             g.drawLine (0.0f, y1, map.width, y1, style.lineWidthPx);
 
-            if (!degenerate)
+            if (! degenerate)
                 g.drawLine (0.0f, y2, map.width, y2, style.lineWidthPx);
 
-            labelBox = {12, (int) ((y1 + y2) / 2.0f - 7.0f), 160, 14};
+            labelBox = { 12, (int) ((y1 + y2) / 2.0f - 7.0f), 160, 14 };
             justification = juce::Justification::centredLeft;
         }
         else
@@ -125,7 +125,7 @@ void AnnotationLayer::paintBands (juce::Graphics& g)
             const auto x1 = map.xOf (band->value1);
             const auto x2 = map.xOf (band->value2);
 
-            if (!degenerate)
+            if (! degenerate)
             {
                 g.setColour (fillColour);
                 g.fillRect (std::min (x1, x2), 0.0f, std::abs (x1 - x2), map.height);
@@ -134,10 +134,10 @@ void AnnotationLayer::paintBands (juce::Graphics& g)
             g.setColour (lineColour);
             g.drawLine (x1, 0.0f, x1, map.height, style.lineWidthPx);
 
-            if (!degenerate)
+            if (! degenerate)
                 g.drawLine (x2, 0.0f, x2, map.height, style.lineWidthPx);
 
-            labelBox = {(int) ((x1 + x2) / 2.0f - 40.0f), 12, 160, 14};
+            labelBox = { (int) ((x1 + x2) / 2.0f - 40.0f), 12, 160, 14 };
         }
 
         if (band->note.isNotEmpty())
@@ -176,8 +176,7 @@ void AnnotationLayer::paintModifications (juce::Graphics& g)
         const auto cx = map.width / 2.0f;
         const auto cy = map.height / 2.0f;
 
-        const auto paintEdge = [&] (float edge, float moved, const juce::String& text)
-        {
+        const auto paintEdge = [&] (float edge, float moved, const juce::String& text) {
             juce::Path dashLine, dashed;
             juce::Point<float> from, to;
             float angle = 0.0f;
@@ -186,30 +185,29 @@ void AnnotationLayer::paintModifications (juce::Graphics& g)
             {
                 dashLine.startNewSubPath (0.0f, map.yOf (moved));
                 dashLine.lineTo (map.width, map.yOf (moved));
-                from = {cx, map.yOf (edge)};
-                to = {cx, map.yOf (moved)};
+                from = { cx, map.yOf (edge) };
+                to = { cx, map.yOf (moved) };
                 angle = to.y > from.y ? juce::MathConstants<float>::halfPi : -juce::MathConstants<float>::halfPi;
             }
             else
             {
                 dashLine.startNewSubPath (map.xOf (moved), 0.0f);
                 dashLine.lineTo (map.xOf (moved), map.height);
-                from = {map.xOf (edge), cy};
-                to = {map.xOf (moved), cy};
+                from = { map.xOf (edge), cy };
+                to = { map.xOf (moved), cy };
                 angle = to.x > from.x ? 0.0f : juce::MathConstants<float>::pi;
             }
 
-            const float dashes[]{dashLengthPx, dashLengthPx};
+            const float dashes[]{ dashLengthPx, dashLengthPx };
             juce::PathStrokeType (1.0f).createDashedStroke (dashed, dashLine, dashes, 2);
             g.setColour (dashColour.withAlpha (dashAlpha));
             g.fillPath (dashed);
 
             g.setColour (arrowColour.withAlpha (arrowAlpha));
-            g.drawLine ({from, to}, arrowShaftWidthPx);
+            g.drawLine ({ from, to }, arrowShaftWidthPx);
 
             juce::Path head;
-            const auto corner = [&] (float a)
-            { return to + juce::Point<float> (arrowHeadRadiusPx * std::cos (a), arrowHeadRadiusPx * std::sin (a)); };
+            const auto corner = [&] (float a) { return to + juce::Point<float> (arrowHeadRadiusPx * std::cos (a), arrowHeadRadiusPx * std::sin (a)); };
             const auto third = juce::MathConstants<float>::twoPi / 3.0f;
             head.addTriangle (corner (angle), corner (angle + third), corner (angle - third));
             g.fillPath (head);
@@ -218,14 +216,14 @@ void AnnotationLayer::paintModifications (juce::Graphics& g)
                 return;
 
             if (isLevel)
-                drawShadowedText (g, text, {(int) cx + 8, (int) ((from.y + to.y) / 2.0f - 7.0f), 60, 14}, juce::Justification::centredLeft);
+                drawShadowedText (g, text, { (int) cx + 8, (int) ((from.y + to.y) / 2.0f - 7.0f), 60, 14 }, juce::Justification::centredLeft);
             else
-                drawShadowedText (g, text, {(int) ((from.x + to.x) / 2.0f - 30.0f), (int) cy - 18, 60, 14}, juce::Justification::centred);
+                drawShadowedText (g, text, { (int) ((from.x + to.x) / 2.0f - 30.0f), (int) cy - 18, 60, 14 }, juce::Justification::centred);
         };
 
         paintEdge (near, nearMoved, modification->nearText);
 
-        if (!degenerate)
+        if (! degenerate)
             paintEdge (far, farMoved, modification->farText);
     }
 }
@@ -240,7 +238,7 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
 
         for (auto* stroke : model.strokes)
         {
-            if (!stroke->visible || stroke->points.size() < 2)
+            if (! stroke->visible || stroke->points.size() < 2)
                 continue;
 
             const auto& style = DrawingModes::styleFor (stroke->drawingMode);
@@ -255,7 +253,7 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
                     StrokePainting::paintEnvelopePolygon (g, *stroke, cache->levelEdge, StrokePainting::pointLevels (*stroke), StrokePainting::levelPolygonAlpha, range, map.width, map.height);
             }
 
-            if (style.lineKind == 0 || !stroke->labelVisible)
+            if (style.lineKind == 0 || ! stroke->labelVisible)
                 continue;
 
             // A level edge of the wrong length falls back to the plain line.
@@ -307,7 +305,7 @@ void AnnotationLayer::paintSnapshotStrokes (juce::Graphics& g)
 
     for (auto* snapshot : model.snapshots)
     {
-        if (!snapshot->visible)
+        if (! snapshot->visible)
             continue;
 
         // The layer fades the whole set at once, so overlapping strokes do not add up.
@@ -332,7 +330,7 @@ juce::StringArray AnnotationLayer::readoutLines() const
     juce::StringArray lines;
     const auto map = mapping();
 
-    if (!(hoverActive || pressed) || map.width < 1.0f || map.height < 1.0f)
+    if (! (hoverActive || pressed) || map.width < 1.0f || map.height < 1.0f)
         return lines;
 
     if (hoverPosition.x < 0.0f || hoverPosition.x > map.width || hoverPosition.y < 0.0f || hoverPosition.y > map.height)
@@ -376,7 +374,7 @@ juce::Rectangle<int> AnnotationLayer::readoutBox (const juce::StringArray& lines
     if (top + boxHeight > h - readoutMarginPx)
         top = hy - boxHeight - readoutFlipGapPx;
 
-    return {std::max (left, readoutMarginPx), std::max (top, readoutMarginPx), boxWidth, boxHeight};
+    return { std::max (left, readoutMarginPx), std::max (top, readoutMarginPx), boxWidth, boxHeight };
 }
 
 void AnnotationLayer::paintReadouts (juce::Graphics& g)
@@ -439,7 +437,7 @@ StrokeEnvelopeCache& AnnotationLayer::envelopeCacheFor (const FreehandStroke& st
     }
 
     // Missing values start at their point's own level; surplus ones are dropped.
-    for (auto* curve : {&cache->upper, &cache->lower, &cache->levelEdge})
+    for (auto* curve : { &cache->upper, &cache->lower, &cache->levelEdge })
     {
         if (curve->size() > stroke.points.size())
             curve->resize (stroke.points.size());
@@ -453,19 +451,18 @@ StrokeEnvelopeCache& AnnotationLayer::envelopeCacheFor (const FreehandStroke& st
 
 void AnnotationLayer::sampleStrokeEnvelopes()
 {
-    if (!bandReadoutAtFrequency)
+    if (! bandReadoutAtFrequency)
     {
         envelopeCaches.clear();
         return;
     }
 
-    envelopeCaches.erase (std::remove_if (envelopeCaches.begin(), envelopeCaches.end(), [this] (const StrokeEnvelopeCache& cache)
-                                          { return model.findStroke (cache.strokeId) == nullptr; }),
+    envelopeCaches.erase (std::remove_if (envelopeCaches.begin(), envelopeCaches.end(), [this] (const StrokeEnvelopeCache& cache) { return model.findStroke (cache.strokeId) == nullptr; }),
                           envelopeCaches.end());
 
     for (auto* stroke : model.strokes)
     {
-        if (!stroke->visible || stroke->points.size() < 2)
+        if (! stroke->visible || stroke->points.size() < 2)
             continue;
 
         auto& cache = envelopeCacheFor (*stroke);
@@ -475,7 +472,7 @@ void AnnotationLayer::sampleStrokeEnvelopes()
             const auto v = stroke->points[i].y;
             float level = 0.0f, drAmount = 0.0f, drMin = 0.0f, drMax = 0.0f;
 
-            if (!bandReadoutAtFrequency (stroke->points[i].x, level, drAmount, drMin, drMax))
+            if (! bandReadoutAtFrequency (stroke->points[i].x, level, drAmount, drMin, drMax))
             {
                 cache.upper[i] = cache.lower[i] = cache.levelEdge[i] = v;
                 continue;
@@ -491,7 +488,7 @@ void AnnotationLayer::sampleStrokeEnvelopes()
 
 void AnnotationLayer::freezeStrokeEnvelopes (FreehandStroke& copy) const
 {
-    if (const auto* cache = findEnvelopeCache (copy.id); cache != nullptr && !cache->upper.empty())
+    if (const auto* cache = findEnvelopeCache (copy.id); cache != nullptr && ! cache->upper.empty())
     {
         copy.frozenDrUpper = cache->upper;
         copy.frozenDrLower = cache->lower;
@@ -501,7 +498,7 @@ void AnnotationLayer::freezeStrokeEnvelopes (FreehandStroke& copy) const
 
 void AnnotationLayer::refreshBandCurves()
 {
-    if (!bandCount)
+    if (! bandCount)
         return;
 
     const int n = bandCount();

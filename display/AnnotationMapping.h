@@ -11,7 +11,7 @@ struct AnnotationMapping
 {
     static AnnotationMapping fromRange (const ViewportRange& range, float width, float height) noexcept
     {
-        return {range.minFreq, range.maxFreq, range.minDB, range.maxDB, width, height};
+        return { range.minFreq, range.maxFreq, range.minDB, range.maxDB, width, height };
     }
 
     float xOf (float hz) const noexcept { return std::log (hz / minFreq) / std::log (maxFreq / minFreq) * width; }

@@ -16,13 +16,13 @@ struct DrawingModeStyle
 
 namespace DrawingModes
 {
-inline constexpr std::array<DrawingModeStyle, 5> drawingModeTable{{
-    {1, true, true, 0.0f, 0.0f},   // the drawn line with both polygons behind it
-    {1, false, true, 0.0f, 0.0f},  // the drawn line with the level polygon alone
-    {2, false, false, 1.0f, 0.0f}, // the line runs on the level edge
-    {3, false, false, 2.2f, 1.5f}, // driven harder, with jitter
-    {0, true, true, 0.0f, 0.0f},   // both polygons, no line
-}};
+inline constexpr std::array<DrawingModeStyle, 5> drawingModeTable{ {
+    { 1, true, true, 0.0f, 0.0f },   // the drawn line with both polygons behind it
+    { 1, false, true, 0.0f, 0.0f },  // the drawn line with the level polygon alone
+    { 2, false, false, 1.0f, 0.0f }, // the line runs on the level edge
+    { 3, false, false, 2.2f, 1.5f }, // driven harder, with jitter
+    { 0, true, true, 0.0f, 0.0f },   // both polygons, no line
+} };
 
 // A stored drawing mode clamped to the table, so a value from a stored state never reads past it.
 inline const DrawingModeStyle& styleFor (int drawingMode) noexcept

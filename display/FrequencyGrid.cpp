@@ -5,7 +5,8 @@
 #include <cmath>
 
 FrequencyGrid::FrequencyGrid (ViewportRange& rangeToShow, SpectrumDisplayMode& modeToShow)
-    : range (rangeToShow), displayMode (modeToShow)
+    : range (rangeToShow)
+    , displayMode (modeToShow)
 {
     setInterceptsMouseClicks (false, false);
     range.addListener (this);
@@ -63,7 +64,7 @@ void FrequencyGrid::paintZeroDbLine (juce::Graphics& g, int width, int height) c
     line.startNewSubPath (0.0f, y);
     line.lineTo ((float) width, y);
 
-    const float dashLengths[] { zeroDbDashLengthPx, zeroDbDashLengthPx };
+    const float dashLengths[]{ zeroDbDashLengthPx, zeroDbDashLengthPx };
     juce::Path dashes;
     juce::PathStrokeType (zeroDbStrokeWidthPx).createDashedStroke (dashes, line, dashLengths, 2);
 

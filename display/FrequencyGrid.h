@@ -14,15 +14,12 @@
 //
 // Colours come from the theme getters at paint time, so a theme change shows at the next paint.
 // Message thread only.
-class FrequencyGrid : public juce::Component
-    , private ViewportRange::Listener
-    , private SpectrumDisplayMode::Listener
+class FrequencyGrid : public juce::Component, private ViewportRange::Listener, private SpectrumDisplayMode::Listener
 {
 public:
     // A and D sharp of each octave from 19.45 Hz to 14080 Hz, ascending.
-    static constexpr std::array<float, 20> pitchLinesHz {
-        19.45f, 27.5f, 38.89f, 55.0f, 77.78f, 110.0f, 155.56f, 220.0f, 311.13f, 440.0f,
-        622.25f, 880.0f, 1244.51f, 1760.0f, 2489.02f, 3520.0f, 4978.03f, 7040.0f, 9956.06f, 14080.0f
+    static constexpr std::array<float, 20> pitchLinesHz{
+        19.45f, 27.5f, 38.89f, 55.0f, 77.78f, 110.0f, 155.56f, 220.0f, 311.13f, 440.0f, 622.25f, 880.0f, 1244.51f, 1760.0f, 2489.02f, 3520.0f, 4978.03f, 7040.0f, 9956.06f, 14080.0f
     };
 
     static constexpr float zeroDbDashLengthPx = 4.0f;

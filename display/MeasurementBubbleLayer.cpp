@@ -7,11 +7,11 @@
 
 namespace
 {
-const juce::Colour bubbleTickDark { 0xff2f8f7d };
-const juce::Colour bubbleShadeDarkTop { 0xff1a5c52 };
-const juce::Colour bubbleShadeLightBottom { 0x33ffffff };
-const juce::Colour bubbleShadeLightTop { 0x59ffffff };
-const juce::Colour bubbleTickLight { 0x22000000 };
+const juce::Colour bubbleTickDark{ 0xff2f8f7d };
+const juce::Colour bubbleShadeDarkTop{ 0xff1a5c52 };
+const juce::Colour bubbleShadeLightBottom{ 0x33ffffff };
+const juce::Colour bubbleShadeLightTop{ 0x59ffffff };
+const juce::Colour bubbleTickLight{ 0x22000000 };
 
 constexpr float cornerRadiusPx = MeasurementBubbleLayer::bubbleHeightPx / 2.0f;
 constexpr int shadowImageWidthPx = (int) (MeasurementBubbleLayer::bubbleWidthPx + 2.0f * MeasurementBubbleLayer::shadowMarginPx);
@@ -43,7 +43,8 @@ juce::ColourGradient verticalGradient (juce::Colour top, juce::Colour bottom, fl
 } // namespace
 
 MeasurementBubbleLayer::MeasurementBubbleLayer (AnnotationModel& modelToShow, ViewportRange& rangeToFollow)
-    : model (modelToShow), range (rangeToFollow)
+    : model (modelToShow)
+    , range (rangeToFollow)
 {
     setWantsKeyboardFocus (false);
     setInterceptsMouseClicks (true, false);

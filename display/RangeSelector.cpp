@@ -32,7 +32,7 @@ RangeSelector::RangeSelector (int axisIndex, ViewportRange& rangeToEdit, float l
     , logarithmic (isLogarithmic)
 {
     jassert (axis == 0 || axis == 1);
-    jassert (!logarithmic || (lowerLimit > 0.0f && upperLimit > 0.0f));
+    jassert (! logarithmic || (lowerLimit > 0.0f && upperLimit > 0.0f));
 
     range.addListener (this);
     Theme::addListener (this);
@@ -155,7 +155,7 @@ void RangeSelector::mouseMove (const juce::MouseEvent& event)
     const auto zone = hitZone (coordinateOf (event));
     const auto resizing = zone == lowHandle || zone == highHandle;
 
-    setMouseCursor (!resizing   ? juce::MouseCursor::NormalCursor
+    setMouseCursor (! resizing  ? juce::MouseCursor::NormalCursor
                     : axis == 0 ? juce::MouseCursor::LeftRightResizeCursor
                                 : juce::MouseCursor::UpDownResizeCursor);
 }
@@ -258,7 +258,7 @@ void RangeSelector::paint (juce::Graphics& g)
     g.setColour (Theme::barFill().withMultipliedAlpha (Theme::barFillAlpha()));
     g.fillPath (pillOutline());
 
-    if (!ticks.empty())
+    if (! ticks.empty())
         paintTicks (g);
 }
 

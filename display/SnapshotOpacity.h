@@ -14,7 +14,7 @@ struct SnapshotOpacityStep
 
 namespace SnapshotOpacity
 {
-inline constexpr std::array<SnapshotOpacityStep, 6> snapshotOpacitySteps { {
+inline constexpr std::array<SnapshotOpacityStep, 6> snapshotOpacitySteps{ {
     { 0.9f, "100% - full", "100" },
     { 0.75f, "75%", "75" },
     { 0.5f, "50%", "50" },

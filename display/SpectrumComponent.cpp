@@ -66,14 +66,14 @@ SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& mainAnalyzerToUse,
                                       const std::atomic<int>* analysisSourceToRead,
                                       const float* tiltToRead,
                                       Clock clockToUse)
-    : mainAnalyzer (mainAnalyzerToUse),
-      viewportRange (viewportRangeToUse),
-      displayMode (displayModeToUse),
-      annotationModel (annotationModelToUse),
-      rightAnalyzer (rightAnalyzerToUse),
-      analysisSource (analysisSourceToRead),
-      tiltDbPerOctave (tiltToRead),
-      clock (clockToUse != nullptr ? std::move (clockToUse) : Clock (wallClockMs))
+    : mainAnalyzer (mainAnalyzerToUse)
+    , viewportRange (viewportRangeToUse)
+    , displayMode (displayModeToUse)
+    , annotationModel (annotationModelToUse)
+    , rightAnalyzer (rightAnalyzerToUse)
+    , analysisSource (analysisSourceToRead)
+    , tiltDbPerOctave (tiltToRead)
+    , clock (clockToUse != nullptr ? std::move (clockToUse) : Clock (wallClockMs))
 {
     setInterceptsMouseClicks (false, false);
 
@@ -411,7 +411,7 @@ void SpectrumComponent::setReferenceCurveVisible (bool shouldBeVisible)
 
 void SpectrumComponent::refreshReferenceModel()
 {
-    const ReferenceKey key { mainAnalyzer.getCurrentOrder(), mainAnalyzer.getSampleRate() };
+    const ReferenceKey key{ mainAnalyzer.getCurrentOrder(), mainAnalyzer.getSampleRate() };
 
     if (! (key.sampleRate > 0.0))
         return;

@@ -9,8 +9,8 @@
 
 namespace
 {
-const juce::Colour meterLevelColour { 0xffffaa33 };
-const juce::Colour meterDrColour { 0xfffb7185 };
+const juce::Colour meterLevelColour{ 0xffffaa33 };
+const juce::Colour meterDrColour{ 0xfffb7185 };
 constexpr float labelFontHeightPx = 10.0f;
 constexpr float labelBoxWidthPx = 55.0f;
 constexpr float labelBoxHeightPx = 14.0f;
@@ -29,10 +29,22 @@ struct ReferenceTracePoint
 };
 
 // The level that the 20 s reference sweep leaves on the smoothed trace, read off this analyzer.
-constexpr ReferenceTracePoint expectedReferenceTrace[] {
-    { 40.0f, -0.24f },    { 60.0f, -0.37f },    { 103.0f, -1.55f },   { 144.0f, -2.67f },  { 252.0f, -5.76f },
-    { 300.0f, -6.92f },   { 416.0f, -9.58f },   { 800.0f, -15.0f },   { 3300.0f, -24.81f }, { 4800.0f, -27.19f },
-    { 7100.0f, -29.6f },  { 10000.0f, -31.2f }, { 14700.0f, -32.68f }, { 19500.0f, -33.1f }, { 20000.0f, -33.2f },
+constexpr ReferenceTracePoint expectedReferenceTrace[]{
+    { 40.0f, -0.24f },
+    { 60.0f, -0.37f },
+    { 103.0f, -1.55f },
+    { 144.0f, -2.67f },
+    { 252.0f, -5.76f },
+    { 300.0f, -6.92f },
+    { 416.0f, -9.58f },
+    { 800.0f, -15.0f },
+    { 3300.0f, -24.81f },
+    { 4800.0f, -27.19f },
+    { 7100.0f, -29.6f },
+    { 10000.0f, -31.2f },
+    { 14700.0f, -32.68f },
+    { 19500.0f, -33.1f },
+    { 20000.0f, -33.2f },
 };
 
 juce::Font labelFont()
@@ -246,8 +258,7 @@ void SpectrumComponent::paintTrace (juce::Graphics& g, const SpectrumPlotMapping
         return;
 
     const auto size = (int) values.size();
-    const auto path = columnPath (mapping, values, mainAnalyzer.getSampleRate(), traceFftSize, [&] (double b0, double b1)
-    {
+    const auto path = columnPath (mapping, values, mainAnalyzer.getSampleRate(), traceFftSize, [&] (double b0, double b1) {
         const auto k = binIndex (b0, size - 1);
         const auto end = std::clamp (binIndex (std::ceil (b1), size), k + 1, size);
         return *std::max_element (values.begin() + k, values.begin() + end);
@@ -288,8 +299,7 @@ void SpectrumComponent::paintBandBar (juce::Graphics& g,
         return;
 
     const auto base = juce::ColourGradient (style.fill, 0.0f, 0.0f, style.fillFaint, 0.0f, mapping.height, false);
-    const auto strong = juce::ColourGradient (withAlphaTimes (style.fill, strongGradientFactor), 0.0f, 0.0f,
-                                              withAlphaTimes (style.fillFaint, strongGradientFactor), 0.0f, mapping.height, false);
+    const auto strong = juce::ColourGradient (withAlphaTimes (style.fill, strongGradientFactor), 0.0f, 0.0f, withAlphaTimes (style.fillFaint, strongGradientFactor), 0.0f, mapping.height, false);
     const auto y = mapping.yOfLevel (traceLevelOverBand (band));
 
     if (envelope.has_value())
@@ -368,8 +378,7 @@ void SpectrumComponent::paintSnapshotTrace (juce::Graphics& g, const SpectrumPlo
 {
     const auto& values = snapshot.fftMagnitudes;
     const auto size = (int) values.size();
-    const auto path = columnPath (mapping, values, snapshot.sampleRate, snapshot.fftSize, [&] (double b0, double b1)
-    {
+    const auto path = columnPath (mapping, values, snapshot.sampleRate, snapshot.fftSize, [&] (double b0, double b1) {
         const auto first = binIndex (b0, size);
         const auto end = std::min (binIndex (std::ceil (b1), size), size);
 
@@ -572,11 +581,17 @@ void SpectrumComponent::paintReferencePeakOverlay (juce::Graphics& g, const Spec
     const auto source = currentSource();
     const auto sourceIndex = (size_t) source;
     const auto silent = sourceIndex >= referenceModel.silent.size() || referenceModel.silent[sourceIndex];
-    static constexpr float silentDashes[] { 2.0f, 4.0f };
-    static constexpr float dashes[] { 1.0f, 6.0f };
+    static constexpr float silentDashes[]{ 2.0f, 4.0f };
+    static constexpr float dashes[]{ 1.0f, 6.0f };
     const auto colour = Theme::gridLine().withAlpha (silent ? 0.28f : 0.45f);
 
-    paintReferenceCurve (g, mapping, [&] (float hz) { return referenceModel.levelAt (source, hz); }, silent ? silentDashes : dashes, 0.35f, colour);
+    paintReferenceCurve (
+        g,
+        mapping,
+        [&] (float hz) { return referenceModel.levelAt (source, hz); },
+        silent ? silentDashes : dashes,
+        0.35f,
+        colour);
     g.setColour (colour);
     drawLabel (g,
                silent ? "expect silence (peak)" : "Peak: 20s log sweep 20hz-20k 0dBFS L+R",
@@ -593,16 +608,17 @@ void SpectrumComponent::paintReferenceTraceOverlay (juce::Graphics& g, const Spe
     const auto stereoGain = ReferenceSweep::referenceSourceGain (SignalSource::stereo, 0);
     const auto silent = gain <= silentGainLimit || stereoGain <= silentGainLimit;
     const auto offsetDb = silent ? 0.0f : (float) (20.0 * std::log10 (gain / stereoGain));
-    static constexpr float silentDashes[] { 1.5f, 3.0f };
-    static constexpr float dashes[] { 1.0f, 6.0f };
+    static constexpr float silentDashes[]{ 1.5f, 3.0f };
+    static constexpr float dashes[]{ 1.0f, 6.0f };
     const auto colour = Theme::gridLine().withAlpha (silent ? 0.4f : 0.8f);
 
-    paintReferenceCurve (g,
-                         mapping,
-                         [&] (float hz) { return silent ? floorDb : expectedReferenceTraceDb (hz) + offsetDb; },
-                         silent ? silentDashes : dashes,
-                         0.5f,
-                         colour);
+    paintReferenceCurve (
+        g,
+        mapping,
+        [&] (float hz) { return silent ? floorDb : expectedReferenceTraceDb (hz) + offsetDb; },
+        silent ? silentDashes : dashes,
+        0.5f,
+        colour);
     g.setColour (colour);
     drawLabel (g,
                silent ? "expect silence (trace)" : "Trace: 20s log sweep 20hz-20k 0dBFS L+R",

@@ -30,8 +30,7 @@ void paintEnvelopePolygon (juce::Graphics& g, const FreehandStroke& stroke, cons
         return;
 
     const auto map = AnnotationMapping::fromRange (range, width, height);
-    const auto yClamped = [&] (float db)
-    { return juce::jlimit (0.0f, height, map.yOf (db)); };
+    const auto yClamped = [&] (float db) { return juce::jlimit (0.0f, height, map.yOf (db)); };
     juce::Path polygon;
 
     for (size_t i = 0; i < n; ++i)
@@ -57,7 +56,7 @@ void paintStroke (juce::Graphics& g, const FreehandStroke& stroke, const Viewpor
     const auto& style = DrawingModes::styleFor (stroke.drawingMode);
 
     // A stroke whose curves were never frozen shows its plain line only.
-    if (!stroke.frozenDrUpper.empty())
+    if (! stroke.frozenDrUpper.empty())
     {
         if (style.drPolygon)
             paintEnvelopePolygon (g, stroke, stroke.frozenDrUpper, stroke.frozenDrLower, drPolygonAlpha, range, width, height);

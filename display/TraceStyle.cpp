@@ -24,7 +24,7 @@ TraceStyle TraceStyle::retinted (const TraceStyle& templateStyle, juce::Colour c
 
 namespace TraceStyles
 {
-const TraceStyle smoothedTraceStyle { juce::Colour (0xb300c9db), juce::Colour (0x0000c9db), juce::Colour (0x0000c9db), false };
-const TraceStyle peakTraceStyle { juce::Colour (0x3300c9db), juce::Colour (0x0000c9db), juce::Colour (0x0000c9db), false };
-const TraceStyle bandBarStyle { juce::Colour (0x2200c9db), juce::Colour (0x2200c9db), juce::Colour (0x0500c9db), true };
+const TraceStyle smoothedTraceStyle{ juce::Colour (0xb300c9db), juce::Colour (0x0000c9db), juce::Colour (0x0000c9db), false };
+const TraceStyle peakTraceStyle{ juce::Colour (0x3300c9db), juce::Colour (0x0000c9db), juce::Colour (0x0000c9db), false };
+const TraceStyle bandBarStyle{ juce::Colour (0x2200c9db), juce::Colour (0x2200c9db), juce::Colour (0x0500c9db), true };
 } // namespace TraceStyles

@@ -12,5 +12,5 @@ struct AnnotationBand
     float value2 = 200.0f;
     juce::String note;
     double timeline = -1.0; // seconds; below 0: no host position
-    juce::Colour colour { 0xff00c9db };
+    juce::Colour colour{ 0xff00c9db };
 };

@@ -111,7 +111,7 @@ AnnotationSnapshot* AnnotationModel::addSnapshot (SnapshotCapture&& capture)
 //==============================================================================
 juce::Colour AnnotationModel::paletteColour (int index)
 {
-    static const std::array<juce::Colour, paletteSize> palette { {
+    static const std::array<juce::Colour, paletteSize> palette{ {
         juce::Colour (0xffff6b6b),
         juce::Colour (0xff00c9db),
         juce::Colour (0xffffd93d),

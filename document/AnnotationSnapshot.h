@@ -26,7 +26,7 @@ struct AnnotationSnapshot
     bool fftLayerVisible = true;
     bool rtaLayerVisible = true;
     int opacity = 0; // opacity step 0..5
-    juce::Colour colour { 0xffffffff };
+    juce::Colour colour{ 0xffffffff };
     std::vector<SnapshotMeasurement> measurements;
     std::vector<FreehandStroke> strokes;
 

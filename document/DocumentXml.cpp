@@ -18,7 +18,7 @@ constexpr int decodedCharCount = 'z' - '+' + 1;
 
 constexpr std::array<juce::uint8, decodedCharCount> makeDecodingTable()
 {
-    std::array<juce::uint8, decodedCharCount> table {};
+    std::array<juce::uint8, decodedCharCount> table{};
 
     for (int value = 0; value < 64; ++value)
         table[(size_t) (base64Alphabet[value] - firstDecodedChar)] = (juce::uint8) value;
@@ -54,9 +54,9 @@ size_t readByteCount (juce::String::CharPointerType text, juce::String::CharPoin
 }
 
 //==============================================================================
-const juce::Colour measurementColour { 0xff00c9db };
-const juce::Colour strokeColour { 0xffff6b6b };
-const juce::Colour snapshotColour { 0xffffffff };
+const juce::Colour measurementColour{ 0xff00c9db };
+const juce::Colour strokeColour{ 0xffff6b6b };
+const juce::Colour snapshotColour{ 0xffffffff };
 constexpr int maxOpacityStep = 5;
 
 bool isFinite (double value) noexcept { return std::isfinite (value); }
@@ -247,8 +247,7 @@ std::unique_ptr<juce::XmlElement> writeSnapshotMeasurement (const SnapshotMeasur
 
 bool readSnapshotMeasurement (const juce::XmlElement& e, SnapshotMeasurement& m)
 {
-    const auto level = [&e] (const char* name)
-    {
+    const auto level = [&e] (const char* name) {
         const auto db = readFloat (e, name, 0.0f);
         return std::isfinite (db) ? db : floorDb;
     };
@@ -304,7 +303,7 @@ juce::String signalSourceToText (int source)
 
 int parseSignalSource (const juce::String& text, int fallback)
 {
-    static constexpr std::array<const char*, 5> words { "left", "right", "mid", "side", "stereo" };
+    static constexpr std::array<const char*, 5> words{ "left", "right", "mid", "side", "stereo" };
 
     for (size_t i = 0; i < words.size(); ++i)
         if (text == words[i])
@@ -350,7 +349,7 @@ std::vector<float> floatArrayFromBase64 (const juce::String& text)
 
     juce::uint32 bitBuffer = 0;
     int bitsBuffered = 0;
-    std::array<juce::uint8, 4> bytes {};
+    std::array<juce::uint8, 4> bytes{};
     size_t bytesInFloat = 0;
 
     for (auto p = dot + 1; ! p.isEmpty() && values.size() < floatCount; ++p)

@@ -29,7 +29,7 @@ struct FreehandStroke
     std::vector<float> caps;   // dB, one per display point
     double timeline = -1.0;    // seconds; below 0: no host position
     juce::String note;
-    juce::Colour colour { 0xffff6b6b }; // new strokes take AnnotationModel::nextColour()
+    juce::Colour colour{ 0xffff6b6b }; // new strokes take AnnotationModel::nextColour()
     bool completed = false;
     bool visible = true;
     bool labelVisible = true;         // only a stored state sets it false

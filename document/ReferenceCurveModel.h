@@ -17,10 +17,10 @@ struct ReferenceCurveModel
     // empty, the source is silent or unknown, or frequencyHz is not a number.
     float levelAt (SignalSource source, float frequencyHz) const;
 
-    std::vector<float> frequenciesHz; // rising, 20 Hz to 20000 Hz
+    std::vector<float> frequenciesHz;                           // rising, 20 Hz to 20000 Hz
     std::array<std::vector<float>, signalSourceCount> levelsDb; // by SignalSource, one per frequency
-    std::array<bool, signalSourceCount> silent {}; // the source carries nothing for this variant
-    int order = 0;   // FFT order (frame length 2^order) the model was built for
-    int variant = 0; // sweep variant the model was built for
+    std::array<bool, signalSourceCount> silent{};               // the source carries nothing for this variant
+    int order = 0;                                              // FFT order (frame length 2^order) the model was built for
+    int variant = 0;                                            // sweep variant the model was built for
     bool hasData = false;
 };

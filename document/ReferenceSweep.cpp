@@ -35,7 +35,7 @@ bool canBuild (int order, double sampleRateHz, const std::vector<float>& sweep, 
     using namespace ReferenceSweep;
 
     return std::isfinite (sampleRateHz) && sampleRateHz > 0.0 && points >= minPoints
-        && order >= minOrder && order <= maxOrder && (size_t) (1 << order) < sweep.size();
+           && order >= minOrder && order <= maxOrder && (size_t) (1 << order) < sweep.size();
 }
 } // namespace
 
@@ -103,7 +103,7 @@ ReferenceCurveModel buildReferenceModel (int variant,
     const auto frequencyRatio = endFrequencyHz / startFrequencyHz;
     const auto logRatio = std::log (frequencyRatio);
 
-    std::array<double, signalSourceCount> gains {};
+    std::array<double, signalSourceCount> gains{};
     for (int s = 0; s < signalSourceCount; ++s)
         gains[(size_t) s] = referenceSourceGain ((SignalSource) s, variant);
 

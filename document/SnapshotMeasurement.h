@@ -10,6 +10,6 @@ struct SnapshotMeasurement
     float drMin = 0.0f;   // dB
     float drMax = 0.0f;   // dB
     juce::String note;
-    juce::Colour colour { 0xff00c9db };
+    juce::Colour colour{ 0xff00c9db };
     bool visible = true;
 };

@@ -86,7 +86,7 @@ std::vector<juce::Point<float>> simplifyStroke (const std::vector<juce::Point<fl
         size_t first, last;
     };
 
-    std::vector<Range> pending { { 0, points.size() - 1 } };
+    std::vector<Range> pending{ { 0, points.size() - 1 } };
 
     while (! pending.empty())
     {

@@ -16,7 +16,7 @@ struct PointScaleChoice
     float factor;      // display points per source point; -1: one per RTA band centre
 };
 
-inline constexpr std::array<PointScaleChoice, 10> pointScaleChoices { {
+inline constexpr std::array<PointScaleChoice, 10> pointScaleChoices{ {
     { "1/16", 0.0625f },
     { "1/8", 0.125f },
     { "1/4", 0.25f },

@@ -47,8 +47,7 @@ void ViewportRange::readFromXml (const juce::XmlElement& element)
         return;
 
     // A stored value that is not a finite number takes the default, so no view divides by it.
-    const auto number = [&element] (const char* name, float fallback)
-    {
+    const auto number = [&element] (const char* name, float fallback) {
         const auto value = (float) element.getDoubleAttribute (name, fallback);
         return std::isfinite (value) ? value : fallback;
     };

@@ -14,7 +14,7 @@ struct AnalysisChoice
 
 namespace AnalysisChoices
 {
-inline constexpr std::array<AnalysisChoice<int>, 5> bandResolutionChoices { {
+inline constexpr std::array<AnalysisChoice<int>, 5> bandResolutionChoices{ {
     { 11, "1/1 Octave (11 bands)", "1/1" },
     { 31, "1/3 Octave (31 bands)", "1/3" },
     { 62, "1/6 Octave (62 bands)", "1/6" },
@@ -23,7 +23,7 @@ inline constexpr std::array<AnalysisChoice<int>, 5> bandResolutionChoices { {
 } };
 
 // Values in seconds.
-inline constexpr std::array<AnalysisChoice<float>, 6> drWindowChoices { {
+inline constexpr std::array<AnalysisChoice<float>, 6> drWindowChoices{ {
     { 0.4f, "400 ms - EBU momentary (BS.1770)", ".4" },
     { 1.0f, "1 s", "1" },
     { 3.0f, "3 s - EBU DR gating (default)", "3" },
@@ -33,7 +33,7 @@ inline constexpr std::array<AnalysisChoice<float>, 6> drWindowChoices { {
 } };
 
 // Values in dB per octave.
-inline constexpr std::array<AnalysisChoice<float>, 3> tiltChoices { {
+inline constexpr std::array<AnalysisChoice<float>, 3> tiltChoices{ {
     { 0.0f, "Flat (no tilt)", "No Tilt" },
     { 3.0f, "+3.0 dB/octave", "3.0 dB/octave tilt" },
     { 4.5f, "+4.5 dB/octave", "4.5 dB/octave tilt" },

@@ -7,10 +7,10 @@
 
 namespace
 {
-const juce::String bandResolutionId { "bandResolution" };
-const juce::String drWindowId { "drWindow" };
-const juce::String tiltId { "tilt" };
-const juce::String monitoringId { "monitoring" };
+const juce::String bandResolutionId{ "bandResolution" };
+const juce::String drWindowId{ "drWindow" };
+const juce::String tiltId{ "tilt" };
+const juce::String monitoringId{ "monitoring" };
 
 constexpr int analyzerStopTimeoutMs = 2000;
 
@@ -27,8 +27,8 @@ juce::StringArray labelsOf (const Table& table)
 QuelvistoProcessor::QuelvistoProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS", createParameterLayout())
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "PARAMS", createParameterLayout())
 {
     for (const auto* id : { &bandResolutionId, &drWindowId, &monitoringId, &tiltId })
         parameters.addParameterListener (*id, this);
@@ -54,19 +54,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuelvistoProcessor::createPa
     using namespace AnalysisChoices;
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { bandResolutionId, 1 },
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ bandResolutionId, 1 },
                                                               "Band Resolution",
                                                               labelsOf (bandResolutionChoices),
                                                               defaultBandResolutionRow));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { drWindowId, 1 },
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ drWindowId, 1 },
                                                               "DR Window",
                                                               labelsOf (drWindowChoices),
                                                               defaultDrWindowRow));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { tiltId, 1 },
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ tiltId, 1 },
                                                               "Spectral Tilt",
                                                               labelsOf (tiltChoices),
                                                               defaultTiltRow));
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { monitoringId, 1 },
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ monitoringId, 1 },
                                                             "Input Monitoring",
                                                             true));
     return layout;
@@ -148,10 +148,10 @@ QuelvistoProcessor::Route QuelvistoProcessor::chooseRoute (bool monitoring, int 
     switch (source)
     {
         case SignalSource::stereo: return { Feed::channel0, Feed::channel1 };
-        case SignalSource::left:   return { Feed::channel0, Feed::nothing };
-        case SignalSource::right:  return { Feed::channel1, Feed::nothing };
-        case SignalSource::side:   return { Feed::side, Feed::nothing };
-        case SignalSource::mid:    break;
+        case SignalSource::left: return { Feed::channel0, Feed::nothing };
+        case SignalSource::right: return { Feed::channel1, Feed::nothing };
+        case SignalSource::side: return { Feed::side, Feed::nothing };
+        case SignalSource::mid: break;
     }
 
     return { Feed::mid, Feed::nothing };
@@ -201,12 +201,18 @@ void QuelvistoProcessor::feedThroughScratch (const juce::AudioBuffer<float>& buf
 
         switch (feed)
         {
-            case Feed::zeros:    std::fill (out, out + length, 0.0f); break;
+            case Feed::zeros: std::fill (out, out + length, 0.0f); break;
             case Feed::channel0: std::copy (a, a + length, out); break;
             case Feed::channel1: std::copy (b, b + length, out); break;
-            case Feed::mid:      for (int i = 0; i < length; ++i) out[i] = (a[i] + b[i]) * 0.5f; break;
-            case Feed::side:     for (int i = 0; i < length; ++i) out[i] = (a[i] - b[i]) * 0.5f; break;
-            case Feed::nothing:  return;
+            case Feed::mid:
+                for (int i = 0; i < length; ++i)
+                    out[i] = (a[i] + b[i]) * 0.5f;
+                break;
+            case Feed::side:
+                for (int i = 0; i < length; ++i)
+                    out[i] = (a[i] - b[i]) * 0.5f;
+                break;
+            case Feed::nothing: return;
         }
 
         mainAnalyzer.pushSamples (out, length);
@@ -269,9 +275,12 @@ bool QuelvistoProcessor::isMonitoring() const
 
 std::atomic<int>* QuelvistoProcessor::lastIndexFor (const juce::String& parameterID) noexcept
 {
-    if (parameterID == bandResolutionId) return &lastBandResolutionIndex;
-    if (parameterID == drWindowId)       return &lastDrWindowIndex;
-    if (parameterID == tiltId)           return &lastTiltIndex;
+    if (parameterID == bandResolutionId)
+        return &lastBandResolutionIndex;
+    if (parameterID == drWindowId)
+        return &lastDrWindowIndex;
+    if (parameterID == tiltId)
+        return &lastTiltIndex;
     return nullptr;
 }
 
@@ -329,8 +338,7 @@ void QuelvistoProcessor::parameterChanged (const juce::String& parameterID, floa
 {
     const auto index = juce::roundToInt (newValue);
 
-    const auto record = [index] (std::atomic<int>& lastIndex, std::atomic<bool>& changedFlag)
-    {
+    const auto record = [index] (std::atomic<int>& lastIndex, std::atomic<bool>& changedFlag) {
         const auto previous = lastIndex.exchange (index);
         changedFlag.exchange (previous != index);
     };
@@ -366,8 +374,7 @@ void QuelvistoProcessor::applyAnalysisOptions (bool bandResolution, bool drWindo
 
     tiltDbPerOctave = AnalysisChoices::tiltChoices[(size_t) getTiltIndex()].value;
 
-    optionsListeners.call ([=] (OptionsListener& listener)
-    {
+    optionsListeners.call ([=] (OptionsListener& listener) {
         listener.analysisOptionsChanged (bandResolution, drWindow, tilt);
         listener.monitoringChanged();
     });

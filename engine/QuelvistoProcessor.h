@@ -93,25 +93,25 @@ public:
     // and the display options directly through the processor reference they hold.
     juce::AudioProcessorValueTreeState parameters;
     juce::ListenerList<OptionsListener, juce::Array<OptionsListener*, juce::DummyCriticalSection>> optionsListeners;
-    std::atomic<int> lastBandResolutionIndex { -1 };
-    std::atomic<int> lastDrWindowIndex { -1 };
-    std::atomic<int> lastTiltIndex { -1 };
+    std::atomic<int> lastBandResolutionIndex{ -1 };
+    std::atomic<int> lastDrWindowIndex{ -1 };
+    std::atomic<int> lastTiltIndex{ -1 };
     std::atomic<float>* monitoringValue = nullptr; // live value of "monitoring", read once per block
-    std::atomic<bool> bandResolutionChanged { false };
-    std::atomic<bool> drWindowChanged { false };
-    std::atomic<bool> tiltChanged { false };
+    std::atomic<bool> bandResolutionChanged{ false };
+    std::atomic<bool> drWindowChanged{ false };
+    std::atomic<bool> tiltChanged{ false };
 
     AnnotationModel annotationModel;
     ViewportRange viewportRange;
     SpectrumDisplayMode displayMode;
 
-    SpectrumAnalyzer mainAnalyzer;  // the selected signal; the left channel for stereo
-    SpectrumAnalyzer rightAnalyzer; // the right channel for stereo; otherwise nothing
-    std::vector<float> scratch;     // audio thread's mono work buffer, sized by prepareToPlay
-    std::atomic<double> hostTimeSeconds { -1.0 }; // -1 until a block reports a time
-    std::atomic<int> analysisSource { (int) SignalSource::stereo };
+    SpectrumAnalyzer mainAnalyzer;               // the selected signal; the left channel for stereo
+    SpectrumAnalyzer rightAnalyzer;              // the right channel for stereo; otherwise nothing
+    std::vector<float> scratch;                  // audio thread's mono work buffer, sized by prepareToPlay
+    std::atomic<double> hostTimeSeconds{ -1.0 }; // -1 until a block reports a time
+    std::atomic<int> analysisSource{ (int) SignalSource::stereo };
     bool holdFreeze = false;
-    std::array<int, signalSourceCount> sourceColours {}; // item-palette index per source
+    std::array<int, signalSourceCount> sourceColours{}; // item-palette index per source
     int bandColourIndex = 1;
     int defaultDrawingMode = 0;
     float tiltDbPerOctave = 0.0f;

@@ -9,7 +9,7 @@
 // XML block. The host calls both functions on the message thread.
 namespace
 {
-const juce::Identifier spectrumModeTag { "SpectrumMode" };
+const juce::Identifier spectrumModeTag{ "SpectrumMode" };
 
 int bandRowForCount (int bandCount)
 {
@@ -61,7 +61,7 @@ juce::String sourceColoursToText (const std::array<int, signalSourceCount>& colo
 
 std::array<int, signalSourceCount> readSourceColours (const juce::XmlElement& root)
 {
-    std::array<int, signalSourceCount> colours {};
+    std::array<int, signalSourceCount> colours{};
     const auto text = root.getStringAttribute ("sourceColours");
 
     if (text.isEmpty())

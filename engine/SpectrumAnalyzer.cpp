@@ -9,8 +9,8 @@ constexpr int initialLevelCount = 2 * (1 << SpectrumAnalyzer::initialOrder) + 1;
 } // namespace
 
 SpectrumAnalyzer::SpectrumAnalyzer()
-    : juce::Thread ("FFT Thread"),
-      fifoBuffer ((size_t) queueCapacity, 0.0f)
+    : juce::Thread ("FFT Thread")
+    , fifoBuffer ((size_t) queueCapacity, 0.0f)
 {
     for (auto& slot : frameSlots)
     {
@@ -104,8 +104,7 @@ void SpectrumAnalyzer::run()
     currentOrder.store (initialOrder);
     fftSize.store (builder.getFftSize());
 
-    const auto onFrame = [this, &builder]
-    {
+    const auto onFrame = [this, &builder] {
         builder.writeLevels (frameSlots[(size_t) writeSlot]);
         publishWrittenSlot();
     };

@@ -54,17 +54,17 @@ private:
 
     void publishWrittenSlot() noexcept;
 
-    juce::AbstractFifo fifo { queueCapacity };
+    juce::AbstractFifo fifo{ queueCapacity };
     std::vector<float> fifoBuffer;
     std::array<SpectrumFrame, 3> frameSlots;
-    std::atomic<int> readySlot { 1 };
+    std::atomic<int> readySlot{ 1 };
     int writeSlot = 0; // analyzer thread only
     int readSlot = 2;  // reader only
-    std::atomic<juce::int64> frameCount { 0 };
-    std::atomic<int> requestedOrder { initialOrder };
-    std::atomic<int> currentOrder { initialOrder };
-    std::atomic<int> fftSize { 4 << initialOrder };
-    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<juce::int64> frameCount{ 0 };
+    std::atomic<int> requestedOrder{ initialOrder };
+    std::atomic<int> currentOrder{ initialOrder };
+    std::atomic<int> fftSize{ 4 << initialOrder };
+    std::atomic<double> sampleRate{ 44100.0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)
 };

@@ -17,7 +17,9 @@ void SpectrumFrameBuilder::setOrder (int newOrder)
     // The transform is four times the frame: the windowed frame followed by 3N zeros.
     fft = std::make_unique<juce::dsp::FFT> (newOrder + 2);
     window = std::make_unique<juce::dsp::WindowingFunction<float>> (
-        (size_t) frameLength, juce::dsp::WindowingFunction<float>::hann, true);
+        (size_t) frameLength,
+        juce::dsp::WindowingFunction<float>::hann,
+        true);
     coherentGain = windowCoherentGain (*window, frameLength);
 
     transformBuffer.assign ((size_t) (2 * getFftSize()), 0.0f);

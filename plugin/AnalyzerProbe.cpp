@@ -16,9 +16,9 @@ constexpr Steinberg::uint32 ownedReferenceCount = 1;
 } // namespace
 
 AnalyzerProbe::AnalyzerProbe (const juce::AudioProcessor& ownerIn, SpectrumAnalyzer& mainAnalyzerIn, SpectrumAnalyzer& rightAnalyzerIn)
-    : owner (ownerIn),
-      mainAnalyzer (mainAnalyzerIn),
-      rightAnalyzer (rightAnalyzerIn)
+    : owner (ownerIn)
+    , mainAnalyzer (mainAnalyzerIn)
+    , rightAnalyzer (rightAnalyzerIn)
 {
 }
 
@@ -56,8 +56,10 @@ Steinberg::uint32 PLUGIN_API AnalyzerProbe::release() { return ownedReferenceCou
 
 SpectrumAnalyzer* AnalyzerProbe::analyzerAt (Steinberg::int32 analyzerIndex) const noexcept
 {
-    if (analyzerIndex == 0) return &mainAnalyzer;
-    if (analyzerIndex == 1) return &rightAnalyzer;
+    if (analyzerIndex == 0)
+        return &mainAnalyzer;
+    if (analyzerIndex == 1)
+        return &rightAnalyzer;
     return nullptr;
 }
 

@@ -383,7 +383,7 @@ juce::Colour textWash() { return textAtAlpha (metrics().textWashAlpha); }
 
 const ThemeMetrics& metrics()
 {
-    static constexpr ThemeMetrics themeMetrics {};
+    static constexpr ThemeMetrics themeMetrics{};
     return themeMetrics;
 }
 } // namespace Theme

@@ -7,8 +7,7 @@ namespace
 // Interleaved gradient noise on integer pixel coordinates: a dither without visible pattern.
 float gradientNoise (int x, int y)
 {
-    const auto frac = [] (float a)
-    { return a - std::floor (a); };
+    const auto frac = [] (float a) { return a - std::floor (a); };
     const auto t = 0.06711056f * (float) x + 0.00583715f * (float) y;
     return frac (52.982918f * frac (t));
 }
@@ -84,8 +83,7 @@ juce::Image ChromeBackground::renderGlowImage (int width, int height)
     const auto normaliser = 1.0f / juce::jmax (1.0f - rimValue, 0.0001f);
 
     // Each glow falls from 1 at its centre to exactly 0 at its elliptical rim.
-    const auto glowAt = [&] (float distanceSquared)
-    {
+    const auto glowAt = [&] (float distanceSquared) {
         return juce::jmax ((std::exp (-falloff * distanceSquared) - rimValue) * normaliser, 0.0f);
     };
 

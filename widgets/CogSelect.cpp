@@ -11,22 +11,19 @@ CogSelect::CogSelect (LedToolButton& buttonToAttach, int numOptions)
     : button (buttonToAttach)
 {
     for (int id = 0; id < juce::jmax (numOptions, 1); ++id)
-        options.add ({id, {}});
+        options.add ({ id, {} });
 
     wheel.setNumOptions (options.size());
-    wheel.onChange = [this] (int index)
-    { select (index); };
-    wheel.onActivity = [this]
-    {
+    wheel.onChange = [this] (int index) { select (index); };
+    wheel.onActivity = [this] {
         if (wheel.isDragging() && onBeginChange != nullptr)
             onBeginChange();
 
         updateShown();
     };
 
-    button.onClick = [this]
-    {
-        pinned = !pinned;
+    button.onClick = [this] {
+        pinned = ! pinned;
         updateShown();
     };
 
@@ -65,10 +62,10 @@ void CogSelect::reposition()
     if (button.getWidth() > 0 && button.getHeight() > 0)
     {
         const auto area = host->getLocalArea (&button, button.getLocalBounds());
-        wheel.setAnchor ({area.getX() + area.getWidth() / 2, area.getY() + area.getHeight() / 2});
+        wheel.setAnchor ({ area.getX() + area.getWidth() / 2, area.getY() + area.getHeight() / 2 });
     }
 
-    if (!button.isShowing())
+    if (! button.isShowing())
         close();
 }
 
@@ -90,7 +87,7 @@ void CogSelect::setOptions (juce::Array<Option> newOptions)
     options = std::move (newOptions);
 
     if (options.isEmpty())
-        options.add ({0, {}});
+        options.add ({ 0, {} });
 
     wheel.setNumOptions (options.size());
 
@@ -108,7 +105,7 @@ juce::Array<CogSelect::Option> CogSelect::optionsFromLabels (const juce::StringA
     juce::Array<Option> result;
 
     for (int i = 0; i < labels.size(); ++i)
-        result.add ({i, labels[i]});
+        result.add ({ i, labels[i] });
 
     return result;
 }
@@ -203,7 +200,7 @@ void CogSelect::updateTitle()
     for (const auto& option : options)
         anyLabel = anyLabel || option.label.isNotEmpty();
 
-    if (!anyLabel)
+    if (! anyLabel)
         wheel.setTitle (caption);
     else if (juce::isPositiveAndBelow (currentIndex, options.size()))
         wheel.setTitle (options.getReference (currentIndex).label);
@@ -224,12 +221,12 @@ void CogSelect::mouseDown (const juce::MouseEvent& e)
 
 void CogSelect::mouseDrag (const juce::MouseEvent& e)
 {
-    if (!buttonDown || options.size() < 2)
+    if (! buttonDown || options.size() < 2)
         return;
 
     const auto dy = e.position.y - dragStartY;
 
-    if (!dragStarted && std::abs (dy) < (float) Theme::dragThreshold())
+    if (! dragStarted && std::abs (dy) < (float) Theme::dragThreshold())
         return;
 
     dragStarted = true;
@@ -239,7 +236,7 @@ void CogSelect::mouseDrag (const juce::MouseEvent& e)
 
 void CogSelect::mouseUp (const juce::MouseEvent&)
 {
-    if (!buttonDown)
+    if (! buttonDown)
         return;
 
     buttonDown = false;

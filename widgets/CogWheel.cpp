@@ -146,7 +146,7 @@ void CogWheel::setSelectedIndex (int index, bool notify)
     scrollAccumulator = 0.0f;
     selectedIndex = i;
 
-    if (!dragging)
+    if (! dragging)
         startTurn();
 
     repaint();
@@ -160,7 +160,7 @@ void CogWheel::setOpen (bool shouldBeOpen)
     const auto changed = open != shouldBeOpen;
     open = shouldBeOpen;
 
-    if (changed || !fadeAnimator.has_value())
+    if (changed || ! fadeAnimator.has_value())
         startFade();
 }
 
@@ -177,7 +177,7 @@ void CogWheel::beginDrag()
 
 void CogWheel::endDrag()
 {
-    if (!dragging)
+    if (! dragging)
         return;
 
     dragging = false;
@@ -189,7 +189,7 @@ void CogWheel::endDrag()
 
 void CogWheel::setAngle (float degrees)
 {
-    if (!wrapAround)
+    if (! wrapAround)
         degrees = juce::jlimit (0.0f, (float) (numOptions - 1) * degreesPerOption, degrees);
 
     angle = degrees;
@@ -211,7 +211,7 @@ void CogWheel::scrollBy (float deltaY, bool isSmooth)
     if (numOptions < 2)
         return;
 
-    if (!isSmooth)
+    if (! isSmooth)
     {
         // One notch of a mouse wheel is one option, whatever delta the platform reports for it.
         scrollAccumulator = 0.0f;
@@ -240,7 +240,7 @@ void CogWheel::applySteps (int steps)
     const auto previous = selectedIndex;
     selectedIndex = normaliseIndex (selectedIndex + steps);
 
-    if (!dragging)
+    if (! dragging)
         startTurn();
 
     repaint();
@@ -252,12 +252,12 @@ void CogWheel::applySteps (int steps)
 //==============================================================================
 bool CogWheel::isFadeRunning() const
 {
-    return fadeAnimator.has_value() && !fadeAnimator->isComplete();
+    return fadeAnimator.has_value() && ! fadeAnimator->isComplete();
 }
 
 bool CogWheel::isTurnRunning() const
 {
-    return turnAnimator.has_value() && !turnAnimator->isComplete();
+    return turnAnimator.has_value() && ! turnAnimator->isComplete();
 }
 
 int CogWheel::normaliseIndex (int index) const
@@ -285,8 +285,8 @@ juce::Point<int> CogWheel::labelSpace() const
 
     const auto side = getEffectiveLabelSide();
     const auto gap = Theme::cogLabelGap();
-    return {side == labelLeft || side == labelRight ? titleWidth + gap : 0,
-            side == labelAbove || side == labelBelow ? titleHeight + gap : 0};
+    return { side == labelLeft || side == labelRight ? titleWidth + gap : 0,
+             side == labelAbove || side == labelBelow ? titleHeight + gap : 0 };
 }
 
 juce::Point<float> CogWheel::getHubCentre() const
@@ -296,12 +296,12 @@ juce::Point<float> CogWheel::getHubCentre() const
 
     switch (getEffectiveLabelSide())
     {
-        case labelLeft: return {(float) space.x + radius, radius};
-        case labelAbove: return {radius, (float) space.y + radius};
+        case labelLeft: return { (float) space.x + radius, radius };
+        case labelAbove: return { radius, (float) space.y + radius };
         default: break;
     }
 
-    return {radius, radius};
+    return { radius, radius };
 }
 
 void CogWheel::updateBounds()
@@ -407,7 +407,7 @@ void CogWheel::paint (juce::Graphics& g)
 
     const auto radians = angle / degreesPerRadian * (mirrored ? -1.0f : 1.0f);
     g.addTransform (juce::AffineTransform::rotation (radians, hub.x, hub.y));
-    Icons::drawFitted (g, *cachedDrawing, {hub.x - radius, hub.y - radius, 2.0f * radius, 2.0f * radius}, opacity);
+    Icons::drawFitted (g, *cachedDrawing, { hub.x - radius, hub.y - radius, 2.0f * radius, 2.0f * radius }, opacity);
 }
 
 void CogWheel::themeChanged()
@@ -443,7 +443,7 @@ void CogWheel::mouseDown (const juce::MouseEvent& e)
 
 void CogWheel::mouseDrag (const juce::MouseEvent& e)
 {
-    if (!dragging)
+    if (! dragging)
         return;
 
     const auto a = pointerAngle (e.position);
@@ -501,11 +501,9 @@ void CogWheel::startTurn()
     turnAnimator.reset();
     turnAnimator.emplace (juce::ValueAnimatorBuilder{}
                               .withOnStartReturningValueChangedCallback (
-                                  [this, target]
-                                  {
+                                  [this, target] {
                                       const auto start = angle;
-                                      return [this, start, target] (float v)
-                                      {
+                                      return [this, start, target] (float v) {
                                           angle = start + (target - start) * v;
                                           repaint();
                                       };
@@ -513,8 +511,7 @@ void CogWheel::startTurn()
                               .withDurationMs (Theme::cogTurnMs())
                               .withEasing (juce::Easings::createEaseOut())
                               .build());
-    animatorUpdater.addAnimator (*turnAnimator, [this]
-                                 { snapAngle(); });
+    animatorUpdater.addAnimator (*turnAnimator, [this] { snapAngle(); });
     turnAnimator->start();
 }
 
@@ -536,11 +533,9 @@ void CogWheel::startFade()
     fadeAnimator.reset();
     fadeAnimator.emplace (juce::ValueAnimatorBuilder{}
                               .withOnStartReturningValueChangedCallback (
-                                  [this, target]
-                                  {
+                                  [this, target] {
                                       const auto start = opacity;
-                                      return [this, start, target] (float v)
-                                      {
+                                      return [this, start, target] (float v) {
                                           opacity = start + (target - start) * v;
                                           repaint();
                                       };
@@ -549,8 +544,7 @@ void CogWheel::startFade()
                               .withEasing (juce::Easings::createEaseInOut())
                               .build());
     animatorUpdater.addAnimator (*fadeAnimator,
-                                 [this]
-                                 {
+                                 [this] {
                                      opacity = open ? 1.0f : 0.0f;
                                      setVisible (open);
                                      repaint();

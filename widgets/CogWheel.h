@@ -118,7 +118,7 @@ private:
     bool wrapAround = false;
     float opacity = 0.0f;
     bool open = false;
-    juce::VBlankAnimatorUpdater animatorUpdater{this};
+    juce::VBlankAnimatorUpdater animatorUpdater{ this };
     std::optional<juce::Animator> fadeAnimator;
     std::optional<juce::Animator> turnAnimator;
 

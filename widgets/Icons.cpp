@@ -296,7 +296,7 @@ std::unique_ptr<juce::Drawable> fromSvg (const juce::String& svgText)
 juce::Rectangle<float> viewBoxOf (const juce::Drawable& drawable)
 {
     if (const auto* composite = dynamic_cast<const juce::DrawableComposite*> (&drawable))
-        if (!composite->getContentArea().isEmpty())
+        if (! composite->getContentArea().isEmpty())
             return composite->getContentArea();
 
     return drawable.getDrawableBounds();
@@ -327,7 +327,7 @@ std::unique_ptr<juce::Drawable> selectIcon (juce::Colour colour)
 
 std::unique_ptr<juce::Drawable> measureIcon (juce::Colour colour)
 {
-    return paths1200 ({measureDividers, measureHeadRing}, colour);
+    return paths1200 ({ measureDividers, measureHeadRing }, colour);
 }
 
 std::unique_ptr<juce::Drawable> snapIcon (juce::Colour colour)
@@ -350,49 +350,49 @@ std::unique_ptr<juce::Drawable> helpIcon (juce::Colour colour)
 
 std::unique_ptr<juce::Drawable> layersIcon (juce::Colour colour)
 {
-    return paths1200 ({layerStack}, colour);
+    return paths1200 ({ layerStack }, colour);
 }
 
 std::unique_ptr<juce::Drawable> snapshotsIcon (juce::Colour colour)
 {
-    return paths1200 ({viewfinderPicture}, colour);
+    return paths1200 ({ viewfinderPicture }, colour);
 }
 
 std::unique_ptr<juce::Drawable> noteIcon (juce::Colour colour)
 {
     // The frame's two edges and the letter are left filled by the even-odd rule.
-    return paths1200 ({"M280 60H920A220 220 0 0 1 1140 280V920A220 220 0 0 1 920 1140H280A220 220 0 0 1 60 920"
-                       "V280A220 220 0 0 1 280 60Z"
-                       "M280 132H920A148 148 0 0 1 1068 280V920A148 148 0 0 1 920 1068H280"
-                       "A148 148 0 0 1 132 920V280A148 148 0 0 1 280 132Z"
-                       "M340 320H860V410H645V880H555V410H340Z"},
+    return paths1200 ({ "M280 60H920A220 220 0 0 1 1140 280V920A220 220 0 0 1 920 1140H280A220 220 0 0 1 60 920"
+                        "V280A220 220 0 0 1 280 60Z"
+                        "M280 132H920A148 148 0 0 1 1068 280V920A148 148 0 0 1 920 1068H280"
+                        "A148 148 0 0 1 132 920V280A148 148 0 0 1 280 132Z"
+                        "M340 320H860V410H645V880H555V410H340Z" },
                       colour,
                       true);
 }
 
 std::unique_ptr<juce::Drawable> deleteIcon (juce::Colour colour)
 {
-    return paths1200 ({crossedDisc}, colour);
+    return paths1200 ({ crossedDisc }, colour);
 }
 
 std::unique_ptr<juce::Drawable> holdIcon (juce::Colour colour)
 {
-    return paths1200 ({"M350 237.5H450A87.5 87.5 0 0 1 537.5 325V875A87.5 87.5 0 0 1 450 962.5H350"
-                       "A87.5 87.5 0 0 1 262.5 875V325A87.5 87.5 0 0 1 350 237.5Z",
-                       "M750 237.5H850A87.5 87.5 0 0 1 937.5 325V875A87.5 87.5 0 0 1 850 962.5H750"
-                       "A87.5 87.5 0 0 1 662.5 875V325A87.5 87.5 0 0 1 750 237.5Z"},
+    return paths1200 ({ "M350 237.5H450A87.5 87.5 0 0 1 537.5 325V875A87.5 87.5 0 0 1 450 962.5H350"
+                        "A87.5 87.5 0 0 1 262.5 875V325A87.5 87.5 0 0 1 350 237.5Z",
+                        "M750 237.5H850A87.5 87.5 0 0 1 937.5 325V875A87.5 87.5 0 0 1 850 962.5H750"
+                        "A87.5 87.5 0 0 1 662.5 875V325A87.5 87.5 0 0 1 750 237.5Z" },
                       colour);
 }
 
 std::unique_ptr<juce::Drawable> stereoIcon (juce::Colour colour)
 {
-    return paths1200 ({stereoDot, waveRightInner, waveRightMiddle, waveRightOuter, waveLeftInner, waveLeftMiddle, waveLeftOuter},
+    return paths1200 ({ stereoDot, waveRightInner, waveRightMiddle, waveRightOuter, waveLeftInner, waveLeftMiddle, waveLeftOuter },
                       colour);
 }
 
 std::unique_ptr<juce::Drawable> infinityIcon (juce::Colour colour)
 {
-    return paths1200 ({infinityLoops}, colour);
+    return paths1200 ({ infinityLoops }, colour);
 }
 
 std::unique_ptr<juce::Drawable> oneToOneIcon (juce::Colour colour)
@@ -441,37 +441,37 @@ std::unique_ptr<juce::Drawable> referenceCurveIcon (juce::Colour colour)
 
 std::unique_ptr<juce::Drawable> undoIcon (juce::Colour colour)
 {
-    return paths1200 ({undoArrow}, colour);
+    return paths1200 ({ undoArrow }, colour);
 }
 
 std::unique_ptr<juce::Drawable> redoIcon (juce::Colour colour)
 {
-    return paths1200 ({redoArrow}, colour);
+    return paths1200 ({ redoArrow }, colour);
 }
 
 std::unique_ptr<juce::Drawable> drawingModeIcon0 (juce::Colour colour)
 {
-    return layered ({{modeArea, areaAlpha}, {modeLine, 1.0f}, {modeBand, bandAlpha}}, colour);
+    return layered ({ { modeArea, areaAlpha }, { modeLine, 1.0f }, { modeBand, bandAlpha } }, colour);
 }
 
 std::unique_ptr<juce::Drawable> drawingModeIcon1 (juce::Colour colour)
 {
-    return layered ({{modeLine, 1.0f}, {modeBand, bandAlpha}}, colour);
+    return layered ({ { modeLine, 1.0f }, { modeBand, bandAlpha } }, colour);
 }
 
 std::unique_ptr<juce::Drawable> drawingModeIcon2 (juce::Colour colour)
 {
-    return layered ({{modeLine, 1.0f}}, colour);
+    return layered ({ { modeLine, 1.0f } }, colour);
 }
 
 std::unique_ptr<juce::Drawable> drawingModeIcon3 (juce::Colour colour)
 {
-    return layered ({{modeLine, 1.0f}, {modeArrowDown, 1.0f}, {modeArrowUp, 1.0f}}, colour);
+    return layered ({ { modeLine, 1.0f }, { modeArrowDown, 1.0f }, { modeArrowUp, 1.0f } }, colour);
 }
 
 std::unique_ptr<juce::Drawable> drawingModeIcon4 (juce::Colour colour)
 {
-    return layered ({{modeBand, bandAlpha}, {modeArea, areaAlpha}}, colour);
+    return layered ({ { modeBand, bandAlpha }, { modeArea, areaAlpha } }, colour);
 }
 
 std::unique_ptr<juce::Drawable> eyeIcon (juce::Colour colour)
@@ -515,37 +515,37 @@ IconFunction drawingModeIcon (int mode)
 const std::vector<NamedIcon>& allIcons()
 {
     static const std::vector<NamedIcon> icons{
-        {"pencil", pencilIcon},
-        {"select", selectIcon},
-        {"measure", measureIcon},
-        {"snap", snapIcon},
-        {"help", helpIcon},
-        {"layers", layersIcon},
-        {"snapshots", snapshotsIcon},
-        {"note", noteIcon},
-        {"delete", deleteIcon},
-        {"hold", holdIcon},
-        {"stereo", stereoIcon},
-        {"infinity", infinityIcon},
-        {"oneToOne", oneToOneIcon},
-        {"cogHub", cogHubIcon},
-        {"swatchDisc", swatchDiscIcon},
-        {"appearance", appearanceIcon},
-        {"tiltFlat", tiltFlatIcon},
-        {"tiltGentle", tiltGentleIcon},
-        {"tiltSteep", tiltSteepIcon},
-        {"referenceCurve", referenceCurveIcon},
-        {"undo", undoIcon},
-        {"redo", redoIcon},
-        {"drawingMode0", drawingModeIcon0},
-        {"drawingMode1", drawingModeIcon1},
-        {"drawingMode2", drawingModeIcon2},
-        {"drawingMode3", drawingModeIcon3},
-        {"drawingMode4", drawingModeIcon4},
-        {"eye", eyeIcon},
-        {"eyeSlash", eyeSlashIcon},
-        {"download", downloadIcon},
-        {"reset", resetIcon},
+        { "pencil", pencilIcon },
+        { "select", selectIcon },
+        { "measure", measureIcon },
+        { "snap", snapIcon },
+        { "help", helpIcon },
+        { "layers", layersIcon },
+        { "snapshots", snapshotsIcon },
+        { "note", noteIcon },
+        { "delete", deleteIcon },
+        { "hold", holdIcon },
+        { "stereo", stereoIcon },
+        { "infinity", infinityIcon },
+        { "oneToOne", oneToOneIcon },
+        { "cogHub", cogHubIcon },
+        { "swatchDisc", swatchDiscIcon },
+        { "appearance", appearanceIcon },
+        { "tiltFlat", tiltFlatIcon },
+        { "tiltGentle", tiltGentleIcon },
+        { "tiltSteep", tiltSteepIcon },
+        { "referenceCurve", referenceCurveIcon },
+        { "undo", undoIcon },
+        { "redo", redoIcon },
+        { "drawingMode0", drawingModeIcon0 },
+        { "drawingMode1", drawingModeIcon1 },
+        { "drawingMode2", drawingModeIcon2 },
+        { "drawingMode3", drawingModeIcon3 },
+        { "drawingMode4", drawingModeIcon4 },
+        { "eye", eyeIcon },
+        { "eyeSlash", eyeSlashIcon },
+        { "download", downloadIcon },
+        { "reset", resetIcon },
     };
     return icons;
 }

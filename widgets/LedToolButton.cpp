@@ -25,7 +25,7 @@ juce::Rectangle<float> scaledAboutCentre (juce::Rectangle<float> r, float scale)
 {
     const auto w = r.getWidth() * scale;
     const auto h = r.getHeight() * scale;
-    return {r.getX() + (r.getWidth() - w) * 0.5f, r.getY() + (r.getHeight() - h) * 0.5f, w, h};
+    return { r.getX() + (r.getWidth() - w) * 0.5f, r.getY() + (r.getHeight() - h) * 0.5f, w, h };
 }
 } // namespace
 
@@ -134,7 +134,7 @@ juce::Colour LedToolButton::getTint (bool highlighted, bool down) const
     {
         const auto c = *swatchColour;
 
-        if (!isEnabled())
+        if (! isEnabled())
             return Theme::swatchDisabled (c);
         if (isShownActive (down))
             return Theme::swatchActive (c);
@@ -145,7 +145,7 @@ juce::Colour LedToolButton::getTint (bool highlighted, bool down) const
 
     const auto& tones = Theme::palette().buttonTones;
 
-    if (!isEnabled())
+    if (! isEnabled())
         return Theme::tone (tones, ToneRole::disabled);
     if (isShownActive (down))
         return Theme::tone (tones, ToneRole::active);
@@ -263,7 +263,7 @@ void LedToolButton::renderGlow()
 
 void LedToolButton::paintGlow (juce::Graphics& g, juce::Point<int> buttonOrigin)
 {
-    if (!isVisible() || !isShownActive (isDown()))
+    if (! isVisible() || ! isShownActive (isDown()))
         return;
 
     updateGlowCache();

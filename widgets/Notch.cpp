@@ -49,10 +49,10 @@ juce::Rectangle<float> Notch::getNotchArea() const
 
     switch (edge)
     {
-        case leftEdge: return {0.0f, 0.0f, depth, h};
-        case topEdge: return {0.0f, 0.0f, w, depth};
-        case rightEdge: return {w - depth, 0.0f, depth, h};
-        case bottomEdge: return {0.0f, h - depth, w, depth};
+        case leftEdge: return { 0.0f, 0.0f, depth, h };
+        case topEdge: return { 0.0f, 0.0f, w, depth };
+        case rightEdge: return { w - depth, 0.0f, depth, h };
+        case bottomEdge: return { 0.0f, h - depth, w, depth };
         default: break;
     }
 
@@ -75,7 +75,7 @@ void Notch::resized()
 
     for (auto* button : buttons)
     {
-        if (!button->isVisible())
+        if (! button->isVisible())
             continue;
 
         const auto along = Theme::toolbarPadding() + pitch * i++;

@@ -31,15 +31,15 @@ float radiusForKind (int kind)
 
 juce::Point<float> pointOf (const NotchToolbar::OutlinePoint& p)
 {
-    return {p.x, p.y};
+    return { p.x, p.y };
 }
 
 void addOutlinePoint (std::vector<NotchToolbar::OutlinePoint>& points, juce::Point<float> p, int kind)
 {
-    if (!points.empty() && pointOf (points.back()).getDistanceFrom (p) <= samePointDistance)
+    if (! points.empty() && pointOf (points.back()).getDistanceFrom (p) <= samePointDistance)
         return;
 
-    points.push_back ({p.x, p.y, kind});
+    points.push_back ({ p.x, p.y, kind });
 }
 
 void appendEdge (std::vector<NotchToolbar::OutlinePoint>& points,
@@ -52,16 +52,12 @@ void appendEdge (std::vector<NotchToolbar::OutlinePoint>& points,
 
     const auto horizontal = std::abs (end.x - start.x) > std::abs (end.y - start.y);
     const auto forward = horizontal ? end.x > start.x : end.y > start.y;
-    const auto startAlong = [horizontal] (const NotchToolbar::NotchCut& c)
-    { return horizontal ? c.area.getX() : c.area.getY(); };
-    const auto lengthAlong = [horizontal] (const NotchToolbar::NotchCut& c)
-    { return horizontal ? c.area.getWidth() : c.area.getHeight(); };
+    const auto startAlong = [horizontal] (const NotchToolbar::NotchCut& c) { return horizontal ? c.area.getX() : c.area.getY(); };
+    const auto lengthAlong = [horizontal] (const NotchToolbar::NotchCut& c) { return horizontal ? c.area.getWidth() : c.area.getHeight(); };
 
-    std::stable_sort (cuts.begin(), cuts.end(), [&] (const auto& a, const auto& b)
-                      { return forward ? startAlong (a) < startAlong (b) : startAlong (a) > startAlong (b); });
+    std::stable_sort (cuts.begin(), cuts.end(), [&] (const auto& a, const auto& b) { return forward ? startAlong (a) < startAlong (b) : startAlong (a) > startAlong (b); });
 
-    const auto onEdge = [&] (float along)
-    { return horizontal ? juce::Point<float> (along, start.y) : juce::Point<float> (start.x, along); };
+    const auto onEdge = [&] (float along) { return horizontal ? juce::Point<float> (along, start.y) : juce::Point<float> (start.x, along); };
 
     for (const auto& cut : cuts)
     {
@@ -107,7 +103,7 @@ Notch* NotchToolbar::addNotch (int placement, int group, bool recessed)
     repaint();
     notches.add (notch);
     addAndMakeVisible (notch);
-    items.push_back ({notch, nullptr, group, true, true});
+    items.push_back ({ notch, nullptr, group, true, true });
     return notch;
 }
 
@@ -115,7 +111,7 @@ LedToolButton* NotchToolbar::addButton (int group, const juce::String& name)
 {
     auto* button = looseButtons.add (new LedToolButton (name, std::nullopt));
     addAndMakeVisible (button);
-    items.push_back ({nullptr, button, group, true, true});
+    items.push_back ({ nullptr, button, group, true, true });
     return button;
 }
 
@@ -213,7 +209,7 @@ void NotchToolbar::resized()
     {
         item.fits = item.visible;
 
-        if (!item.visible)
+        if (! item.visible)
             continue;
 
         (item.group == startGroup ? start : item.group == centreGroup ? centre
@@ -221,8 +217,7 @@ void NotchToolbar::resized()
             .push_back (&item);
     }
 
-    const auto dropAll = [] (std::vector<Item*>& list)
-    {
+    const auto dropAll = [] (std::vector<Item*>& list) {
         for (auto* item : list)
             item->fits = false;
 
@@ -230,7 +225,7 @@ void NotchToolbar::resized()
     };
 
     // Trailing start items go first, one by one, until the rest fits between the margins.
-    while (!start.empty() && groupLength (start) + margin > length - margin)
+    while (! start.empty() && groupLength (start) + margin > length - margin)
     {
         start.back()->fits = false;
         start.pop_back();
@@ -241,7 +236,7 @@ void NotchToolbar::resized()
 
     auto endStart = length - margin;
 
-    if (!end.empty())
+    if (! end.empty())
     {
         endStart = length - margin - groupLength (end);
 
@@ -255,10 +250,10 @@ void NotchToolbar::resized()
     const auto centreLimit = end.empty() ? length - margin : endStart - gap;
     auto centrePosition = 0;
 
-    if (!centre.empty())
+    if (! centre.empty())
     {
         const auto centreLength = groupLength (centre);
-        centrePosition = std::max ({(length - centreLength) / 2, 0, minCentre});
+        centrePosition = std::max ({ (length - centreLength) / 2, 0, minCentre });
 
         if (centrePosition + centreLength > centreLimit)
             centrePosition = centreLimit - centreLength;
@@ -329,10 +324,10 @@ std::vector<NotchToolbar::OutlinePoint> NotchToolbar::buildOutline (juce::Rectan
         int number;
     };
 
-    const Edge edges[] = {{{x, y}, {r, y}, {0.0f, 1.0f}, Notch::topEdge},
-                          {{r, y}, {r, b}, {-1.0f, 0.0f}, Notch::rightEdge},
-                          {{r, b}, {x, b}, {0.0f, -1.0f}, Notch::bottomEdge},
-                          {{x, b}, {x, y}, {1.0f, 0.0f}, Notch::leftEdge}};
+    const Edge edges[] = { { { x, y }, { r, y }, { 0.0f, 1.0f }, Notch::topEdge },
+                           { { r, y }, { r, b }, { -1.0f, 0.0f }, Notch::rightEdge },
+                           { { r, b }, { x, b }, { 0.0f, -1.0f }, Notch::bottomEdge },
+                           { { x, b }, { x, y }, { 1.0f, 0.0f }, Notch::leftEdge } };
 
     std::vector<OutlinePoint> points;
 
@@ -342,7 +337,7 @@ std::vector<NotchToolbar::OutlinePoint> NotchToolbar::buildOutline (juce::Rectan
 
         for (const auto& cut : cuts)
             if (cut.edge == edge.number && cut.area.getWidth() > 0.0f && cut.area.getHeight() > 0.0f
-                && (includeRecessed || !cut.recessed))
+                && (includeRecessed || ! cut.recessed))
                 edgeCuts.push_back (cut);
 
         appendEdge (points, edge.start, edge.end, edge.inward, std::move (edgeCuts));
@@ -382,7 +377,7 @@ std::vector<float> NotchToolbar::computeCornerRadii (const std::vector<OutlinePo
             }
         }
 
-        if (!changed)
+        if (! changed)
             break;
     }
 
@@ -447,7 +442,7 @@ std::vector<NotchToolbar::NotchCut> NotchToolbar::visibleCuts() const
 
     for (const auto* notch : notches)
         if (notch->isVisible())
-            cuts.push_back ({notch->getEdge(), notch->getNotchArea() + notch->getPosition().toFloat(), notch->isRecessed()});
+            cuts.push_back ({ notch->getEdge(), notch->getNotchArea() + notch->getPosition().toFloat(), notch->isRecessed() });
 
     return cuts;
 }
@@ -476,7 +471,7 @@ void NotchToolbar::paintOverChildren (juce::Graphics& g)
 {
     for (const auto* notch : notches)
     {
-        if (!notch->isVisible())
+        if (! notch->isVisible())
             continue;
 
         for (const auto* button : notch->getButtons())
@@ -497,7 +492,7 @@ juce::Rectangle<float> NotchToolbar::badgeBounds (const juce::String& text, juce
                                    (characters - 1.0f) * Theme::badgeCharWidth() + height);
     const auto x = buttonBounds.getRight() - width;
     const auto y = buttonBounds.getY() + (1.0f - Theme::iconScale()) * buttonBounds.getHeight() / 2.0f - height / 2.0f;
-    return {x, y, width, height};
+    return { x, y, width, height };
 }
 
 void NotchToolbar::paintBadge (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> buttonBounds)

@@ -13,11 +13,9 @@ ThemeSelect::ThemeSelect (LedToolButton& button)
     : select (button, 3)
 {
     select.setMirrored (false);
-    select.setOptions (CogSelect::optionsFromLabels ({"Light", "Dark", "System"})); // ids are the ThemeMode values
-    select.onChange = [this] (int id)
-    { modeChosen (id); };
-    select.onBeginChange = [this]
-    {
+    select.setOptions (CogSelect::optionsFromLabels ({ "Light", "Dark", "System" })); // ids are the ThemeMode values
+    select.onChange = [this] (int id) { modeChosen (id); };
+    select.onBeginChange = [this] {
         if (onBeginChange != nullptr)
             onBeginChange();
     };

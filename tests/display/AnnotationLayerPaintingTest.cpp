@@ -14,7 +14,7 @@
 // mapping gives. Each test writes its pictures as PNG files for a look.
 namespace
 {
-const juce::Colour strokeColour{0xff33ff33}; // green: the green channel measures its coverage
+const juce::Colour strokeColour{ 0xff33ff33 }; // green: the green channel measures its coverage
 
 juce::Image render (juce::Component& layer)
 {
@@ -46,7 +46,7 @@ juce::Range<int> greenRows (const juce::Image& image, int x, float threshold)
             last = y;
         }
     }
-    return {first, last + 1};
+    return { first, last + 1 };
 }
 
 // A settled stroke at -50 dB, capped at -40 dB, under music at -30 dB moving fully (DR amount 1)
@@ -57,13 +57,12 @@ struct SettledStroke
     {
         std::vector<juce::Point<float>> points;
         for (int i = 0; i < 20; ++i)
-            points.push_back ({100.0f * std::pow (50.0f, (float) i / 19.0f), strokeDb});
+            points.push_back ({ 100.0f * std::pow (50.0f, (float) i / 19.0f), strokeDb });
 
         stroke = &rig.addStroke (points, strokeColour);
         stroke->drawingMode = mode;
         stroke->caps.assign (points.size(), -40.0f);
-        rig.layer.bandReadoutAtFrequency = [] (float, float& level, float& drAmount, float& drMin, float& drMax)
-        {
+        rig.layer.bandReadoutAtFrequency = [] (float, float& level, float& drAmount, float& drMin, float& drMax) {
             level = -30.0f;
             drAmount = 1.0f;
             drMin = -70.0f;
@@ -105,7 +104,7 @@ bool matches (Ink ink, float coverage)
 
 const char* inkName (Ink ink)
 {
-    const char* names[]{"none", "drOnly", "both", "levelOnly", "line", "notLine"};
+    const char* names[]{ "none", "drOnly", "both", "levelOnly", "line", "notLine" };
     return names[(int) ink];
 }
 } // namespace
@@ -123,12 +122,12 @@ TEST (AnnotationLayerPainting, DrawingModesShowTheirPolygonsAndLinesFromSettledE
     // Rows: -60 dB lies in the DR polygon only, -45 dB in both, -50 dB on the drawn line, -40 dB on
     // the level edge, -38 dB between the level edge and the DR polygon's top.
     const Case cases[]{
-        {0, true, Ink::drOnly, Ink::both, Ink::line, Ink::notLine, Ink::drOnly},
-        {0, false, Ink::drOnly, Ink::both, Ink::notLine, Ink::notLine, Ink::drOnly},
-        {1, true, Ink::none, Ink::levelOnly, Ink::line, Ink::notLine, Ink::none},
-        {2, true, Ink::none, Ink::none, Ink::none, Ink::line, Ink::none},
-        {4, true, Ink::drOnly, Ink::both, Ink::notLine, Ink::notLine, Ink::drOnly},
-        {7, true, Ink::drOnly, Ink::both, Ink::notLine, Ink::notLine, Ink::drOnly}, // clamped to 4
+        { 0, true, Ink::drOnly, Ink::both, Ink::line, Ink::notLine, Ink::drOnly },
+        { 0, false, Ink::drOnly, Ink::both, Ink::notLine, Ink::notLine, Ink::drOnly },
+        { 1, true, Ink::none, Ink::levelOnly, Ink::line, Ink::notLine, Ink::none },
+        { 2, true, Ink::none, Ink::none, Ink::none, Ink::line, Ink::none },
+        { 4, true, Ink::drOnly, Ink::both, Ink::notLine, Ink::notLine, Ink::drOnly },
+        { 7, true, Ink::drOnly, Ink::both, Ink::notLine, Ink::notLine, Ink::drOnly }, // clamped to 4
     };
 
     for (const auto& c : cases)
@@ -141,7 +140,7 @@ TEST (AnnotationLayerPainting, DrawingModesShowTheirPolygonsAndLinesFromSettledE
 
         const auto map = rig.mapping();
         const int x = (int) map.xOf (1000.0f);
-        const std::pair<float, Ink> rows[]{{-60.0f, c.at60}, {-45.0f, c.at45}, {-50.0f, c.at50}, {-40.0f, c.at40}, {-38.0f, c.at38}};
+        const std::pair<float, Ink> rows[]{ { -60.0f, c.at60 }, { -45.0f, c.at45 }, { -50.0f, c.at50 }, { -40.0f, c.at40 }, { -38.0f, c.at38 } };
 
         for (auto [db, ink] : rows)
         {
@@ -177,7 +176,7 @@ TEST (AnnotationLayerPainting, DrawingModeThreeDrivesTheLinePastTheEdgeWithinIts
     const auto lowestDb = SettledStroke::strokeDb + 22.0f - 18.0f;
     const auto highestDb = SettledStroke::strokeDb + 22.0f + 18.0f;
 
-    for (float hz : {300.0f, 1000.0f, 3000.0f})
+    for (float hz : { 300.0f, 1000.0f, 3000.0f })
     {
         const auto rows = greenRows (image, (int) map.xOf (hz), 0.3f);
         ASSERT_FALSE (rows.isEmpty()) << hz;
@@ -187,11 +186,11 @@ TEST (AnnotationLayerPainting, DrawingModeThreeDrivesTheLinePastTheEdgeWithinIts
 
     // The pattern changes with every 45 ms frame.
     bool moved = false;
-    for (int attempt = 0; attempt < 3 && !moved; ++attempt)
+    for (int attempt = 0; attempt < 3 && ! moved; ++attempt)
     {
         juce::Thread::sleep (50);
         const auto later = render (rig.layer);
-        for (float hz : {300.0f, 1000.0f, 3000.0f})
+        for (float hz : { 300.0f, 1000.0f, 3000.0f })
             moved = moved || greenRows (later, (int) map.xOf (hz), 0.3f) != greenRows (image, (int) map.xOf (hz), 0.3f);
     }
     EXPECT_TRUE (moved);
@@ -201,7 +200,7 @@ TEST (AnnotationLayerPainting, ANewStrokeDrawsItsPlainLineUntilTheFirstTickAndTh
 {
     AnnotationLayerRig rig;
     SettledStroke settled (rig, 0);
-    auto& fresh = rig.addStroke ({{100.0f, -80.0f}, {5000.0f, -80.0f}}, strokeColour);
+    auto& fresh = rig.addStroke ({ { 100.0f, -80.0f }, { 5000.0f, -80.0f } }, strokeColour);
     const auto map = rig.mapping();
     const int x = (int) map.xOf (1000.0f);
     const int below = (int) map.yOf (-90.0f); // inside the DR envelope only once it grows
@@ -224,10 +223,9 @@ TEST (AnnotationLayerPainting, ANewStrokeDrawsItsPlainLineUntilTheFirstTickAndTh
 TEST (AnnotationLayerPainting, StrokesWithoutAReadoutOrOfTheWrongLengthFallBackToTheLine)
 {
     AnnotationLayerRig rig;
-    auto& outside = rig.addStroke ({{17.0f, -50.0f}, {19.0f, -50.0f}}, strokeColour);
+    auto& outside = rig.addStroke ({ { 17.0f, -50.0f }, { 19.0f, -50.0f } }, strokeColour);
     outside.drawingMode = 0;
-    rig.layer.bandReadoutAtFrequency = [] (float hz, float& level, float& drAmount, float& drMin, float& drMax)
-    {
+    rig.layer.bandReadoutAtFrequency = [] (float hz, float& level, float& drAmount, float& drMin, float& drMax) {
         level = -20.0f, drAmount = 1.0f, drMin = -90.0f, drMax = -10.0f;
         return hz >= 20.0f && hz <= 20000.0f;
     };
@@ -239,13 +237,13 @@ TEST (AnnotationLayerPainting, StrokesWithoutAReadoutOrOfTheWrongLengthFallBackT
 
     // A polygon curve of the wrong length is not drawn; the driven line falls back to the plain one.
     FreehandStroke stroke;
-    stroke.points = {{100.0f, -50.0f}, {5000.0f, -50.0f}};
+    stroke.points = { { 100.0f, -50.0f }, { 5000.0f, -50.0f } };
     stroke.colour = strokeColour;
     juce::Image image (juce::Image::ARGB, 600, 300, true);
     {
         juce::Graphics g (image);
         g.fillAll (juce::Colours::black);
-        StrokePainting::paintEnvelopePolygon (g, stroke, {-90.0f, -10.0f, 0.0f}, {-90.0f, -10.0f, 0.0f}, 1.0f, rig.range, 600.0f, 300.0f);
+        StrokePainting::paintEnvelopePolygon (g, stroke, { -90.0f, -10.0f, 0.0f }, { -90.0f, -10.0f, 0.0f }, 1.0f, rig.range, 600.0f, 300.0f);
     }
     EXPECT_TRUE (matches (Ink::none, greenCoverage (image, 300, 150)));
 }
@@ -265,20 +263,18 @@ TEST (AnnotationLayerPainting, SnapshotStrokesShowFrozenCurvesOnlyAndFadeWithThe
     auto* snapshot = rig.model.snapshots.add (new AnnotationSnapshot());
     snapshot->strokes.push_back (frozen);
 
-    const auto renderWith = [&] (int step, int mode, bool frozenCurves)
-    {
+    const auto renderWith = [&] (int step, int mode, bool frozenCurves) {
         auto& stroke = snapshot->strokes.front();
         stroke = frozen;
         stroke.drawingMode = mode;
-        if (!frozenCurves)
+        if (! frozenCurves)
             stroke.frozenDrUpper.clear();
         snapshot->opacity = step;
         const auto image = render (rig.layer);
         writePng (image, "annotation-snapshot-step" + juce::String (step) + "-mode" + juce::String (mode) + (frozenCurves ? "" : "-unfrozen"));
         return image;
     };
-    const auto coverageAt = [&] (const juce::Image& image, float db)
-    { return greenCoverage (image, x, (int) map.yOf (db)); };
+    const auto coverageAt = [&] (const juce::Image& image, float db) { return greenCoverage (image, x, (int) map.yOf (db)); };
 
     // Step 0 is drawn at 0.9: the frozen DR polygon at 0.18 of that, the line over it.
     const auto full = renderWith (0, 0, true);
@@ -345,8 +341,7 @@ TEST (AnnotationLayerPainting, BandsAndModificationsDrawFillsLinesArrowsAndLabel
     auto image = render (rig.layer);
     writePng (image, "annotation-bands");
 
-    const auto cyanCoverage = [&] (int x, int y)
-    { return image.getPixelAt (x, y).getBlue() / (float) 0xdb; };
+    const auto cyanCoverage = [&] (int x, int y) { return image.getPixelAt (x, y).getBlue() / (float) 0xdb; };
     const int inside = (int) map.xOf (600.0f);
     const int quarterRow = (int) (map.height * 0.8f);
     EXPECT_NEAR (cyanCoverage (inside, quarterRow), 0.06f, 0.02f);
@@ -395,8 +390,7 @@ TEST (AnnotationLayerPainting, AModificationOfADegenerateBandDrawsOnlyItsNearEdg
 
     const auto image = render (rig.layer);
     writePng (image, "annotation-degenerate-modification");
-    const auto redAt = [&] (float db)
-    { return image.getPixelAt ((int) (map.width / 2.0f), (int) map.yOf (db)).getRed(); };
+    const auto redAt = [&] (float db) { return image.getPixelAt ((int) (map.width / 2.0f), (int) map.yOf (db)).getRed(); };
     EXPECT_GT (redAt (-30.0f), 110);
     EXPECT_LT (redAt (-50.0f), 30);
 }
@@ -407,8 +401,7 @@ TEST (AnnotationLayerPainting, ReadoutTextsForAKnownPointerAndLevels)
     ScopedThemeArrangement theme;
     ScopedThemeArrangement::arrange (Theme::ThemeMode::dark);
     AnnotationLayerRig rig;
-    rig.layer.levelsAtFrequency = [] (float, float& level, float& drMin, float& drMax)
-    {
+    rig.layer.levelsAtFrequency = [] (float, float& level, float& drMin, float& drMax) {
         level = -12.25f;
         drMin = -20.0f;
         drMax = 3.5f;
@@ -440,8 +433,7 @@ TEST (AnnotationLayerPainting, ReadoutTextsForAKnownPointerAndLevels)
     EXPECT_GT (image.getPixelAt ((int) pointer.x, 5).getBrightness(), 0.05f); // the crosshair
 
     // Other tools, or a meter read-out that has no answer, show the plain line alone.
-    rig.layer.levelsAtFrequency = [] (float, float&, float&, float&)
-    { return false; };
+    rig.layer.levelsAtFrequency = [] (float, float&, float&, float&) { return false; };
     EXPECT_EQ (rig.layer.readoutLines(), juce::StringArray ("2000.00 Hz   -30.00 dB"));
     rig.layer.levelsAtFrequency = nullptr;
     EXPECT_EQ (rig.layer.readoutLines().size(), 1);
@@ -464,11 +456,11 @@ TEST (AnnotationLayerPainting, ReadoutBoxFlipsNearTheFarEdgesAndKeepsFourPixelsF
     };
 
     const Case cases[]{
-        {{100.5f, 100.5f}, 112, 112},
-        {{590.0f, 100.0f}, 590 - textWidth - 8, 112},
-        {{100.0f, 290.0f}, 112, 290 - 18 - 8},
-        {{590.0f, 290.0f}, 590 - textWidth - 8, 290 - 18 - 8},
-        {{0.0f, 0.0f}, 12, 12},
+        { { 100.5f, 100.5f }, 112, 112 },
+        { { 590.0f, 100.0f }, 590 - textWidth - 8, 112 },
+        { { 100.0f, 290.0f }, 112, 290 - 18 - 8 },
+        { { 590.0f, 290.0f }, 590 - textWidth - 8, 290 - 18 - 8 },
+        { { 0.0f, 0.0f }, 12, 12 },
     };
 
     for (const auto& c : cases)
@@ -479,17 +471,17 @@ TEST (AnnotationLayerPainting, ReadoutBoxFlipsNearTheFarEdgesAndKeepsFourPixelsF
 
     // A layer too small for either side: the box starts 4 px from the top and left edges.
     rig.layer.setSize (60, 20);
-    rig.move ({50.0f, 10.0f});
+    rig.move ({ 50.0f, 10.0f });
     const auto box = rig.layer.readoutBox (lines);
     EXPECT_EQ (box.getX(), 4);
     EXPECT_EQ (box.getY(), 4);
 
     // Outside the layer there is no read-out.
-    rig.move ({61.0f, 10.0f});
+    rig.move ({ 61.0f, 10.0f });
     EXPECT_TRUE (rig.layer.readoutLines().isEmpty());
 
     rig.layer.setSize (600, 300);
-    rig.move ({590.0f, 290.0f});
+    rig.move ({ 590.0f, 290.0f });
     const auto image = render (rig.layer);
     writePng (image, "annotation-readout-flipped");
 }
@@ -499,8 +491,8 @@ TEST (AnnotationLayerPainting, TheStrokeBeingDrawnShowsInItsOwnColourAndAZeroSiz
     AnnotationLayerRig rig;
     rig.layer.setToolMode (ToolMode::pencil);
     rig.model.layersVisible = false;
-    rig.press ({100.0f, 100.0f});
-    rig.drag ({300.0f, 200.0f}); // the crosshair follows to 300, 200, away from the middle
+    rig.press ({ 100.0f, 100.0f });
+    rig.drag ({ 300.0f, 200.0f }); // the crosshair follows to 300, 200, away from the middle
     const auto image = render (rig.layer);
     writePng (image, "annotation-stroke-in-progress");
     const auto pixel = image.getPixelAt (200, 150);

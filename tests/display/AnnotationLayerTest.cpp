@@ -24,8 +24,7 @@ struct SelectionCounter
 {
     explicit SelectionCounter (AnnotationLayer& layer)
     {
-        layer.onSelectionChanged = [this]
-        { ++calls; };
+        layer.onSelectionChanged = [this] { ++calls; };
     }
 
     int calls = 0;
@@ -55,10 +54,8 @@ TEST (AnnotationLayer, MeasureClickWithBarsPlacesTheBandCentreStampedAndSelected
 {
     AnnotationLayerRig rig;
     SelectionCounter selection (rig.layer);
-    rig.layer.visibleBandCount = []
-    { return 31; };
-    rig.layer.timelinePosition = []
-    { return 12.5; };
+    rig.layer.visibleBandCount = [] { return 31; };
+    rig.layer.timelinePosition = [] { return 12.5; };
 
     rig.click (rig.at (1000.0f, -40.0f));
 
@@ -99,18 +96,17 @@ TEST (AnnotationLayer, MeasureClicksAtThePlotEdgesClampToTheBandGrid)
     };
 
     const Case cases[]{
-        {(float) AnnotationLayerRig::widthPx + 50.0f, 0, 20000.0f},
-        {-20.0f, 0, 20.0f},
-        {(float) AnnotationLayerRig::widthPx + 50.0f, 31, bandCentre (20000.0f, 31)},
-        {-20.0f, 31, bandCentre (20.0f, 31)},
+        { (float) AnnotationLayerRig::widthPx + 50.0f, 0, 20000.0f },
+        { -20.0f, 0, 20.0f },
+        { (float) AnnotationLayerRig::widthPx + 50.0f, 31, bandCentre (20000.0f, 31) },
+        { -20.0f, 31, bandCentre (20.0f, 31) },
     };
 
     for (const auto& c : cases)
     {
         AnnotationLayerRig rig;
-        rig.layer.visibleBandCount = [&]
-        { return c.bands; };
-        rig.click ({c.x, 100.0f});
+        rig.layer.visibleBandCount = [&] { return c.bands; };
+        rig.click ({ c.x, 100.0f });
         ASSERT_EQ (rig.model.measurements.size(), 1) << c.x << " " << c.bands;
         EXPECT_NEAR (rig.model.measurements[0]->freq, c.expectedHz, c.expectedHz * 1.0e-5f) << c.x << " " << c.bands;
     }
@@ -125,16 +121,16 @@ TEST (AnnotationLayer, ExistingMetersBlockWithinTheirToleranceEvenWhenHidden)
     };
 
     // Without bars the tolerance is 12 % of the clicked frequency.
-    const Case cases[]{{1100.0f, true}, {1130.0f, true}, {1150.0f, false}, {900.0f, true}, {880.0f, false}};
+    const Case cases[]{ { 1100.0f, true }, { 1130.0f, true }, { 1150.0f, false }, { 900.0f, true }, { 880.0f, false } };
 
     for (const auto& c : cases)
     {
-        for (bool hidden : {false, true})
+        for (bool hidden : { false, true })
         {
             AnnotationLayerRig rig;
             auto* existing = rig.model.measurements.add (new FrequencyMeasurement());
             existing->freq = 1000.0f;
-            existing->visible = !hidden;
+            existing->visible = ! hidden;
 
             rig.click (rig.at (c.clickHz, -40.0f));
             EXPECT_EQ (rig.model.measurements.size(), c.blocked ? 1 : 2) << c.clickHz << " hidden " << hidden;
@@ -146,9 +142,9 @@ TEST (AnnotationLayer, AnEmptyLayerMakesNoItemsFromClicksOrDrags)
 {
     AnnotationLayerRig rig;
     rig.layer.setSize (0, 0);
-    rig.click ({0.0f, 0.0f});
+    rig.click ({ 0.0f, 0.0f });
     rig.layer.setToolMode (ToolMode::pencil);
-    rig.drawStroke ({{0.0f, 0.0f}, {10.0f, 10.0f}});
+    rig.drawStroke ({ { 0.0f, 0.0f }, { 10.0f, 10.0f } });
     EXPECT_EQ (rig.model.measurements.size(), 0);
     EXPECT_EQ (rig.model.strokes.size(), 0);
 }
@@ -174,8 +170,7 @@ TEST (AnnotationLayer, PencilRecordsPointsTwoPixelsApartAndFinishesAStampedSelec
     SelectionCounter selection (rig.layer);
     FlatReadout readout;
     rig.layer.bandReadoutAtFrequency = readout;
-    rig.layer.timelinePosition = []
-    { return 3.25; };
+    rig.layer.timelinePosition = [] { return 3.25; };
     rig.layer.setToolMode (ToolMode::pencil);
     rig.layer.setDefaultDrawingMode (3);
 
@@ -184,7 +179,7 @@ TEST (AnnotationLayer, PencilRecordsPointsTwoPixelsApartAndFinishesAStampedSelec
     for (int i = 0; i <= 400; ++i)
     {
         const auto angle = juce::MathConstants<float>::pi * (float) i / 400.0f;
-        pixels.push_back ({300.0f - 60.0f * std::cos (angle), 150.0f - 60.0f * std::sin (angle)});
+        pixels.push_back ({ 300.0f - 60.0f * std::cos (angle), 150.0f - 60.0f * std::sin (angle) });
     }
 
     rig.press (pixels.front());
@@ -223,7 +218,7 @@ TEST (AnnotationLayer, PencilWithoutReadoutCapsAtOwnLevelsAndClampsPointsOutside
 {
     AnnotationLayerRig rig;
     rig.layer.setToolMode (ToolMode::pencil);
-    rig.drawStroke ({{-500.0f, -900.0f}, {300.0f, 150.0f}, {2000.0f, 5000.0f}});
+    rig.drawStroke ({ { -500.0f, -900.0f }, { 300.0f, 150.0f }, { 2000.0f, 5000.0f } });
 
     ASSERT_EQ (rig.model.strokes.size(), 1);
     const auto& stroke = *rig.model.strokes[0];
@@ -245,22 +240,19 @@ TEST (AnnotationLayer, PencilPressesThatMakeNoStrokeKeepTheirUndoState)
     };
 
     const Case cases[]{
-        {"click without movement", [] (AnnotationLayerRig& r)
-         { r.click ({100.0f, 100.0f}); }},
-        {"movement under 2 px", [] (AnnotationLayerRig& r)
-         {
-             r.press ({100.0f, 100.0f});
-             r.drag ({101.0f, 101.0f});
-             r.release ({101.0f, 101.0f});
-         }},
-        {"right click cancels", [] (AnnotationLayerRig& r)
-         {
-             r.press ({100.0f, 100.0f});
-             r.drag ({150.0f, 120.0f});
-             r.press ({150.0f, 120.0f}, 1, true);
+        { "click without movement", [] (AnnotationLayerRig& r) { r.click ({ 100.0f, 100.0f }); } },
+        { "movement under 2 px", [] (AnnotationLayerRig& r) {
+             r.press ({ 100.0f, 100.0f });
+             r.drag ({ 101.0f, 101.0f });
+             r.release ({ 101.0f, 101.0f });
+         } },
+        { "right click cancels", [] (AnnotationLayerRig& r) {
+             r.press ({ 100.0f, 100.0f });
+             r.drag ({ 150.0f, 120.0f });
+             r.press ({ 150.0f, 120.0f }, 1, true);
              EXPECT_FALSE (r.layer.isStrokeInProgress());
-             r.release ({150.0f, 120.0f});
-         }},
+             r.release ({ 150.0f, 120.0f });
+         } },
     };
 
     for (const auto& c : cases)
@@ -279,19 +271,18 @@ TEST (AnnotationLayer, EveryPressTellsTheEditorFirstWhateverTheButtonAndTool)
     AnnotationLayerRig rig;
     int presses = 0;
     size_t metersAtPress = 99;
-    rig.layer.onMouseDown = [&]
-    {
+    rig.layer.onMouseDown = [&] {
         ++presses;
         metersAtPress = (size_t) rig.model.measurements.size();
     };
 
-    rig.click ({100.0f, 100.0f});
+    rig.click ({ 100.0f, 100.0f });
     EXPECT_EQ (metersAtPress, 0u); // told before the meter was placed
-    rig.press ({100.0f, 100.0f}, 1, true);
+    rig.press ({ 100.0f, 100.0f }, 1, true);
     rig.layer.setToolMode (ToolMode::select);
-    rig.press ({100.0f, 100.0f}, 2);
+    rig.press ({ 100.0f, 100.0f }, 2);
     rig.layer.setToolMode (ToolMode::pencil);
-    rig.press ({100.0f, 100.0f}, 1, true);
+    rig.press ({ 100.0f, 100.0f }, 1, true);
     EXPECT_EQ (presses, 4);
 }
 
@@ -299,7 +290,7 @@ TEST (AnnotationLayer, PencilStartsAStrokeOnTheSecondPressOfADoubleClick)
 {
     AnnotationLayerRig rig;
     rig.layer.setToolMode (ToolMode::pencil);
-    rig.press ({100.0f, 100.0f}, 2);
+    rig.press ({ 100.0f, 100.0f }, 2);
     EXPECT_TRUE (rig.layer.isStrokeInProgress());
 }
 
@@ -310,7 +301,7 @@ TEST (AnnotationLayer, SelectToolPicksMeterThenStrokeElseClears)
     SelectionCounter selection (rig.layer);
     auto* meter = rig.model.measurements.add (new FrequencyMeasurement());
     meter->freq = 5000.0f;
-    auto& stroke = rig.addStroke ({{100.0f, -30.0f}, {1000.0f, -30.0f}});
+    auto& stroke = rig.addStroke ({ { 100.0f, -30.0f }, { 1000.0f, -30.0f } });
     rig.layer.setToolMode (ToolMode::select);
 
     rig.click (rig.at (5000.0f, -80.0f) + juce::Point<float> (7.5f, 0.0f));
@@ -340,18 +331,15 @@ TEST (AnnotationLayer, DoubleClicksRequestTheNoteOfTheFirstHit)
     AnnotationLayerRig rig;
     auto* meter = rig.model.measurements.add (new FrequencyMeasurement());
     meter->freq = 5000.0f;
-    auto& stroke = rig.addStroke ({{100.0f, -30.0f}, {1000.0f, -30.0f}});
+    auto& stroke = rig.addStroke ({ { 100.0f, -30.0f }, { 1000.0f, -30.0f } });
     auto* snapshot = rig.model.snapshots.add (new AnnotationSnapshot());
     snapshot->fftMagnitudes.assign (16385, -70.0f);
 
     juce::String opened;
     juce::Point<int> openedAt;
-    rig.layer.onOpenMeasurementNote = [&] (FrequencyMeasurement* m, juce::Point<int> p)
-    { opened = "meter"; openedAt = p; EXPECT_EQ (m, meter); };
-    rig.layer.onOpenStrokeNote = [&] (FreehandStroke* s, juce::Point<int> p)
-    { opened = "stroke"; openedAt = p; EXPECT_EQ (s, &stroke); };
-    rig.layer.onOpenSnapshotNote = [&] (AnnotationSnapshot* s, juce::Point<int> p)
-    { opened = "snapshot"; openedAt = p; EXPECT_EQ (s, snapshot); };
+    rig.layer.onOpenMeasurementNote = [&] (FrequencyMeasurement* m, juce::Point<int> p) { opened = "meter"; openedAt = p; EXPECT_EQ (m, meter); };
+    rig.layer.onOpenStrokeNote = [&] (FreehandStroke* s, juce::Point<int> p) { opened = "stroke"; openedAt = p; EXPECT_EQ (s, &stroke); };
+    rig.layer.onOpenSnapshotNote = [&] (AnnotationSnapshot* s, juce::Point<int> p) { opened = "snapshot"; openedAt = p; EXPECT_EQ (s, snapshot); };
     rig.layer.setToolMode (ToolMode::select);
 
     const auto onTrace = rig.at (300.0f, -70.0f) + juce::Point<float> (0.6f, 0.7f);
@@ -393,13 +381,10 @@ TEST (AnnotationLayer, SnapshotBarsHitWithinTheirEnvelopeAndNeverReadPastShortAr
     snapshot->bandDrMin.assign (31, -50.0f);
     snapshot->fftLayerVisible = false;
     int opened = 0;
-    rig.layer.onOpenSnapshotNote = [&] (AnnotationSnapshot*, juce::Point<int>)
-    { ++opened; };
+    rig.layer.onOpenSnapshotNote = [&] (AnnotationSnapshot*, juce::Point<int>) { ++opened; };
 
-    const auto centre = [] (int band)
-    { return std::sqrt (SpectrumBins::bandLowEdgeHz (band, 31) * SpectrumBins::bandHighEdgeHz (band, 31)); };
-    const auto doubleClickAt = [&] (float hz, float db, float dy = 0.0f)
-    {
+    const auto centre = [] (int band) { return std::sqrt (SpectrumBins::bandLowEdgeHz (band, 31) * SpectrumBins::bandHighEdgeHz (band, 31)); };
+    const auto doubleClickAt = [&] (float hz, float db, float dy = 0.0f) {
         opened = 0;
         rig.layer.mouseDoubleClick (rig.event (rig.at (hz, db) + juce::Point<float> (0.0f, dy), 2));
         return opened == 1;
@@ -462,7 +447,7 @@ TEST (AnnotationLayer, UndoAndRedoKeysAreAlwaysConsumedAndClearAVanishedSelectio
 TEST (AnnotationLayer, AStateLoadDropsASelectedItemThatIsGoneAndKeepsOneThatStays)
 {
     AnnotationLayerRig rig;
-    auto& stroke = rig.addStroke ({{100.0f, -30.0f}, {1000.0f, -30.0f}});
+    auto& stroke = rig.addStroke ({ { 100.0f, -30.0f }, { 1000.0f, -30.0f } });
     rig.layer.selectStroke (stroke.id);
 
     const auto stored = rig.model.writeToXml(); // holds the stroke with its identity
@@ -499,16 +484,16 @@ TEST (AnnotationLayer, TimerRunsOnlyWhileAStrokeIsVisibleOrTheMeasureToolHovers)
     AnnotationLayerRig rig;
     EXPECT_FALSE (rig.layer.isTimerRunning());
 
-    rig.move ({100.0f, 100.0f});
+    rig.move ({ 100.0f, 100.0f });
     EXPECT_TRUE (rig.layer.isTimerRunning());
-    rig.layer.mouseExit (rig.event ({700.0f, 100.0f}, 0));
+    rig.layer.mouseExit (rig.event ({ 700.0f, 100.0f }, 0));
     EXPECT_FALSE (rig.layer.isTimerRunning());
 
     rig.layer.setToolMode (ToolMode::pencil);
-    rig.move ({100.0f, 100.0f});
+    rig.move ({ 100.0f, 100.0f });
     EXPECT_FALSE (rig.layer.isTimerRunning());
 
-    auto& stroke = rig.addStroke ({{100.0f, -30.0f}, {1000.0f, -30.0f}});
+    auto& stroke = rig.addStroke ({ { 100.0f, -30.0f }, { 1000.0f, -30.0f } });
     rig.model.notifyListeners();
     EXPECT_TRUE (rig.layer.isTimerRunning());
     stroke.visible = false;
@@ -516,7 +501,7 @@ TEST (AnnotationLayer, TimerRunsOnlyWhileAStrokeIsVisibleOrTheMeasureToolHovers)
     EXPECT_FALSE (rig.layer.isTimerRunning());
 
     rig.layer.setToolMode (ToolMode::measure);
-    rig.move ({100.0f, 100.0f});
+    rig.move ({ 100.0f, 100.0f });
     EXPECT_TRUE (rig.layer.isTimerRunning());
     rig.layer.setToolMode (ToolMode::select); // the change drops the hover
     EXPECT_FALSE (rig.layer.isTimerRunning());
@@ -528,8 +513,8 @@ TEST (AnnotationLayer, EnvelopesMoveEighteenPercentPerTickTowardTheBandReadout)
     AnnotationLayerRig rig;
     FlatReadout readout;
     rig.layer.bandReadoutAtFrequency = readout;
-    auto& stroke = rig.addStroke ({{10.0f, -60.0f}, {200.0f, -40.0f}, {2000.0f, -20.0f}});
-    stroke.caps = {-30.0f, -36.0f}; // the third point has no cap and uses its own level
+    auto& stroke = rig.addStroke ({ { 10.0f, -60.0f }, { 200.0f, -40.0f }, { 2000.0f, -20.0f } });
+    stroke.caps = { -30.0f, -36.0f }; // the third point has no cap and uses its own level
 
     for (int n = 1; n <= 12; ++n)
     {
@@ -543,8 +528,7 @@ TEST (AnnotationLayer, EnvelopesMoveEighteenPercentPerTickTowardTheBandReadout)
         EXPECT_EQ (cache->lower[0], -60.0f);
         EXPECT_EQ (cache->levelEdge[0], -60.0f);
 
-        const auto expect = [&] (float value, float start, float target)
-        { EXPECT_NEAR (value, target - (target - start) * remaining, 1.0e-3f) << n; };
+        const auto expect = [&] (float value, float start, float target) { EXPECT_NEAR (value, target - (target - start) * remaining, 1.0e-3f) << n; };
         expect (cache->upper[1], -40.0f, -24.0f);
         expect (cache->lower[1], -40.0f, -42.0f);
         expect (cache->levelEdge[1], -40.0f, -40.0f + (-30.0f + 36.0f) * 0.5f);
@@ -563,7 +547,7 @@ TEST (AnnotationLayer, EnvelopesMoveEighteenPercentPerTickTowardTheBandReadout)
     EXPECT_TRUE (stranger.frozenDrUpper.empty());
 
     // Resized in place to the display points; dropped once the stroke leaves the document.
-    stroke.points.push_back ({4000.0f, -10.0f});
+    stroke.points.push_back ({ 4000.0f, -10.0f });
     rig.layer.sampleStrokeEnvelopes();
     EXPECT_EQ (rig.layer.findEnvelopeCache (stroke.id)->levelEdge.size(), 4u);
     stroke.points.resize (2);
@@ -584,9 +568,9 @@ TEST (AnnotationLayer, EnvelopeCachesFollowOnlyVisibleStrokesAndVanishWithoutARe
 {
     AnnotationLayerRig rig;
     rig.layer.bandReadoutAtFrequency = FlatReadout();
-    auto& hidden = rig.addStroke ({{200.0f, -40.0f}, {2000.0f, -20.0f}});
-    auto& single = rig.addStroke ({{200.0f, -40.0f}});
-    auto& shown = rig.addStroke ({{200.0f, -40.0f}, {2000.0f, -20.0f}});
+    auto& hidden = rig.addStroke ({ { 200.0f, -40.0f }, { 2000.0f, -20.0f } });
+    auto& single = rig.addStroke ({ { 200.0f, -40.0f } });
+    auto& shown = rig.addStroke ({ { 200.0f, -40.0f }, { 2000.0f, -20.0f } });
     hidden.visible = false;
 
     rig.layer.sampleStrokeEnvelopes();
@@ -604,15 +588,13 @@ TEST (AnnotationLayer, BandCentreStrokesAreRebuiltOnlyWhenTheBandCountChanges)
     AnnotationLayerRig rig;
     int bands = 31;
     int asked = 0;
-    rig.layer.bandCount = [&]
-    { ++asked; return bands; };
-    auto& following = rig.addStroke ({{50.0f, -40.0f}, {500.0f, -30.0f}, {5000.0f, -20.0f}});
+    rig.layer.bandCount = [&] { ++asked; return bands; };
+    auto& following = rig.addStroke ({ { 50.0f, -40.0f }, { 500.0f, -30.0f }, { 5000.0f, -20.0f } });
     following.pointScale = StrokeGeometry::bandCentreRow;
-    auto& plain = rig.addStroke ({{50.0f, -40.0f}, {5000.0f, -20.0f}});
+    auto& plain = rig.addStroke ({ { 50.0f, -40.0f }, { 5000.0f, -20.0f } });
     const auto plainPoints = plain.points;
 
-    const auto onCentresOf = [] (const std::vector<juce::Point<float>>& points, int n)
-    {
+    const auto onCentresOf = [] (const std::vector<juce::Point<float>>& points, int n) {
         // The inner points; the ends may keep the stroke's own end frequencies.
         for (size_t i = 1; i + 1 < points.size(); ++i)
         {

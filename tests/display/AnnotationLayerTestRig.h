@@ -18,7 +18,7 @@ struct AnnotationLayerRig
     AnnotationLayerRig() { layer.setBounds (0, 0, widthPx, heightPx); }
 
     AnnotationMapping mapping() const { return AnnotationMapping::fromRange (range, (float) widthPx, (float) heightPx); }
-    juce::Point<float> at (float hz, float db) const { return {mapping().xOf (hz), mapping().yOf (db)}; }
+    juce::Point<float> at (float hz, float db) const { return { mapping().xOf (hz), mapping().yOf (db) }; }
 
     juce::MouseEvent event (juce::Point<float> position, int clicks = 1, bool right = false, bool dragged = false)
     {
@@ -71,6 +71,6 @@ struct AnnotationLayerRig
 
     AnnotationModel model;
     ViewportRange range;
-    AnnotationLayer layer{model, range};
+    AnnotationLayer layer{ model, range };
     juce::Point<float> pressPoint;
 };

@@ -29,8 +29,7 @@ struct LayerWindow
         auto* peer = window.getPeer();
         ASSERT_NE (peer, nullptr);
         const auto position = layerPoint + rig.layer.getPosition().toFloat();
-        const auto send = [&] (juce::ModifierKeys mods)
-        {
+        const auto send = [&] (juce::ModifierKeys mods) {
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis() + (timeStep += 400));
         };
 
@@ -49,10 +48,8 @@ TEST (AnnotationLayerWindow, PeerClicksReachTheLayerThroughRealHitTesting)
 {
     LayerWindow window;
     int presses = 0;
-    window.rig.layer.onMouseDown = [&]
-    { ++presses; };
-    window.rig.layer.visibleBandCount = []
-    { return 31; };
+    window.rig.layer.onMouseDown = [&] { ++presses; };
+    window.rig.layer.visibleBandCount = [] { return 31; };
 
     window.clickAt (window.rig.at (1000.0f, -40.0f));
     EXPECT_EQ (presses, 1);
@@ -67,7 +64,7 @@ TEST (AnnotationLayerWindow, PeerClicksReachTheLayerThroughRealHitTesting)
     window.rig.model.redo();
 
     // Outside the layer (on the window's margin) the layer hears nothing.
-    window.clickAt ({-10.0f, -10.0f});
+    window.clickAt ({ -10.0f, -10.0f });
     EXPECT_EQ (presses, 1);
 
     // The pointer read-out follows moves routed by the peer.

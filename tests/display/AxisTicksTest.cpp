@@ -12,15 +12,15 @@ TEST (AxisTicks, FrequencyTicksAscendWithTheirLabelsAndWeights)
     EXPECT_EQ (ticks.front().text, "20");
     EXPECT_EQ (ticks.back().text, "20k");
 
-    for (const auto& [hz, label] : { std::pair { 31.5f, "31.5" },
-                                    std::pair { 63.0f, "63" },
-                                    std::pair { 100.0f, "100" },
-                                    std::pair { 315.0f, "315" },
-                                    std::pair { 1000.0f, "1k" },
-                                    std::pair { 2200.0f, "2.2k" },
-                                    std::pair { 3150.0f, "3.2k" },
-                                    std::pair { 12500.0f, "12.5k" },
-                                    std::pair { 16000.0f, "16k" } })
+    for (const auto& [hz, label] : { std::pair{ 31.5f, "31.5" },
+                                     std::pair{ 63.0f, "63" },
+                                     std::pair{ 100.0f, "100" },
+                                     std::pair{ 315.0f, "315" },
+                                     std::pair{ 1000.0f, "1k" },
+                                     std::pair{ 2200.0f, "2.2k" },
+                                     std::pair{ 3150.0f, "3.2k" },
+                                     std::pair{ 12500.0f, "12.5k" },
+                                     std::pair{ 16000.0f, "16k" } })
         EXPECT_EQ (AxisTicks::frequencyLabel (hz), label) << hz;
 
     for (const auto& tick : ticks)
@@ -45,14 +45,14 @@ TEST (AxisTicks, LevelTicksEveryDecibelWithTheirLabelsAndWeights)
         float weight;
     };
 
-    for (const auto& row : { Row { -120, "-120", 0.5f },
-                            Row { -12, "-12", 0.5f },
-                            Row { -6, "-6", 0.45f },
-                            Row { -5, "-5", 0.35f },
-                            Row { 0, "0", 0.55f },
-                            Row { 6, "+6", 0.45f },
-                            Row { 12, "+12", 0.5f },
-                            Row { 20, "+20", 0.35f } })
+    for (const auto& row : { Row{ -120, "-120", 0.5f },
+                             Row{ -12, "-12", 0.5f },
+                             Row{ -6, "-6", 0.45f },
+                             Row{ -5, "-5", 0.35f },
+                             Row{ 0, "0", 0.55f },
+                             Row{ 6, "+6", 0.45f },
+                             Row{ 12, "+12", 0.5f },
+                             Row{ 20, "+20", 0.35f } })
     {
         const auto& tick = ticks[(size_t) (row.db + 120)];
         EXPECT_EQ (tick.value, (float) row.db);

@@ -35,7 +35,7 @@ protected:
     ScopedThemeArrangement theme;
     ViewportRange range;
     SpectrumDisplayMode displayMode;
-    FrequencyGrid grid { range, displayMode };
+    FrequencyGrid grid{ range, displayMode };
 };
 } // namespace
 
@@ -107,7 +107,7 @@ TEST_F (FrequencyGridTest, AnOctaveFromAToAShowsTheLinesAtBothEdges)
     {
         ScopedThemeArrangement::arrange (mode);
         SCOPED_TRACE (themeName (mode));
-        EXPECT_EQ (linesInRow (rowAwayFromZeroDb), (std::vector<int> { 0, 399, plotWidthPx - 1 }));
+        EXPECT_EQ (linesInRow (rowAwayFromZeroDb), (std::vector<int>{ 0, 399, plotWidthPx - 1 }));
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F (FrequencyGridTest, DashedZeroDbLineAtItsRowWhetherOrNotTheTraceShows)
         int row; // where (1 - (0 - minDB) / (maxDB - minDB)) x h falls
     };
 
-    const Case cases[] {
+    const Case cases[]{
         { ViewportRange::fullMinDb, ViewportRange::fullMaxDb, false, 47 }, // 47.68
         { ViewportRange::fullMinDb, ViewportRange::fullMaxDb, true, 47 },
         { -30.0f, 10.0f, false, 133 }, // 133.5
@@ -159,7 +159,7 @@ TEST_F (FrequencyGridTest, DashedZeroDbLineAtItsRowWhetherOrNotTheTraceShows)
 
 TEST_F (FrequencyGridTest, NoZeroDbLineUnlessZeroLiesStrictlyInside)
 {
-    for (const auto& [minDb, maxDb] : { std::pair { -60.0f, 0.0f }, std::pair { 0.0f, 20.0f }, std::pair { -148.0f, -100.0f } })
+    for (const auto& [minDb, maxDb] : { std::pair{ -60.0f, 0.0f }, std::pair{ 0.0f, 20.0f }, std::pair{ -148.0f, -100.0f } })
     {
         SCOPED_TRACE (juce::String (minDb) + " .. " + juce::String (maxDb));
         range.setDbRange (minDb, maxDb);

@@ -14,7 +14,7 @@
 // compared with the colours the theme getters give.
 namespace GridAndRangePictures
 {
-inline constexpr Theme::ThemeMode bothThemes[] { Theme::ThemeMode::dark, Theme::ThemeMode::light };
+inline constexpr Theme::ThemeMode bothThemes[]{ Theme::ThemeMode::dark, Theme::ThemeMode::light };
 
 inline const char* themeName (Theme::ThemeMode mode) { return mode == Theme::ThemeMode::dark ? "dark" : "light"; }
 
@@ -47,12 +47,12 @@ inline bool nearColour (juce::Colour actual, juce::Colour expected, int toleranc
 {
     const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
     return near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed())
-        && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue());
+           && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue());
 }
 
-#define EXPECT_PIXEL(image, x, y, expected, tolerance)                                                  \
+#define EXPECT_PIXEL(image, x, y, expected, tolerance)                                                      \
     EXPECT_TRUE (GridAndRangePictures::nearColour ((image).getPixelAt ((x), (y)), (expected), (tolerance))) \
-        << "pixel (" << (x) << ", " << (y) << ") is " << (image).getPixelAt ((x), (y)).toString()        \
+        << "pixel (" << (x) << ", " << (y) << ") is " << (image).getPixelAt ((x), (y)).toString()           \
         << ", expected " << juce::Colour (expected).toString()
 
 // The columns of one row, or the rows of one column, whose pixels differ between two images.

@@ -9,7 +9,7 @@ using namespace GridAndRangePictures;
 
 namespace
 {
-const juce::Colour red { 0xffff3030 };
+const juce::Colour red{ 0xffff3030 };
 
 int brightest (juce::Colour c) { return juce::jmax (c.getRed(), c.getGreen(), c.getBlue()); }
 

@@ -13,7 +13,11 @@ namespace
 {
 struct CountingModelListener : AnnotationModel::Listener
 {
-    explicit CountingModelListener (AnnotationModel& m) : model (m) { model.addListener (this); }
+    explicit CountingModelListener (AnnotationModel& m)
+        : model (m)
+    {
+        model.addListener (this);
+    }
     ~CountingModelListener() override { model.removeListener (this); }
     void annotationsChanged() override { ++calls; }
 
@@ -51,9 +55,14 @@ TEST (MeasurementBubbleLabel, TextsRoundButSwitchToKilohertzOnTheUnroundedValue)
     {
         float freqHz;
         const char* text;
-    } cases[] {
-        { 1234.5f, "1.23k" }, { 999.94f, "999.9" }, { 999.96f, "1000.0" }, { 1000.0f, "1.00k" },
-        { 20.0f, "20.0" },    { 19999.0f, "20.00k" }, { 987.59f, "987.6" },
+    } cases[]{
+        { 1234.5f, "1.23k" },
+        { 999.94f, "999.9" },
+        { 999.96f, "1000.0" },
+        { 1000.0f, "1.00k" },
+        { 20.0f, "20.0" },
+        { 19999.0f, "20.00k" },
+        { 987.59f, "987.6" },
     };
 
     for (const auto& c : cases)
@@ -66,14 +75,13 @@ TEST_F (MeasurementBubbleLayerTest, BubblesFollowTheModelTheRangeAndTheSize)
     addMeasurement (100.0f, juce::Colours::white, false);
     const auto& third = addMeasurement (5000.0f);
 
-    const auto expectBubbles = [&]
-    {
+    const auto expectBubbles = [&] {
         const auto& bubbles = layer.getBubbles();
         ASSERT_EQ (bubbles.size(), 2u);
         EXPECT_EQ (bubbles[0].measurement, first.id);
         EXPECT_EQ (bubbles[1].measurement, third.id);
 
-        for (const auto& [bubble, freqHz] : { std::pair { bubbles[0], 1000.0f }, std::pair { bubbles[1], 5000.0f } })
+        for (const auto& [bubble, freqHz] : { std::pair{ bubbles[0], 1000.0f }, std::pair{ bubbles[1], 5000.0f } })
         {
             EXPECT_NEAR (bubble.bounds.getCentreX(), centreX (freqHz), 1.0e-3f);
             EXPECT_FLOAT_EQ (bubble.bounds.getY(), (float) layer.getHeight() / 2.0f - 16.5f);
@@ -99,8 +107,7 @@ TEST_F (MeasurementBubbleLayerTest, HitTestHoldsOnlyTheBubblesAndNothingWhileLay
     {
         int x, y;
         bool hit;
-    } cases[] { { 442, 21, true }, { 404, 21, true }, { 403, 21, false }, { 480, 21, true }, { 481, 21, false },
-                { 442, 4, false }, { 442, 5, true }, { 442, 37, true }, { 442, 38, false }, { 100, 21, false } };
+    } cases[]{ { 442, 21, true }, { 404, 21, true }, { 403, 21, false }, { 480, 21, true }, { 481, 21, false }, { 442, 4, false }, { 442, 5, true }, { 442, 37, true }, { 442, 38, false }, { 100, 21, false } };
 
     for (const auto& c : cases)
         EXPECT_EQ (layer.hitTest (c.x, c.y), c.hit) << c.x << ", " << c.y;
@@ -203,7 +210,7 @@ TEST_F (MeasurementBubbleLayerTest, ADragWithTheBarsShownHopsFromBandCentreToBan
     release (toX);
 
     EXPECT_NEAR (model.findMeasurement (id)->freq, bandCentreHz (2000.0f, bands), 1.0e-3f);
-    EXPECT_EQ (visited.size(), 4u); // 987.6, 1244, 1568 and 1975 Hz
+    EXPECT_EQ (visited.size(), 4u);                      // 987.6, 1244, 1568 and 1975 Hz
     EXPECT_EQ (changes.calls, (int) visited.size() - 1); // staying in a band tells no one
     EXPECT_EQ (model.getNumUndoStates(), 1);
 
@@ -221,12 +228,12 @@ TEST_F (MeasurementBubbleLayerTest, ADragWithoutSnappingFollowsThePointerWithinT
         bool bandCountSet;
         float pointerX; // in the plot: 0 is the layer's x 42
         float expectedHz;
-    } cases[] {
+    } cases[]{
         { 19.9f, 20100.0f, false, true, 400.0f, 19.9f * std::sqrt (20100.0f / 19.9f) },
         { 19.9f, 20100.0f, true, false, 400.0f, 19.9f * std::sqrt (20100.0f / 19.9f) }, // no band count: no snapping
-        { 100.0f, 5000.0f, false, true, -80.0f, 100.0f },  // past the left edge: the range's lower end
-        { 100.0f, 5000.0f, false, true, 900.0f, 5000.0f }, // past the right edge: its upper end
-        { 17.0f, 24000.0f, false, true, -80.0f, 20.0f },   // and never beyond 20 Hz..20 kHz
+        { 100.0f, 5000.0f, false, true, -80.0f, 100.0f },                               // past the left edge: the range's lower end
+        { 100.0f, 5000.0f, false, true, 900.0f, 5000.0f },                              // past the right edge: its upper end
+        { 17.0f, 24000.0f, false, true, -80.0f, 20.0f },                                // and never beyond 20 Hz..20 kHz
         { 17.0f, 24000.0f, false, true, 900.0f, 20000.0f },
     };
 

@@ -74,7 +74,7 @@ public:
 
     AnnotationModel model;
     ViewportRange range;
-    MeasurementBubbleLayer layer { model, range };
+    MeasurementBubbleLayer layer{ model, range };
 
 private:
     juce::Point<float> pressPoint;

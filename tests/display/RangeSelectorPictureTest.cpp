@@ -43,7 +43,7 @@ protected:
     // The image with the ticks, and the same bar without them.
     std::pair<juce::Image, juce::Image> renderWithAndWithoutTicks (RangeSelector& selector, std::vector<RangeSelector::Tick> ticks)
     {
-        selector.setTicks ({ });
+        selector.setTicks ({});
         auto bare = render (selector, false);
         selector.setTicks (std::move (ticks));
         return { render (selector, false), std::move (bare) };
@@ -72,8 +72,7 @@ protected:
         juce::Graphics g (image);
         g.fillAll (Theme::background());
 
-        const auto paintAt = [&g] (juce::Component& component, int x, int y)
-        {
+        const auto paintAt = [&g] (juce::Component& component, int x, int y) {
             juce::Graphics::ScopedSaveState saved (g);
             g.setOrigin (x, y);
             component.paintEntireComponent (g, true);
@@ -88,8 +87,8 @@ protected:
     ScopedThemeArrangement theme;
     ViewportRange range;
     SpectrumDisplayMode displayMode;
-    RangeSelector frequency { 0, range, 17.0f, 24000.0f, true };
-    RangeSelector level { 1, range, -148.0f, 20.0f, false };
+    RangeSelector frequency{ 0, range, 17.0f, 24000.0f, true };
+    RangeSelector level{ 1, range, -148.0f, 20.0f, false };
 };
 } // namespace
 
@@ -194,19 +193,18 @@ TEST_F (RangeSelectorPictureTest, LabelAlphaIsTheStrengthTimesTheWeight)
 
     // Over the pill the label is at its weight over a shadow at 0.4; away from it, at a quarter
     // of its weight over a shadow at 0.1.
-    const Case frequencyCases[] {
+    const Case frequencyCases[]{
         { "over the pill", 2500.0f, 1.0f, 0.97f, 1.0f },
         { "over the pill, weight 0", 2500.0f, 0.0f, 0.36f, 0.44f },
         { "away from the pill", 1250.0f, 1.0f, 0.29f, 0.36f },
     };
-    const Case levelCases[] {
+    const Case levelCases[]{
         { "over the pill", -41.0f, 1.0f, 0.97f, 1.0f },
         { "over the pill, weight 0", -41.0f, 0.0f, 0.36f, 0.44f },
         { "away from the pill", -58.0f, 1.0f, 0.29f, 0.36f },
     };
 
-    const auto strongestInk = [] (const juce::Image& withLabel, const juce::Image& bare, juce::Rectangle<int> box)
-    {
+    const auto strongestInk = [] (const juce::Image& withLabel, const juce::Image& bare, juce::Rectangle<int> box) {
         auto strongest = 0.0f;
 
         for (int y = box.getY(); y < box.getBottom(); ++y)
@@ -283,7 +281,7 @@ TEST_F (RangeSelectorPictureTest, LabelsTooCloseToTheLastKeptOneAreDropped)
     // Positions half-way between pixel edges, so that each mark's column or row is certain.
     const auto next = [width] (float x, float gap) { return x + width + gap; };
     const auto column = [] (float x) { return (int) x; };
-    const Case frequencyCases[] {
+    const Case frequencyCases[]{
         { "3.9 px apart", { 100.5f, next (100.5f, 3.9f) }, { 100 } },
         { "4.1 px apart", { 100.5f, next (100.5f, 4.1f) }, { 100, column (next (100.5f, 4.1f)) } },
         { "after a dropped label", { 100.5f, next (100.5f, 1.5f), next (100.5f, 4.1f) }, { 100, column (next (100.5f, 4.1f)) } },
@@ -300,7 +298,7 @@ TEST_F (RangeSelectorPictureTest, LabelsTooCloseToTheLastKeptOneAreDropped)
     }
 
     // A level label's box is 14 px high: kept labels lie at least 17 px apart.
-    const Case levelCases[] {
+    const Case levelCases[]{
         { "16.9 px apart", { 400.5f, 383.6f }, { 400 } },
         { "17.1 px apart", { 400.5f, 383.4f }, { 383, 400 } },
         { "after a dropped label", { 400.5f, 392.5f, 383.4f }, { 383, 400 } },

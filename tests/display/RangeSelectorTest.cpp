@@ -42,10 +42,10 @@ protected:
 
     ScopedThemeArrangement theme;
     ViewportRange range;
-    RangeSelector frequency { 0, range, lowestHz, highestHz, true };
-    RangeSelector level { 1, range, lowestDb, highestDb, false };
-    SelectorMouse frequencyMouse { frequency, 0 };
-    SelectorMouse levelMouse { level, 1 };
+    RangeSelector frequency{ 0, range, lowestHz, highestHz, true };
+    RangeSelector level{ 1, range, lowestDb, highestDb, false };
+    SelectorMouse frequencyMouse{ frequency, 0 };
+    SelectorMouse levelMouse{ level, 1 };
 };
 } // namespace
 
@@ -94,15 +94,15 @@ TEST_F (RangeSelectorTest, DragZonesAtTheDefaultRange)
     const auto freqHigh = frequencyPosition (ViewportRange::fullMaxFreqHz); // 780.44
     const auto freqCap = (float) frequencyBarHeightPx / 2.0f;
 
-    for (const auto& c : { Case { "before the low cap", freqLow - freqCap - 0.1f, 0 },
-                          Case { "low cap", freqLow - freqCap + 0.1f, 1 },
-                          Case { "low handle, inside", freqLow + 5.9f, 1 },
-                          Case { "span after the low handle", freqLow + 6.1f, 3 },
-                          Case { "middle", 400.0f, 3 },
-                          Case { "span before the high handle", freqHigh - 6.1f, 3 },
-                          Case { "high handle, inside", freqHigh - 5.9f, 2 },
-                          Case { "high cap", freqHigh + freqCap - 0.1f, 2 },
-                          Case { "past the high cap", freqHigh + freqCap + 0.1f, 0 } })
+    for (const auto& c : { Case{ "before the low cap", freqLow - freqCap - 0.1f, 0 },
+                           Case{ "low cap", freqLow - freqCap + 0.1f, 1 },
+                           Case{ "low handle, inside", freqLow + 5.9f, 1 },
+                           Case{ "span after the low handle", freqLow + 6.1f, 3 },
+                           Case{ "middle", 400.0f, 3 },
+                           Case{ "span before the high handle", freqHigh - 6.1f, 3 },
+                           Case{ "high handle, inside", freqHigh - 5.9f, 2 },
+                           Case{ "high cap", freqHigh + freqCap - 0.1f, 2 },
+                           Case{ "past the high cap", freqHigh + freqCap + 0.1f, 0 } })
         EXPECT_EQ (frequency.hitZone (c.coordinate), c.zone) << "frequency, " << c.what;
 
     // On the level bar the lower end is the bottom one.
@@ -110,14 +110,14 @@ TEST_F (RangeSelectorTest, DragZonesAtTheDefaultRange)
     const auto levelHigh = levelPosition (ViewportRange::fullMaxDb); // 31.79
     const auto levelCap = (float) levelBarWidthPx / 2.0f;
 
-    for (const auto& c : { Case { "above the top cap", levelHigh - levelCap - 0.1f, 0 },
-                          Case { "top cap", levelHigh - levelCap + 0.1f, 2 },
-                          Case { "high handle, inside", levelHigh + 5.9f, 2 },
-                          Case { "span below the high handle", levelHigh + 6.1f, 3 },
-                          Case { "span above the low handle", levelLow - 6.1f, 3 },
-                          Case { "low handle, inside", levelLow - 5.9f, 1 },
-                          Case { "bottom cap", levelLow + levelCap - 0.1f, 1 },
-                          Case { "below the bottom cap", levelLow + levelCap + 0.1f, 0 } })
+    for (const auto& c : { Case{ "above the top cap", levelHigh - levelCap - 0.1f, 0 },
+                           Case{ "top cap", levelHigh - levelCap + 0.1f, 2 },
+                           Case{ "high handle, inside", levelHigh + 5.9f, 2 },
+                           Case{ "span below the high handle", levelHigh + 6.1f, 3 },
+                           Case{ "span above the low handle", levelLow - 6.1f, 3 },
+                           Case{ "low handle, inside", levelLow - 5.9f, 1 },
+                           Case{ "bottom cap", levelLow + levelCap - 0.1f, 1 },
+                           Case{ "below the bottom cap", levelLow + levelCap + 0.1f, 0 } })
         EXPECT_EQ (level.hitZone (c.coordinate), c.zone) << "level, " << c.what;
 }
 
@@ -139,8 +139,8 @@ TEST_F (RangeSelectorTest, CursorShowsResizingOverTheHandlesOnly)
     const auto levelLow = levelPosition (ViewportRange::fullMinDb);
 
     for (const auto& [selector, mouse, handle, middle, resize] :
-         { std::tuple { &frequency, &frequencyMouse, freqLow, 400.0f, juce::MouseCursor::LeftRightResizeCursor },
-           std::tuple { &level, &levelMouse, levelLow, 200.0f, juce::MouseCursor::UpDownResizeCursor } })
+         { std::tuple{ &frequency, &frequencyMouse, freqLow, 400.0f, juce::MouseCursor::LeftRightResizeCursor },
+           std::tuple{ &level, &levelMouse, levelLow, 200.0f, juce::MouseCursor::UpDownResizeCursor } })
     {
         mouse->move (handle);
         EXPECT_TRUE (selector->getMouseCursor() == resize);

@@ -22,10 +22,22 @@ TEST (SpectrumBins, BandIndexClampsTheFrequencyBeforeTheLogarithm)
         int expected;
     };
 
-    const Case cases[] {
-        { 1000.0f, 31, 17 },   { 20.0f, 31, 0 },       { 19999.0f, 31, 30 }, { 20000.0f, 31, 30 }, { 96000.0f, 31, 30 },
-        { 10.0f, 31, 0 },      { 0.0f, 31, 0 },        { -5.0f, 31, 0 },     { notANumber, 31, 0 },       { infinity, 31, 30 },
-        { -infinity, 31, 0 },  { 1000.0f, 124, 70 },   { 1000.0f, 11, 6 },   { 1000.0f, 0, -1 },   { 1000.0f, -3, -1 },
+    const Case cases[]{
+        { 1000.0f, 31, 17 },
+        { 20.0f, 31, 0 },
+        { 19999.0f, 31, 30 },
+        { 20000.0f, 31, 30 },
+        { 96000.0f, 31, 30 },
+        { 10.0f, 31, 0 },
+        { 0.0f, 31, 0 },
+        { -5.0f, 31, 0 },
+        { notANumber, 31, 0 },
+        { infinity, 31, 30 },
+        { -infinity, 31, 0 },
+        { 1000.0f, 124, 70 },
+        { 1000.0f, 11, 6 },
+        { 1000.0f, 0, -1 },
+        { 1000.0f, -3, -1 },
     };
 
     for (const auto& c : cases)
@@ -47,7 +59,7 @@ TEST (SpectrumBins, BandEdgesTileTwentyHertzToTwentyKilohertz)
 TEST (SpectrumBins, MaxOverBinRange)
 {
     // Bin k at k x 48000 / 4800 = 10 k Hz.
-    const std::vector<float> values { -90, -80, -50, -70, -60, -65 };
+    const std::vector<float> values{ -90, -80, -50, -70, -60, -65 };
     constexpr double rate = 48000.0;
     constexpr int fft = 4800;
 
@@ -57,13 +69,13 @@ TEST (SpectrumBins, MaxOverBinRange)
         float expected;
     };
 
-    const Case cases[] {
-        { 0.0f, 50.0f, -50.0f },    // bins 0..5
-        { 10.0f, 20.0f, -50.0f },   // both edges included
-        { 25.0f, 40.0f, -60.0f },   // bins 3 and 4
+    const Case cases[]{
+        { 0.0f, 50.0f, -50.0f },                    // bins 0..5
+        { 10.0f, 20.0f, -50.0f },                   // both edges included
+        { 25.0f, 40.0f, -60.0f },                   // bins 3 and 4
         { 11.0f, 19.0f, -80.0f + 30.0f * 0.4457f }, // no bin inside: the centre 14.457 Hz, between bins 1 and 2
-        { -30.0f, 5.0f, -90.0f },   // bin 0
-        { 51.0f, 90.0f, -65.0f },   // beyond the last bin: the last value
+        { -30.0f, 5.0f, -90.0f },                   // bin 0
+        { 51.0f, 90.0f, -65.0f },                   // beyond the last bin: the last value
         { 60.0f, 1.0e30f, -65.0f },
     };
 
@@ -94,7 +106,7 @@ TEST (SpectrumBins, MaxOverBinRangeTakesTheCentreOfABandWithoutBins)
 
 TEST (SpectrumBins, InterpolateBins)
 {
-    const std::vector<float> values { -90, -80, -50 }; // 0, 10 and 20 Hz
+    const std::vector<float> values{ -90, -80, -50 }; // 0, 10 and 20 Hz
     constexpr double rate = 48000.0;
     constexpr int fft = 4800;
 
@@ -104,9 +116,7 @@ TEST (SpectrumBins, InterpolateBins)
         float expected;
     };
 
-    for (const auto c : { Case { 0.0f, -90.0f }, Case { 5.0f, -85.0f }, Case { 10.0f, -80.0f }, Case { 17.5f, -57.5f },
-                          Case { 20.0f, -50.0f }, Case { 500.0f, -50.0f }, Case { -5.0f, -90.0f }, Case { notANumber, -90.0f },
-                          Case { infinity, -50.0f }, Case { 1.0e30f, -50.0f } })
+    for (const auto c : { Case{ 0.0f, -90.0f }, Case{ 5.0f, -85.0f }, Case{ 10.0f, -80.0f }, Case{ 17.5f, -57.5f }, Case{ 20.0f, -50.0f }, Case{ 500.0f, -50.0f }, Case{ -5.0f, -90.0f }, Case{ notANumber, -90.0f }, Case{ infinity, -50.0f }, Case{ 1.0e30f, -50.0f } })
         EXPECT_FLOAT_EQ (interpolateBins (values, rate, fft, c.hz), c.expected) << c.hz << " Hz";
 
     EXPECT_EQ (interpolateBins ({ -3.0f }, rate, fft, 0.0f), floorDb);
@@ -121,8 +131,7 @@ TEST (SpectrumBins, PowerMean)
         float expected;
     };
 
-    for (const auto c : { Case { -20.0f, -20.0f, -20.0f }, Case { 0.0f, -100.0f, -3.0103f }, Case { -100.0f, -100.0f, -100.0f },
-                          Case { -300.0f, -300.0f, -100.0f }, Case { 0.0f, -6.0206f, -2.0412f } })
+    for (const auto c : { Case{ -20.0f, -20.0f, -20.0f }, Case{ 0.0f, -100.0f, -3.0103f }, Case{ -100.0f, -100.0f, -100.0f }, Case{ -300.0f, -300.0f, -100.0f }, Case{ 0.0f, -6.0206f, -2.0412f } })
         EXPECT_NEAR (powerMeanDb (c.a, c.b), c.expected, 1.0e-3f) << c.a << ", " << c.b;
 
     EXPECT_EQ (powerMeanDb (notANumber, notANumber), floorDb);

@@ -18,7 +18,7 @@ struct ThemeCase
     Theme::ThemeMode mode;
 };
 
-constexpr ThemeCase themes[] { { "dark", Theme::ThemeMode::dark }, { "light", Theme::ThemeMode::light } };
+constexpr ThemeCase themes[]{ { "dark", Theme::ThemeMode::dark }, { "light", Theme::ThemeMode::light } };
 
 juce::Image render (SpectrumComponent& view)
 {
@@ -163,8 +163,7 @@ TEST (SpectrumComponentPainting, BarsWithABandHighlightedForAMeasurement)
         const auto yMin = mapping.yOfLevel (band.drMin);
         ASSERT_GT (yMin - yMax, 20.0f);
         const auto row = (int) ((yMax + yMin) / 2.0f);
-        const auto strongAlphaAt = [&] (const TraceStyle& style)
-        {
+        const auto strongAlphaAt = [&] (const TraceStyle& style) {
             const auto top = std::min (1.0f, style.fill.getFloatAlpha() * 6.0f);
             const auto bottom = std::min (1.0f, style.fillFaint.getFloatAlpha() * 6.0f);
             return top + (bottom - top) * (row + 0.5f) / 534.0f;
@@ -286,7 +285,7 @@ TEST (SpectrumComponentPainting, ReferenceOverlaysWithTheirTexts)
         const char* traceText;
     };
 
-    const Case cases[] {
+    const Case cases[]{
         { "stereo", SignalSource::stereo, true, 0.0f, "Peak: 20s log sweep 20hz-20k 0dBFS L+R", "Trace: 20s log sweep 20hz-20k 0dBFS L+R" },
         { "side", SignalSource::side, true, 3.0f, "expect silence (peak)", "expect silence (trace)" },
         { "stereo-bars-only", SignalSource::stereo, false, 0.0f, nullptr, "Trace: 20s log sweep 20hz-20k 0dBFS L+R" },
@@ -368,9 +367,7 @@ TEST (SpectrumComponentPainting, ExpectedReferenceTraceIsLinearOverLogFrequency)
         float hz, db;
     };
 
-    for (const auto c : { Case { 10.0f, -0.24f }, Case { 40.0f, -0.24f }, Case { std::sqrt (40.0f * 60.0f), -0.305f }, Case { 800.0f, -15.0f },
-                          Case { 19750.0f, -33.1f + (-0.1f) * std::log (19750.0f / 19500.0f) / std::log (20000.0f / 19500.0f) },
-                          Case { 20000.0f, -33.2f }, Case { 30000.0f, -33.2f } })
+    for (const auto c : { Case{ 10.0f, -0.24f }, Case{ 40.0f, -0.24f }, Case{ std::sqrt (40.0f * 60.0f), -0.305f }, Case{ 800.0f, -15.0f }, Case{ 19750.0f, -33.1f + (-0.1f) * std::log (19750.0f / 19500.0f) / std::log (20000.0f / 19500.0f) }, Case{ 20000.0f, -33.2f }, Case{ 30000.0f, -33.2f } })
         EXPECT_NEAR (SpectrumComponent::expectedReferenceTraceDb (c.hz), c.db, 1.0e-4f) << c.hz << " Hz";
 }
 
@@ -382,7 +379,7 @@ TEST (SpectrumComponentPainting, MeterLabelTexts)
         const char* text;
     };
 
-    for (const auto c : { Case { 0.0f, "+0.00" }, Case { 5.5f, "+5.50" }, Case { -3.256f, "-3.26" }, Case { -120.0f, "-120.0" }, Case { 100.0f, "+100.0" } })
+    for (const auto c : { Case{ 0.0f, "+0.00" }, Case{ 5.5f, "+5.50" }, Case{ -3.256f, "-3.26" }, Case{ -120.0f, "-120.0" }, Case{ 100.0f, "+100.0" } })
         EXPECT_EQ (SpectrumComponent::meterLevelText (c.level), c.text);
 
     EXPECT_EQ (SpectrumComponent::meterDrText (-10.0f, -4.0f), "0.0 dB"); // a negative spread

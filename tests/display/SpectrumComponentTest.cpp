@@ -54,15 +54,13 @@ SpectrumComponentTestRig::BandReadout playAndRead (const LivePlay& play, int fra
     processor.prepareToPlay (SpectrumComponentTestRig::sampleRateHz, blockSize);
 
     double nowMs = 1000.0;
-    SpectrumComponent view (processor.mainAnalyzer, processor.viewportRange, processor.displayMode, processor.annotationModel,
-                            processor.rightAnalyzer, &processor.analysisSource, &processor.tiltDbPerOctave, [&] { return nowMs; });
+    SpectrumComponent view (processor.mainAnalyzer, processor.viewportRange, processor.displayMode, processor.annotationModel, processor.rightAnalyzer, &processor.analysisSource, &processor.tiltDbPerOctave, [&] { return nowMs; });
     view.pauseUpdates();
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     juce::int64 sampleIndex = 0;
-    const auto playBlock = [&]
-    {
+    const auto playBlock = [&] {
         for (int i = 0; i < blockSize; ++i, ++sampleIndex)
         {
             const auto s = (float) std::sin (2.0 * juce::MathConstants<double>::pi * play.frequencyHz * (double) sampleIndex / SpectrumComponentTestRig::sampleRateHz);
@@ -109,12 +107,12 @@ TEST (SpectrumComponent, SteadySinesThroughTheAnalyzersReadTheirLevelsInTheirBan
 {
     ASSERT_EQ (SpectrumBins::spectrumBandIndex (1000.0f, 31), band17);
 
-    const LivePlay fullScale { "0 dBFS on both channels", 1.0f, 1.0f, 1000.0f, SignalSource::stereo, 0.0f };
-    const LivePlay leftSource { "0 dBFS, left source", 1.0f, 0.0f, 1000.0f, SignalSource::left, 0.0f };
-    const LivePlay halfScale { "amplitude 0.5", 0.5f, 0.5f, 1000.0f, SignalSource::stereo, 0.0f };
-    const LivePlay leftOnly { "stereo source, left channel only", 1.0f, 0.0f, 1000.0f, SignalSource::stereo, 0.0f };
-    const LivePlay flat4k { "4 kHz, no tilt", 1.0f, 1.0f, 4000.0f, SignalSource::stereo, 0.0f };
-    const LivePlay tilted4k { "4 kHz, 3 dB/octave", 1.0f, 1.0f, 4000.0f, SignalSource::stereo, 3.0f };
+    const LivePlay fullScale{ "0 dBFS on both channels", 1.0f, 1.0f, 1000.0f, SignalSource::stereo, 0.0f };
+    const LivePlay leftSource{ "0 dBFS, left source", 1.0f, 0.0f, 1000.0f, SignalSource::left, 0.0f };
+    const LivePlay halfScale{ "amplitude 0.5", 0.5f, 0.5f, 1000.0f, SignalSource::stereo, 0.0f };
+    const LivePlay leftOnly{ "stereo source, left channel only", 1.0f, 0.0f, 1000.0f, SignalSource::stereo, 0.0f };
+    const LivePlay flat4k{ "4 kHz, no tilt", 1.0f, 1.0f, 4000.0f, SignalSource::stereo, 0.0f };
+    const LivePlay tilted4k{ "4 kHz, 3 dB/octave", 1.0f, 1.0f, 4000.0f, SignalSource::stereo, 3.0f };
 
     const auto reference = playAndRead (fullScale);
     EXPECT_NEAR (reference.level, -0.04f, 0.1f);
@@ -140,20 +138,20 @@ TEST (SpectrumComponent, ChoosesTheFftOrderFromTheVisibleSpanAndTheWidth)
         int expectedOrder;
     };
 
-    const Case cases[] {
-        { 19.9f, 20100.0f, 700, 48000.0, 13 },  // the default range: zoom 0
-        { 20.0f, 200.0f, 700, 48000.0, 15 },    // one decade: zoom 2, wide enough
-        { 100.0f, 1000.0f, 700, 48000.0, 15 },  // the width rule gives 15.2
+    const Case cases[]{
+        { 19.9f, 20100.0f, 700, 48000.0, 13 },   // the default range: zoom 0
+        { 20.0f, 200.0f, 700, 48000.0, 15 },     // one decade: zoom 2, wide enough
+        { 100.0f, 1000.0f, 700, 48000.0, 15 },   // the width rule gives 15.2
         { 1000.0f, 10000.0f, 700, 48000.0, 12 }, // limited by the width rule (11.8)
-        { 1000.0f, 10000.0f, 700, 0.0, 15 },    // no sample rate: no width rule
-        { 100.0f, 200.0f, 700, 48000.0, 16 },   // one octave: zoom 3
-        { 100.0f, 200.0f, 200, 48000.0, 15 },   // narrower plot
+        { 1000.0f, 10000.0f, 700, 0.0, 15 },     // no sample rate: no width rule
+        { 100.0f, 200.0f, 700, 48000.0, 16 },    // one octave: zoom 3
+        { 100.0f, 200.0f, 200, 48000.0, 15 },    // narrower plot
         { 1000.0f, 2000.0f, 1800, 96000.0, 16 },
         { 12000.0f, 24000.0f, 700, 48000.0, 12 }, // the width rule asks for 10
         { 19.9f, 20100.0f, 100, 48000.0, 13 },
         { 19.9f, 20100.0f, 40, 48000.0, 12 },
-        { 19.9f, 20100.0f, 1, 48000.0, 13 },    // below 2 px counts as 800
-        { 17.0f, 24000.0f, 800, 48000.0, 13 },  // the widest range still gives zoom 0
+        { 19.9f, 20100.0f, 1, 48000.0, 13 },   // below 2 px counts as 800
+        { 17.0f, 24000.0f, 800, 48000.0, 13 }, // the widest range still gives zoom 0
     };
 
     for (const auto& c : cases)
@@ -199,7 +197,7 @@ TEST (SpectrumComponent, TimeStepsComeFromTheClockWithinTheirLimits)
         double expectedDtSeconds;
     };
 
-    const Case cases[] {
+    const Case cases[]{
         { "a regular tick", 1000.0 / 30.0, false, 1.0 / 30.0 },
         { "50 ms late", 50.0, false, 0.05 },
         { "resumed after a 2 s pause", 2000.0, true, 1.0 / 15.0 },
@@ -243,7 +241,7 @@ TEST (SpectrumComponent, CountsAtMostFourFramesPerTick)
         int countedHops;
     };
 
-    for (const auto c : { Case { 1, 1 }, Case { 3, 3 }, Case { 4, 4 }, Case { 10, 4 } })
+    for (const auto c : { Case{ 1, 1 }, Case{ 3, 3 }, Case{ 4, 4 }, Case{ 10, 4 } })
     {
         SpectrumComponentTestRig rig;
 
@@ -305,9 +303,9 @@ TEST (SpectrumComponent, BandEnvelopesRestartFromTheLevelsWhenTheTracesRestart)
         Change change;
     };
 
-    for (const auto c : { Case { "an FFT order change", Change::fftOrder },
-                          Case { "a source change", Change::source },
-                          Case { "a fresh view", Change::none } })
+    for (const auto c : { Case{ "an FFT order change", Change::fftOrder },
+                          Case{ "a source change", Change::source },
+                          Case{ "a fresh view", Change::none } })
     {
         SpectrumComponentTestRig rig;
         rig.view->setDrWindowSeconds (30.0f);
@@ -429,10 +427,10 @@ TEST (SpectrumComponent, ReadOutsAtAFrequency)
         float expectedLevel;
     };
 
-    const Case levelCases[] {
+    const Case levelCases[]{
         { 1000.0f, true, bands[17] },
-        { 10.0f, true, bands[0] },    // below 20 Hz: the first band
-        { 0.0f, true, bands[0] },     // a stored measurement at 0 Hz
+        { 10.0f, true, bands[0] }, // below 20 Hz: the first band
+        { 0.0f, true, bands[0] },  // a stored measurement at 0 Hz
         { -5.0f, true, bands[0] },
         { nan, true, bands[0] },
         { 30000.0f, true, bands[30] },
@@ -459,7 +457,7 @@ TEST (SpectrumComponent, ReadOutsAtAFrequency)
         int expectedBand; // -1: no read-out
     };
 
-    const BandCase bandCases[] { { 19.9f, -1 }, { 20.0f, 0 }, { 1000.0f, 17 }, { 20000.0f, 30 }, { 20001.0f, -1 }, { 0.0f, -1 }, { nan, -1 } };
+    const BandCase bandCases[]{ { 19.9f, -1 }, { 20.0f, 0 }, { 1000.0f, 17 }, { 20000.0f, 30 }, { 20001.0f, -1 }, { 0.0f, -1 }, { nan, -1 } };
 
     for (const auto bandsVisible : { true, false }) // the band read-outs do not look at the bars
     {

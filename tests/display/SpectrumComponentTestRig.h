@@ -72,7 +72,7 @@ struct SpectrumComponentTestRig
     ViewportRange viewportRange;
     SpectrumDisplayMode displayMode;
     AnnotationModel annotationModel;
-    std::atomic<int> source { (int) SignalSource::stereo };
+    std::atomic<int> source{ (int) SignalSource::stereo };
     float tilt = 0.0f;
     double nowMs = 1000.0;
     std::unique_ptr<SpectrumComponent> view; // last, so that it goes first

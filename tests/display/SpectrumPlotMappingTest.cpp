@@ -16,7 +16,7 @@ TEST (SpectrumPlotMapping, MapsFrequencyLogarithmicallyAndLevelLinearly)
     EXPECT_NEAR (mapping.frequencyAtColumn (200.0f), 200.0f, 0.01f);
     EXPECT_FLOAT_EQ (mapping.yOfLevel (0.0f), 0.0f);
     EXPECT_FLOAT_EQ (mapping.yOfLevel (-25.0f), 50.0f);
-    EXPECT_FLOAT_EQ (mapping.yOfLevel (20.0f), 0.0f);      // clamped to the plot
+    EXPECT_FLOAT_EQ (mapping.yOfLevel (20.0f), 0.0f); // clamped to the plot
     EXPECT_FLOAT_EQ (mapping.yOfLevel (-150.0f), 200.0f);
 }
 

@@ -36,8 +36,7 @@ TEST (SnapshotOpacity, StepsAndClamping)
         const char* label;
     };
 
-    for (const auto c : { Case { 0, 0.9f, "100% - full" }, Case { 1, 0.75f, "75%" }, Case { 3, 0.25f, "25%" },
-                          Case { 5, 0.05f, "5% - very dim" }, Case { 9, 0.05f, "5% - very dim" }, Case { -2, 0.9f, "100% - full" } })
+    for (const auto c : { Case{ 0, 0.9f, "100% - full" }, Case{ 1, 0.75f, "75%" }, Case{ 3, 0.25f, "25%" }, Case{ 5, 0.05f, "5% - very dim" }, Case{ 9, 0.05f, "5% - very dim" }, Case{ -2, 0.9f, "100% - full" } })
     {
         EXPECT_EQ (SnapshotOpacity::stepFor (c.stored).opacity, c.opacity) << c.stored;
         EXPECT_STREQ (SnapshotOpacity::stepFor (c.stored).label, c.label);

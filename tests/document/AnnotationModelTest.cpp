@@ -6,7 +6,10 @@ namespace
 {
 struct CountingListener : AnnotationModel::Listener
 {
-    explicit CountingListener (std::vector<int>* callOrder = nullptr, int tag = 0) : order (callOrder), name (tag) {}
+    explicit CountingListener (std::vector<int>* callOrder = nullptr, int tag = 0)
+        : order (callOrder)
+        , name (tag)
+    {}
 
     void annotationsChanged() override
     {
@@ -175,8 +178,8 @@ TEST (AnnotationModel, AddSnapshotMovesTheCaptureAndNumbersSnapshots)
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (model.findSnapshot (first->id), first);
     EXPECT_EQ (first->note, "Snapshot 1");
-    EXPECT_EQ (first->fftMagnitudes, (std::vector<float> { -10.0f, -20.0f, -30.0f }));
-    EXPECT_EQ (first->bandDrMin, (std::vector<float> { -5.0f, -6.0f }));
+    EXPECT_EQ (first->fftMagnitudes, (std::vector<float>{ -10.0f, -20.0f, -30.0f }));
+    EXPECT_EQ (first->bandDrMin, (std::vector<float>{ -5.0f, -6.0f }));
     EXPECT_EQ (first->bandCount, 2);
     EXPECT_EQ (first->sampleRate, 48000.0);
     EXPECT_EQ (first->fftSize, 8192);
@@ -215,7 +218,7 @@ TEST (AnnotationModel, ListenersAreToldInRegistrationOrder)
     model.addListener (nullptr);
 
     model.readFromXml (juce::XmlElement ("Annotations"));
-    EXPECT_EQ (order, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ (order, (std::vector<int>{ 1, 2 }));
 
     // Pushing stores a state without telling anyone; undo and redo load one and tell.
     addMeasurementEdit (model, 100.0f);
@@ -268,7 +271,7 @@ TEST (UndoHistory, KeepsTheNewestHundredStates)
         model.undo();
 
     // The state with no measurements was the oldest and is gone.
-    EXPECT_EQ (measuredFrequencies (model), (std::vector<float> { 1.0f }));
+    EXPECT_EQ (measuredFrequencies (model), (std::vector<float>{ 1.0f }));
 
     addMeasurementEdit (model, 500.0f);
     EXPECT_EQ (model.getNumUndoStates(), 1);
@@ -285,7 +288,7 @@ TEST (UndoHistory, UndoAndRedoStepThroughTheStoredStates)
 
     model.undo();
     EXPECT_EQ (model.getNumUndoStates(), entries + 1);
-    EXPECT_EQ (measuredFrequencies (model), (std::vector<float> { 100.0f }));
+    EXPECT_EQ (measuredFrequencies (model), (std::vector<float>{ 100.0f }));
     const auto afterFirstUndo = documentText (model);
 
     model.redo();
@@ -308,7 +311,7 @@ TEST (UndoHistory, UndoAndRedoStepThroughTheStoredStates)
     model.undo();
     EXPECT_EQ (documentText (model), afterFirstUndo);
     model.redo();
-    EXPECT_EQ (measuredFrequencies (model), (std::vector<float> { 100.0f, 300.0f }));
+    EXPECT_EQ (measuredFrequencies (model), (std::vector<float>{ 100.0f, 300.0f }));
 }
 
 TEST (UndoHistory, StoresTheFlagsAndEveryList)

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <limits>
 
-using DocumentFixtures::fixedId;
 using DocumentFixtures::fillEveryRecordKind;
+using DocumentFixtures::fixedId;
 
 namespace
 {
@@ -246,8 +246,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
         std::function<void (const AnnotationModel&)> check;
     };
 
-    const auto points = [] (const char* tag, int count)
-    {
+    const auto points = [] (const char* tag, int count) {
         juce::String result;
 
         for (int i = 0; i < count; ++i)
@@ -266,8 +265,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
           [] (const AnnotationModel& m) { EXPECT_FALSE (m.snapshotsVisible || m.layersVisible); } },
         { "an empty measurement takes every default; unknown elements are ignored",
           "<Measurement/><Unknown freq=\"3\"/>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.measurements.size(), 1);
               const auto& x = *m.measurements[0];
               EXPECT_TRUE (x.id.isNull());
@@ -279,16 +277,14 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
         { "a measurement off the logarithmic axis is dropped",
           "<Measurement freq=\"0\"/><Measurement freq=\"-5\"/><Measurement freq=\"nan\"/><Measurement freq=\"inf\"/>"
           "<Measurement freq=\"1e39\"/><Measurement freq=\"440\" timeline=\"inf\"/>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.measurements.size(), 1);
               EXPECT_EQ (m.measurements[0]->freq, 440.0f);
               EXPECT_EQ (m.measurements[0]->timeline, -1.0);
           } },
         { "band types and defaults",
           "<Band/><Band type=\"volume\"/><Band type=\"Volume\" value1=\"50\"/>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.bands.size(), 3);
               EXPECT_FALSE (m.bands[0]->isVolume);
               EXPECT_EQ (m.bands[0]->value1, 100.0f);
@@ -299,8 +295,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
           } },
         { "a band whose edges cannot be drawn is dropped",
           "<Band value1=\"0\"/><Band value2=\"nan\"/><Band type=\"volume\" value1=\"-inf\"/><Band type=\"volume\" value1=\"-20\" value2=\"-150\"/>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.bands.size(), 1);
               EXPECT_EQ (m.bands[0]->value2, -150.0f);
           } },
@@ -312,8 +307,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
               + fixedId (2).toString() + "\" bandId=\"" + fixedId (9).toString() + "\" delta=\"nan\"/>"
                                                                                    "<Modification id=\""
               + fixedId (3).toString() + "\" bandId=\"" + fixedId (8).toString() + "\"/>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.modifications.size(), 1);
               EXPECT_EQ (m.modifications[0]->id, fixedId (2));
               EXPECT_EQ (m.modifications[0]->delta, 0.0f);
@@ -324,8 +318,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
           [] (const AnnotationModel& m) { EXPECT_TRUE (m.strokes.isEmpty()); } },
         { "stroke defaults; the source is copied from the display points; missing caps are levels",
           "<Stroke><SP freq=\"100\" dB=\"-10\" cap=\"-30\"/><SP freq=\"200\" dB=\"-20\"/><Other/></Stroke>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.strokes.size(), 1);
               const auto& s = *m.strokes[0];
               EXPECT_EQ (s.colour.getARGB(), 0xffff6b6bu);
@@ -334,24 +327,22 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
               EXPECT_EQ (s.timeline, -1.0);
               EXPECT_TRUE (! s.completed && s.visible && s.labelVisible);
               EXPECT_EQ (s.sourcePoints, s.points);
-              EXPECT_EQ (s.caps, (std::vector<float> { -30.0f, -20.0f }));
+              EXPECT_EQ (s.caps, (std::vector<float>{ -30.0f, -20.0f }));
           } },
         { "stroke points that cannot be placed are left out; unusable caps become levels",
           "<Stroke><SP dB=\"-1\"/><SP freq=\"nan\" dB=\"-1\"/><SP freq=\"100\" dB=\"inf\"/>"
           "<SP freq=\"100\" dB=\"-10\" cap=\"nan\"/><SP freq=\"200\" dB=\"-20\" cap=\"-inf\"/></Stroke>"
           "<Stroke><SP freq=\"100\" dB=\"-10\"/><SP freq=\"-200\" dB=\"-20\"/></Stroke>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.strokes.size(), 1);
-              EXPECT_EQ (m.strokes[0]->points, (std::vector<juce::Point<float>> { { 100.0f, -10.0f }, { 200.0f, -20.0f } }));
-              EXPECT_EQ (m.strokes[0]->caps, (std::vector<float> { -10.0f, -20.0f }));
+              EXPECT_EQ (m.strokes[0]->points, (std::vector<juce::Point<float>>{ { 100.0f, -10.0f }, { 200.0f, -20.0f } }));
+              EXPECT_EQ (m.strokes[0]->caps, (std::vector<float>{ -10.0f, -20.0f }));
           } },
         { "a resampled stroke is rebuilt from its source, a band-centre one keeps its points",
           "<Stroke pointScale=\"5\">" + points ("SP", 2) + points ("SS", 3) + "</Stroke>"
                                                                               "<Stroke pointScale=\"9\" drawingMode=\"7\">"
               + points ("SP", 2) + points ("SS", 3) + "</Stroke>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.strokes.size(), 2);
               EXPECT_EQ (m.strokes[0]->points.size(), 6u);
               EXPECT_EQ (m.strokes[1]->points.size(), 2u);
@@ -363,8 +354,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
                                                                                                                    "<Snapshot bandCount=\"3\" bandMagnitudes=\""
               + fft2 + "\"/>"
                        "<Snapshot note=\"kept\"><M/></Snapshot>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.snapshots.size(), 1);
               EXPECT_EQ (m.snapshots[0]->note, "kept");
               ASSERT_EQ (m.snapshots[0]->measurements.size(), 1u);
@@ -376,11 +366,10 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
           } },
         { "snapshot defaults",
           "<Snapshot fftMagnitudes=\"" + fft2 + "\"/>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.snapshots.size(), 1);
               const auto& s = *m.snapshots[0];
-              EXPECT_EQ (s.fftMagnitudes, (std::vector<float> { -50.0f, -60.0f }));
+              EXPECT_EQ (s.fftMagnitudes, (std::vector<float>{ -50.0f, -60.0f }));
               EXPECT_EQ (s.sampleRate, 44100.0);
               EXPECT_EQ (s.fftSize, 32768);
               EXPECT_EQ (s.source, 2);
@@ -392,8 +381,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
         { "opacity is clamped; the older document-wide opacity is each snapshot's default",
           "<Annotations snapshotsOpacity=\"3\"><Snapshot fftMagnitudes=\"" + fft2 + "\"/><Snapshot opacity=\"9\" fftMagnitudes=\"" + fft2
               + "\"/><Snapshot opacity=\"-3\" fftMagnitudes=\"" + fft2 + "\"/></Annotations>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.snapshots.size(), 3);
               EXPECT_EQ (m.snapshots[0]->opacity, 3);
               EXPECT_EQ (m.snapshots[1]->opacity, 5);
@@ -405,8 +393,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
         { "source words are exact",
           "<Snapshot source=\"Left\"><M/></Snapshot><Snapshot><M/></Snapshot><Snapshot source=\"side\"><M/></Snapshot>"
           "<Snapshot source=\"stereo\"><M/></Snapshot><Snapshot source=\"left\"><M/></Snapshot>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.snapshots.size(), 5);
               EXPECT_EQ (m.snapshots[0]->source, 2);
               EXPECT_EQ (m.snapshots[1]->source, 2);
@@ -422,8 +409,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
               + fft2 + "\" fftMagnitudes=\"" + fft2 + "\"/>"
                                                       "<Snapshot bandCount=\"2\" bandMagnitudes=\""
               + fft2 + "\" bandDrMin=\"" + fft2 + "\"/>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.snapshots.size(), 4);
               EXPECT_EQ (m.snapshots[0]->bandCount, 0);
               EXPECT_TRUE (m.snapshots[0]->bandMagnitudes.empty());
@@ -437,8 +423,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
         { "a sample rate or FFT size that is not positive takes its default",
           "<Snapshot sampleRate=\"0\" fftSize=\"0\"><M/></Snapshot><Snapshot sampleRate=\"-48000\" fftSize=\"-4\"><M/></Snapshot>"
           "<Snapshot sampleRate=\"nan\"><M/></Snapshot><Snapshot sampleRate=\"inf\"><M/></Snapshot>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.snapshots.size(), 4);
 
               for (auto* s : m.snapshots)
@@ -450,12 +435,11 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
         { "stored levels that are not finite read as the analyzer's floor",
           "<Snapshot bandCount=\"2\" fftMagnitudes=\"" + juceBase64 ({ notANumber, -3.0f, infinity }) + "\" bandMagnitudes=\"" + juceBase64 ({ -infinity, 1.0f })
               + "\"><M level=\"nan\" drMin=\"-inf\" drMax=\"inf\"/><M freq=\"0\"/></Snapshot>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.snapshots.size(), 1);
               const auto& s = *m.snapshots[0];
-              EXPECT_EQ (s.fftMagnitudes, (std::vector<float> { -100.0f, -3.0f, -100.0f }));
-              EXPECT_EQ (s.bandMagnitudes, (std::vector<float> { -100.0f, 1.0f }));
+              EXPECT_EQ (s.fftMagnitudes, (std::vector<float>{ -100.0f, -3.0f, -100.0f }));
+              EXPECT_EQ (s.bandMagnitudes, (std::vector<float>{ -100.0f, 1.0f }));
               ASSERT_EQ (s.measurements.size(), 1u);
               EXPECT_EQ (s.measurements[0].level, -100.0f);
               EXPECT_EQ (s.measurements[0].drMin, -100.0f);
@@ -471,8 +455,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
                                                                                  "<S frozenDrUpper=\""
               + juceBase64 ({ 1.0f, 2.0f, 3.0f }) + "\" frozenDrLower=\"" + fft2 + "\" frozenLevelEdge=\"" + fft2 + "\">"
               + points ("SP", 2) + "</S></Snapshot>",
-          [] (const AnnotationModel& m)
-          {
+          [] (const AnnotationModel& m) {
               ASSERT_EQ (m.snapshots.size(), 1);
               const auto& strokes = m.snapshots[0]->strokes;
               ASSERT_EQ (strokes.size(), 3u);
@@ -480,7 +463,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
               EXPECT_EQ (strokes[0].colour.getARGB(), 0xffff6b6bu);
               EXPECT_TRUE (strokes[0].completed && strokes[0].visible && strokes[0].labelVisible);
               EXPECT_EQ (strokes[0].sourcePoints, strokes[0].points);
-              EXPECT_EQ (strokes[0].frozenLevelEdge, (std::vector<float> { 0.0f, 1.0f })); // the point's own level
+              EXPECT_EQ (strokes[0].frozenLevelEdge, (std::vector<float>{ 0.0f, 1.0f })); // the point's own level
               EXPECT_TRUE (strokes[1].frozenDrUpper.empty() && strokes[1].frozenLevelEdge.empty());
               EXPECT_TRUE (strokes[2].frozenDrUpper.empty() && strokes[2].frozenDrLower.empty());
           } },
@@ -507,7 +490,7 @@ TEST (DocumentXml, ReaderIgnoresTheRootName)
 //==============================================================================
 TEST (FloatArrayBase64, ReadsWhatJuceWrites)
 {
-    const std::vector<float> values { 0.0f, -1.5f, 3.0e-38f, 1.0e30f, -100.0f, 123.456f, -0.0f };
+    const std::vector<float> values{ 0.0f, -1.5f, 3.0e-38f, 1.0e30f, -100.0f, 123.456f, -0.0f };
 
     for (size_t count = 0; count <= values.size(); ++count)
     {

@@ -215,10 +215,10 @@ TEST (ReferenceCurveModel, LevelAtInterpolatesAmplitudeInLogFrequency)
         { SignalSource::left, 96000.0f, -12.0f },
         { SignalSource::left, std::sqrt (200.0f * 2000.0f), -2.4988f }, // amplitude (0.5 + 1) / 2
         { SignalSource::left, std::nanf (""), -100.0f },
-        { SignalSource::side, 1000.0f, -100.0f },     // silent
-        { SignalSource::right, 1000.0f, -100.0f },    // no levels
-        { SignalSource::mid, 1000.0f, -100.0f },      // fewer levels than points
-        { (SignalSource) 5, 1000.0f, -100.0f },       // no such source
+        { SignalSource::side, 1000.0f, -100.0f },  // silent
+        { SignalSource::right, 1000.0f, -100.0f }, // no levels
+        { SignalSource::mid, 1000.0f, -100.0f },   // fewer levels than points
+        { (SignalSource) 5, 1000.0f, -100.0f },    // no such source
         { (SignalSource) -1, 1000.0f, -100.0f },
     };
 

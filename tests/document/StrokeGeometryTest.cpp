@@ -44,7 +44,7 @@ int centresWithin (float lowHz, float highHz, int bandCount)
 
 TEST (SimplifyStroke, KeepsEndsAndPointsBeyondTheTolerance)
 {
-    const std::vector<Point> two { { 0.0f, 0.0f }, { 5.0f, 5.0f } };
+    const std::vector<Point> two{ { 0.0f, 0.0f }, { 5.0f, 5.0f } };
     EXPECT_EQ (StrokeGeometry::simplifyStroke (two, 2.0f), two);
 
     std::vector<Point> collinear;
@@ -52,25 +52,25 @@ TEST (SimplifyStroke, KeepsEndsAndPointsBeyondTheTolerance)
     for (int i = 0; i < 10; ++i)
         collinear.push_back ({ (float) i * 3.0f, (float) i * 1.5f });
 
-    EXPECT_EQ (StrokeGeometry::simplifyStroke (collinear, 2.0f), (std::vector<Point> { collinear.front(), collinear.back() }));
+    EXPECT_EQ (StrokeGeometry::simplifyStroke (collinear, 2.0f), (std::vector<Point>{ collinear.front(), collinear.back() }));
 
     // A deviation equal to the tolerance is dropped: only a larger one survives.
-    const std::vector<Point> twoOff { { 0.0f, 0.0f }, { 5.0f, 2.0f }, { 10.0f, 0.0f } };
+    const std::vector<Point> twoOff{ { 0.0f, 0.0f }, { 5.0f, 2.0f }, { 10.0f, 0.0f } };
     EXPECT_EQ (StrokeGeometry::simplifyStroke (twoOff, 2.0f).size(), 2u);
 
-    const std::vector<Point> furtherOff { { 0.0f, 0.0f }, { 5.0f, 2.5f }, { 10.0f, 0.0f } };
+    const std::vector<Point> furtherOff{ { 0.0f, 0.0f }, { 5.0f, 2.5f }, { 10.0f, 0.0f } };
     EXPECT_EQ (StrokeGeometry::simplifyStroke (furtherOff, 2.0f), furtherOff);
 }
 
 TEST (SimplifyStroke, MeasuresBeyondTheSegmentEndsToTheNearerEnd)
 {
     // The middle point projects past the far end: its distance is the one to that end (3 px).
-    const std::vector<Point> points { { 0.0f, 0.0f }, { 13.0f, 0.0f }, { 10.0f, 0.0f } };
+    const std::vector<Point> points{ { 0.0f, 0.0f }, { 13.0f, 0.0f }, { 10.0f, 0.0f } };
     EXPECT_EQ (StrokeGeometry::simplifyStroke (points, 2.9f).size(), 3u);
     EXPECT_EQ (StrokeGeometry::simplifyStroke (points, 3.0f).size(), 2u);
 
     // A closed loop (first point = last) measures every point against that one point.
-    const std::vector<Point> loop { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 10.0f, 10.0f }, { 0.0f, 0.0f } };
+    const std::vector<Point> loop{ { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 10.0f, 10.0f }, { 0.0f, 0.0f } };
     EXPECT_EQ (StrokeGeometry::simplifyStroke (loop, 2.0f).size(), 3u);
 }
 
@@ -139,7 +139,7 @@ TEST (RebuildCurve, ResamplesEvenlyAlongTheNormalisedStroke)
 {
     // Three points on a straight line of the normalised space, the middle one a quarter of the
     // way along: six resampled points lie a fifth of the length apart.
-    const auto at = [] (float x, float y) { return Point { StrokeGeometry::frequencyFromNormalisedX (x), StrokeGeometry::levelFromNormalisedY (y) }; };
+    const auto at = [] (float x, float y) { return Point{ StrokeGeometry::frequencyFromNormalisedX (x), StrokeGeometry::levelFromNormalisedY (y) }; };
     auto stroke = makeStroke ({ at (0.2f, 0.3f), at (0.3f, 0.4f), at (0.6f, 0.7f) }, 5);
     stroke.sourceCaps = { -10.0f, -20.0f }; // the last point's cap is its own level
     const auto lastCap = stroke.sourcePoints[2].y;
@@ -171,7 +171,7 @@ TEST (RebuildCurve, OneToOneRowCopiesTheSourceAndFillsMissingCaps)
     stroke.rebuildCurve (31);
 
     EXPECT_EQ (stroke.points, stroke.sourcePoints);
-    EXPECT_EQ (stroke.caps, (std::vector<float> { 3.0f, -39.0f, -38.0f, -37.0f }));
+    EXPECT_EQ (stroke.caps, (std::vector<float>{ 3.0f, -39.0f, -38.0f, -37.0f }));
 }
 
 TEST (RebuildCurve, BandCentreRowNeedsABandCount)
@@ -181,8 +181,8 @@ TEST (RebuildCurve, BandCentreRowNeedsABandCount)
     stroke.caps = { 1.0f, 2.0f };
     stroke.rebuildCurve (0);
 
-    EXPECT_EQ (stroke.points, (std::vector<Point> { { 500.0f, -3.0f }, { 600.0f, -4.0f } }));
-    EXPECT_EQ (stroke.caps, (std::vector<float> { 1.0f, 2.0f }));
+    EXPECT_EQ (stroke.points, (std::vector<Point>{ { 500.0f, -3.0f }, { 600.0f, -4.0f } }));
+    EXPECT_EQ (stroke.caps, (std::vector<float>{ 1.0f, 2.0f }));
 }
 
 TEST (RebuildCurve, BandCentreRowPutsOnePointOnEachCentreInsideTheSpan)
@@ -259,7 +259,7 @@ TEST (RebuildCurve, FallsBackToTheSourceWhenNoCurveCanBeBuilt)
                                      StrokeGeometry::bandCentreRow);
     insideOneBand.rebuildCurve (11);
     EXPECT_EQ (insideOneBand.points, insideOneBand.sourcePoints);
-    EXPECT_EQ (insideOneBand.caps, (std::vector<float> { -10.0f, -12.0f, -11.0f }));
+    EXPECT_EQ (insideOneBand.caps, (std::vector<float>{ -10.0f, -12.0f, -11.0f }));
 
     // Every source point in one place: no length to resample along.
     auto coincident = makeStroke (std::vector<Point> (8, { 1000.0f, -20.0f }), 2);
@@ -275,8 +275,7 @@ TEST (RebuildCurve, FallsBackToTheSourceWhenNoCurveCanBeBuilt)
 
 TEST (RebuildCurve, OutOfRangePointScaleUsesTheNearestRow)
 {
-    const auto rebuilt = [] (int row)
-    {
+    const auto rebuilt = [] (int row) {
         auto stroke = makeStroke (risingStroke (41), row);
         stroke.rebuildCurve (31);
         return stroke.points;

@@ -7,7 +7,10 @@ namespace
 {
 struct CountingListener : ViewportRange::Listener, SpectrumDisplayMode::Listener
 {
-    CountingListener (std::vector<int>& log, int id) : calls (log), ident (id) {}
+    CountingListener (std::vector<int>& log, int id)
+        : calls (log)
+        , ident (id)
+    {}
     void viewportRangeChanged() override { calls.push_back (ident); }
     void displayModeChanged() override { calls.push_back (ident); }
 
@@ -82,11 +85,11 @@ TEST (ViewportRange, TellsListenersOncePerChangeInRegistrationOrder)
     EXPECT_TRUE (calls.empty());
 
     range.setDbRange (-90.0f, 10.0f);
-    EXPECT_EQ (calls, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ (calls, (std::vector<int>{ 1, 2 }));
 
     range.removeListener (&first);
     range.setFreqRange (100.0f, 1000.0f);
-    EXPECT_EQ (calls, (std::vector<int> { 1, 2, 2 }));
+    EXPECT_EQ (calls, (std::vector<int>{ 1, 2, 2 }));
 }
 
 TEST (SpectrumDisplayMode, StartsWith31BandsShownAndNoTrace)
@@ -101,5 +104,5 @@ TEST (SpectrumDisplayMode, StartsWith31BandsShownAndNoTrace)
     mode.addListener (&a);
     mode.addListener (&b);
     mode.notifyListeners();
-    EXPECT_EQ (calls, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ (calls, (std::vector<int>{ 1, 2 }));
 }

@@ -81,8 +81,7 @@ TEST (AudioThread, HostAutomationReportAllocatesNothing)
     // The framework passes IDs it already holds.
     const juce::String drWindow ("drWindow"), monitoring ("monitoring");
     std::size_t allocations = 0;
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         for (int i = 0; i < 100; ++i)
         {
             AllocationGuard guard;

@@ -105,7 +105,7 @@ TEST_F (QuelvistoProcessorOptions, HostAutomationReportsTheChangedParameter)
     automate ("drWindow", 4.0f);
     deliverUpdate();
 
-    EXPECT_EQ (options.calls, (std::vector<std::string> { "options 010", "monitoring" }));
+    EXPECT_EQ (options.calls, (std::vector<std::string>{ "options 010", "monitoring" }));
     EXPECT_EQ (processor.getDrWindowIndex(), 4);
 }
 
@@ -120,7 +120,7 @@ TEST_F (QuelvistoProcessorOptions, AnEditorChangeReportsNoChangeButApplies)
     EXPECT_FLOAT_EQ (host.values[0], 0.75f);
     EXPECT_EQ (processor.displayMode.bandCount, 93);
     EXPECT_EQ (displayMode.count, 1);
-    EXPECT_EQ (options.calls, (std::vector<std::string> { "options 000", "monitoring" }));
+    EXPECT_EQ (options.calls, (std::vector<std::string>{ "options 000", "monitoring" }));
 }
 
 TEST_F (QuelvistoProcessorOptions, SettersClampAndIgnoreTheCurrentRow)
@@ -155,7 +155,7 @@ TEST_F (QuelvistoProcessorOptions, RepeatedHostReportsBeforeTheUpdateStoreNoChan
     processor.parameterChanged ("tilt", 2.0f);
     deliverUpdate();
 
-    EXPECT_EQ (options.calls, (std::vector<std::string> { "options 000", "monitoring" }));
+    EXPECT_EQ (options.calls, (std::vector<std::string>{ "options 000", "monitoring" }));
     EXPECT_FLOAT_EQ (processor.tiltDbPerOctave, 4.5f);
 }
 
@@ -165,7 +165,7 @@ TEST_F (QuelvistoProcessorOptions, MonitoringAloneRunsTheUpdateWithoutFlags)
     deliverUpdate();
 
     EXPECT_FALSE (processor.isMonitoring());
-    EXPECT_EQ (options.calls, (std::vector<std::string> { "options 000", "monitoring" }));
+    EXPECT_EQ (options.calls, (std::vector<std::string>{ "options 000", "monitoring" }));
 }
 
 TEST_F (QuelvistoProcessorOptions, RawValuesAreRoundedAndClamped)
@@ -183,5 +183,5 @@ TEST_F (QuelvistoProcessorOptions, BandCountThatStaysTheSameTellsNoDisplayListen
     deliverUpdate();
 
     EXPECT_EQ (displayMode.count, 0);
-    EXPECT_EQ (options.calls, (std::vector<std::string> { "options 100", "monitoring" }));
+    EXPECT_EQ (options.calls, (std::vector<std::string>{ "options 100", "monitoring" }));
 }

@@ -49,11 +49,11 @@ std::vector<float> expected (Expect what, const std::vector<float>& left, const 
         switch (what)
         {
             case Expect::nothing: return {};
-            case Expect::zeros:   out[i] = 0.0f; break;
-            case Expect::left:    out[i] = left[i]; break;
-            case Expect::right:   out[i] = right[i]; break;
-            case Expect::mid:     out[i] = (left[i] + right[i]) * 0.5f; break;
-            case Expect::side:    out[i] = (left[i] - right[i]) * 0.5f; break;
+            case Expect::zeros: out[i] = 0.0f; break;
+            case Expect::left: out[i] = left[i]; break;
+            case Expect::right: out[i] = right[i]; break;
+            case Expect::mid: out[i] = (left[i] + right[i]) * 0.5f; break;
+            case Expect::side: out[i] = (left[i] - right[i]) * 0.5f; break;
         }
     }
 
@@ -178,7 +178,7 @@ struct FixedPlayHead : juce::AudioPlayHead
     juce::Optional<PositionInfo> getPosition() const override
     {
         if (! reportsTime)
-            return PositionInfo {};
+            return PositionInfo{};
 
         PositionInfo info;
         info.setTimeInSeconds (seconds);

@@ -76,7 +76,7 @@ TEST (QuelvistoProcessorState, SavedStateLoadsBackAndSavesTheSameText)
     EXPECT_TRUE (restored.displayMode.fftVisible);
     EXPECT_EQ (restored.analysisSource.load(), (int) SignalSource::side);
     EXPECT_TRUE (restored.holdFreeze);
-    EXPECT_EQ (restored.sourceColours, (std::array<int, 5> { 2, 3, 4, 5, 6 }));
+    EXPECT_EQ (restored.sourceColours, (std::array<int, 5>{ 2, 3, 4, 5, 6 }));
     EXPECT_EQ (restored.bandColourIndex, 7);
     EXPECT_EQ (restored.defaultDrawingMode, 3);
     EXPECT_EQ (restored.getBandResolutionIndex(), 2);
@@ -148,58 +148,54 @@ struct FixtureExpectation
 };
 
 const FixtureExpectation fixtureExpectations[] = {
-    { "legacy-fft-only", [] (const QuelvistoProcessor& p)
-      {
-          // Root "Quelvisto", "SpectrumMode" without "bandsVisible", "fftColourIndex", no source, no "PARAMS".
-          EXPECT_EQ (p.annotationModel.measurements.size(), 1);
-          EXPECT_TRUE (p.displayMode.fftVisible);
-          EXPECT_FALSE (p.displayMode.bandsVisible);
-          EXPECT_EQ (p.displayMode.bandCount, 31);
-          EXPECT_EQ (p.sourceColours, (std::array<int, 5> { 5, 5, 5, 5, 5 }));
-          EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::stereo);
-          EXPECT_TRUE (p.holdFreeze);
-          EXPECT_EQ (p.bandColourIndex, 3);
-          EXPECT_FLOAT_EQ (p.viewportRange.minFreq, 40.0f);
-          EXPECT_EQ (p.getBandResolutionIndex(), 1);
-          EXPECT_EQ (p.getDrWindowIndex(), 2);
-          EXPECT_EQ (p.getTiltIndex(), 0);
-      } },
-    { "legacy-bars-params-disagree", [] (const QuelvistoProcessor& p)
-      {
-          // 62 bands stored against a band-resolution parameter of 31: the band count wins.
-          EXPECT_TRUE (p.displayMode.bandsVisible);
-          EXPECT_FALSE (p.displayMode.fftVisible);
-          EXPECT_EQ (p.displayMode.bandCount, 62);
-          EXPECT_EQ (p.getBandResolutionIndex(), 2);
-          EXPECT_EQ (p.getDrWindowIndex(), 4);
-          EXPECT_EQ (p.getTiltIndex(), 1);
-          EXPECT_FALSE (p.isMonitoring());
-          EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::mid);
-          EXPECT_EQ (p.sourceColours, (std::array<int, 5> { 3, 0, 4, 1, 1 }));
-          EXPECT_EQ (p.defaultDrawingMode, 2);
-      } },
-    { "two-colour-pieces", [] (const QuelvistoProcessor& p)
-      {
-          EXPECT_EQ (p.sourceColours, (std::array<int, 5> { 3, 4, 1, 1, 1 }));
-          EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::left);
-          EXPECT_EQ (p.displayMode.bandCount, 124);
-          EXPECT_EQ (p.getBandResolutionIndex(), 4);
-          EXPECT_FLOAT_EQ (p.tiltDbPerOctave, 4.5f);
-      } },
-    { "unknown-band-count", [] (const QuelvistoProcessor& p)
-      {
-          EXPECT_EQ (p.displayMode.bandCount, 31);
-          EXPECT_FALSE (p.displayMode.bandsVisible);
-          EXPECT_TRUE (p.displayMode.fftVisible);
-          EXPECT_FALSE (p.annotationModel.layersVisible);
-          EXPECT_EQ (p.sourceColours, (std::array<int, 5> { 1, 1, 1, 1, 1 }));
-          EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::side);
-          // A stored frequency that is no number takes the full view's; the rest is clamped.
-          EXPECT_FLOAT_EQ (p.viewportRange.minFreq, 19.9f);
-          EXPECT_FLOAT_EQ (p.viewportRange.maxFreq, 24000.0f);
-          EXPECT_FLOAT_EQ (p.viewportRange.minDB, -148.0f);
-          EXPECT_FLOAT_EQ (p.viewportRange.maxDB, 20.0f);
-      } },
+    { "legacy-fft-only", [] (const QuelvistoProcessor& p) {
+         // Root "Quelvisto", "SpectrumMode" without "bandsVisible", "fftColourIndex", no source, no "PARAMS".
+         EXPECT_EQ (p.annotationModel.measurements.size(), 1);
+         EXPECT_TRUE (p.displayMode.fftVisible);
+         EXPECT_FALSE (p.displayMode.bandsVisible);
+         EXPECT_EQ (p.displayMode.bandCount, 31);
+         EXPECT_EQ (p.sourceColours, (std::array<int, 5>{ 5, 5, 5, 5, 5 }));
+         EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::stereo);
+         EXPECT_TRUE (p.holdFreeze);
+         EXPECT_EQ (p.bandColourIndex, 3);
+         EXPECT_FLOAT_EQ (p.viewportRange.minFreq, 40.0f);
+         EXPECT_EQ (p.getBandResolutionIndex(), 1);
+         EXPECT_EQ (p.getDrWindowIndex(), 2);
+         EXPECT_EQ (p.getTiltIndex(), 0);
+     } },
+    { "legacy-bars-params-disagree", [] (const QuelvistoProcessor& p) {
+         // 62 bands stored against a band-resolution parameter of 31: the band count wins.
+         EXPECT_TRUE (p.displayMode.bandsVisible);
+         EXPECT_FALSE (p.displayMode.fftVisible);
+         EXPECT_EQ (p.displayMode.bandCount, 62);
+         EXPECT_EQ (p.getBandResolutionIndex(), 2);
+         EXPECT_EQ (p.getDrWindowIndex(), 4);
+         EXPECT_EQ (p.getTiltIndex(), 1);
+         EXPECT_FALSE (p.isMonitoring());
+         EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::mid);
+         EXPECT_EQ (p.sourceColours, (std::array<int, 5>{ 3, 0, 4, 1, 1 }));
+         EXPECT_EQ (p.defaultDrawingMode, 2);
+     } },
+    { "two-colour-pieces", [] (const QuelvistoProcessor& p) {
+         EXPECT_EQ (p.sourceColours, (std::array<int, 5>{ 3, 4, 1, 1, 1 }));
+         EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::left);
+         EXPECT_EQ (p.displayMode.bandCount, 124);
+         EXPECT_EQ (p.getBandResolutionIndex(), 4);
+         EXPECT_FLOAT_EQ (p.tiltDbPerOctave, 4.5f);
+     } },
+    { "unknown-band-count", [] (const QuelvistoProcessor& p) {
+         EXPECT_EQ (p.displayMode.bandCount, 31);
+         EXPECT_FALSE (p.displayMode.bandsVisible);
+         EXPECT_TRUE (p.displayMode.fftVisible);
+         EXPECT_FALSE (p.annotationModel.layersVisible);
+         EXPECT_EQ (p.sourceColours, (std::array<int, 5>{ 1, 1, 1, 1, 1 }));
+         EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::side);
+         // A stored frequency that is no number takes the full view's; the rest is clamped.
+         EXPECT_FLOAT_EQ (p.viewportRange.minFreq, 19.9f);
+         EXPECT_FLOAT_EQ (p.viewportRange.maxFreq, 24000.0f);
+         EXPECT_FLOAT_EQ (p.viewportRange.minDB, -148.0f);
+         EXPECT_FLOAT_EQ (p.viewportRange.maxDB, 20.0f);
+     } },
 };
 } // namespace
 
@@ -281,13 +277,13 @@ TEST (StateBlock, AcceptsOnlyStrictUtf8)
     const std::pair<std::string, bool> cases[] = {
         { "plain <ASCII/>", true },
         { "\xc3\xa9t\xc3\xa9 \xe2\x88\x9e \xf0\x9f\x8e\xb5", true }, // two, three and four bytes
-        { "\xde\xde", false },                                            // a lead byte where a continuation belongs
-        { "\xc3", false },                                                 // cut short at the end
-        { "\x80", false },                                                 // a stray continuation byte
-        { "\xc0\xaf", false },                                            // overlong
-        { "\xe0\x80\xaf", false },                                       // overlong
-        { "\xed\xa0\x80", false },                                       // a surrogate
-        { "\xf4\x90\x80\x80", false },                                  // past U+10FFFF
+        { "\xde\xde", false },                                       // a lead byte where a continuation belongs
+        { "\xc3", false },                                           // cut short at the end
+        { "\x80", false },                                           // a stray continuation byte
+        { "\xc0\xaf", false },                                       // overlong
+        { "\xe0\x80\xaf", false },                                   // overlong
+        { "\xed\xa0\x80", false },                                   // a surrogate
+        { "\xf4\x90\x80\x80", false },                               // past U+10FFFF
         { "\xe2\x88", false },
     };
 
@@ -320,7 +316,7 @@ TEST (QuelvistoProcessorState, LoadResetsTheChangeHandOffAndTellsListeners)
     loadXml (processor, *input);
 
     ASSERT_EQ (listener.flags.size(), 1u);
-    EXPECT_EQ (listener.flags[0], (std::array<bool, 3> { false, false, false }));
+    EXPECT_EQ (listener.flags[0], (std::array<bool, 3>{ false, false, false }));
     EXPECT_EQ (listener.monitoring, 1);
     EXPECT_FALSE (processor.isUpdatePending());
 
@@ -328,7 +324,7 @@ TEST (QuelvistoProcessorState, LoadResetsTheChangeHandOffAndTellsListeners)
     processor.parameterChanged ("tilt", (float) processor.getTiltIndex());
     processor.handleUpdateNowIfNeeded();
     ASSERT_EQ (listener.flags.size(), 2u);
-    EXPECT_EQ (listener.flags[1], (std::array<bool, 3> { false, false, true }));
+    EXPECT_EQ (listener.flags[1], (std::array<bool, 3>{ false, false, true }));
     processor.removeOptionsListener (&listener);
 }
 

@@ -50,12 +50,12 @@ TEST (SpectrumAnalyzer, DropsTheEndOfABlockThatDoesNotFit)
     const std::vector<float> first (65530, 0.0f);
     analyzer.pushSamples (first.data(), (int) first.size());
 
-    const std::vector<float> second { 1, 2, 3, 4, 5, 6, 7, 8 };
+    const std::vector<float> second{ 1, 2, 3, 4, 5, 6, 7, 8 };
     analyzer.pushSamples (second.data(), (int) second.size());
 
     const auto queued = SpectrumAnalyzerTestAccess::drainQueue (analyzer);
     ASSERT_EQ (queued.size(), 65535u);
-    EXPECT_EQ (std::vector<float> (queued.end() - 5, queued.end()), (std::vector<float> { 1, 2, 3, 4, 5 }));
+    EXPECT_EQ (std::vector<float> (queued.end() - 5, queued.end()), (std::vector<float>{ 1, 2, 3, 4, 5 }));
 }
 
 TEST (SpectrumAnalyzer, PublishesOneFramePerHopAndKeepsThemAcrossARestart)

@@ -42,9 +42,9 @@ TEST (HostIdentity, FactoryPublishesVendorAndThreeClasses)
 
     // The third class is the framework's compatibility record; it names no other plug-in.
     const Expected expected[] = {
-        {"ABCDEF019182FAEB4F72646C516C7673", kVstAudioEffectClass},
-        {"ABCDEF011234ABCD4F72646C516C7673", kVstComponentControllerClass},
-        {"ABCDEF01C0DEF00D4F72646C516C7673", "Plugin Compatibility Class"},
+        { "ABCDEF019182FAEB4F72646C516C7673", kVstAudioEffectClass },
+        { "ABCDEF011234ABCD4F72646C516C7673", kVstComponentControllerClass },
+        { "ABCDEF01C0DEF00D4F72646C516C7673", "Plugin Compatibility Class" },
     };
 
     const auto classes = module.getClasses();

@@ -49,7 +49,8 @@ Steinberg::tresult PLUGIN_API MemoryIBStream::write (void* buffer, Steinberg::in
 
 Steinberg::tresult PLUGIN_API MemoryIBStream::seek (Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result)
 {
-    const auto base = mode == Steinberg::IBStream::kIBSeekCur ? position : mode == Steinberg::IBStream::kIBSeekEnd ? (Steinberg::int64) data.getSize() : 0;
+    const auto base = mode == Steinberg::IBStream::kIBSeekCur ? position : mode == Steinberg::IBStream::kIBSeekEnd ? (Steinberg::int64) data.getSize()
+                                                                                                                   : 0;
     position = juce::jlimit ((Steinberg::int64) 0, (Steinberg::int64) data.getSize(), base + pos);
 
     if (result != nullptr)

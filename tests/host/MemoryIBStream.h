@@ -10,7 +10,9 @@ class MemoryIBStream final : public Steinberg::IBStream
 {
 public:
     MemoryIBStream() = default;
-    explicit MemoryIBStream (const juce::MemoryBlock& initialData) : data (initialData) {}
+    explicit MemoryIBStream (const juce::MemoryBlock& initialData)
+        : data (initialData)
+    {}
 
     const juce::MemoryBlock& getData() const noexcept { return data; }
 

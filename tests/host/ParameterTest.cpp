@@ -16,16 +16,16 @@ struct ParameterRow
 const std::vector<ParameterRow>& pluginParameters()
 {
     static const std::vector<ParameterRow> rows{
-        {"bandResolution",
-         "Band Resolution",
-         {"1/1 Octave (11 bands)", "1/3 Octave (31 bands)", "1/6 Octave (62 bands)", "1/9 Octave (93 bands)", "1/12 Octave (124 bands)"},
-         1},
-        {"drWindow",
-         "DR Window",
-         {"400 ms - EBU momentary (BS.1770)", "1 s", "3 s - EBU DR gating (default)", "6 s", "10 s", "30 s"},
-         2},
-        {"tilt", "Spectral Tilt", {"Flat (no tilt)", "+3.0 dB/octave", "+4.5 dB/octave"}, 0},
-        {"monitoring", "Input Monitoring", {"Off", "On"}, 1},
+        { "bandResolution",
+          "Band Resolution",
+          { "1/1 Octave (11 bands)", "1/3 Octave (31 bands)", "1/6 Octave (62 bands)", "1/9 Octave (93 bands)", "1/12 Octave (124 bands)" },
+          1 },
+        { "drWindow",
+          "DR Window",
+          { "400 ms - EBU momentary (BS.1770)", "1 s", "3 s - EBU DR gating (default)", "6 s", "10 s", "30 s" },
+          2 },
+        { "tilt", "Spectral Tilt", { "Flat (no tilt)", "+3.0 dB/octave", "+4.5 dB/octave" }, 0 },
+        { "monitoring", "Input Monitoring", { "Off", "On" }, 1 },
     };
     return rows;
 }
@@ -113,10 +113,11 @@ TEST_F (HostParameters, ValuesSetByTheHostSurviveAStateRoundTrip)
 {
     // Steps other than the defaults: band resolution 1/12, DR window 30 s, tilt +4.5, monitoring off.
     const std::vector<std::pair<const char*, int>> chosenSteps{
-        {"bandResolution", 4},
-        {"drWindow", 5},
-        {"tilt", 2},
-        {"monitoring", 0}};
+        { "bandResolution", 4 },
+        { "drWindow", 5 },
+        { "tilt", 2 },
+        { "monitoring", 0 }
+    };
 
     instance->prepareToPlay (sampleRateHz, defaultBlockSize);
 

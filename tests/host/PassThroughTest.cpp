@@ -20,7 +20,7 @@ std::string nameOf (const testing::TestParamInfo<PassThroughCase>& info)
            + (info.param.monitoring ? "MonitoringOn" : "MonitoringOff");
 }
 
-constexpr int blockSizes[] = {1, 2, 7, 64, 480, 512, 4096};
+constexpr int blockSizes[] = { 1, 2, 7, 64, 480, 512, 4096 };
 constexpr int blocksPerRun = 5;
 constexpr int minimumRunSamples = 9000; // more than one analyzer frame even for tiny blocks
 } // namespace
@@ -111,7 +111,7 @@ TEST_P (HostPassThrough, ExtremeSampleValuesReturnUnchanged)
 
     // Denormals would be flushed by any arithmetic done while the plug-in's block runs; values
     // beyond full scale would be clipped by any limiter.
-    const float extremes[] = {1.0f, -1.0f, 0.0f, -0.0f, 1.0e-40f, -1.0e-40f, 1.0e-45f, 8.0f, -1.0e30f};
+    const float extremes[] = { 1.0f, -1.0f, 0.0f, -0.0f, 1.0e-40f, -1.0e-40f, 1.0e-45f, 8.0f, -1.0e30f };
     auto input = TestSignals::noise (3, 4 * defaultBlockSize, GetParam().channelCount);
 
     for (int channel = 0; channel < input.getNumChannels(); ++channel)
@@ -123,10 +123,10 @@ TEST_P (HostPassThrough, ExtremeSampleValuesReturnUnchanged)
 
 INSTANTIATE_TEST_SUITE_P (Layouts,
                           HostPassThrough,
-                          testing::Values (PassThroughCase{1, true},
-                                           PassThroughCase{1, false},
-                                           PassThroughCase{2, true},
-                                           PassThroughCase{2, false}),
+                          testing::Values (PassThroughCase{ 1, true },
+                                           PassThroughCase{ 1, false },
+                                           PassThroughCase{ 2, true },
+                                           PassThroughCase{ 2, false }),
                           nameOf);
 
 using HostBypass = HostFixture;

@@ -47,8 +47,7 @@ bool parse (const juce::StringArray& args, Options& options)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto takeNumber = [&] (double& target)
-        {
+        const auto takeNumber = [&] (double& target) {
             if (i + 1 >= args.size())
                 return false;
 
@@ -144,8 +143,7 @@ bool playPhase (const char* title,
     const auto reportEvery = juce::roundToInt (reportIntervalSeconds * sampleRateHz);
     auto nextReport = reportEvery;
 
-    const auto output = Playback::playThrough (instance, input, blockSize, [&] (int played)
-                                               {
+    const auto output = Playback::playThrough (instance, input, blockSize, [&] (int played) {
         if (speed > 0.0)
         {
             const auto dueMs = startMs + 1000.0 * played / (sampleRateHz * speed);
@@ -233,8 +231,7 @@ int main (int argc, char** argv)
                                 *instance,
                                 *probe,
                                 options.speed,
-                                [] (int)
-                                { return toneHz; });
+                                [] (int) { return toneHz; });
     waitForAnalyzers (*probe);
     const auto tonePeak = describePeak (*probe, 0);
     const auto toneFrames = probe->getFrameCount (0);
@@ -244,8 +241,7 @@ int main (int argc, char** argv)
                            *instance,
                            *probe,
                            options.speed,
-                           [=] (int played)
-                           { return TestSignals::sweepFrequencyAt (sweepStartHz, sweepEndHz, played, sweepSamples); })
+                           [=] (int played) { return TestSignals::sweepFrequencyAt (sweepStartHz, sweepEndHz, played, sweepSamples); })
                 && unchanged;
     waitForAnalyzers (*probe);
 

@@ -65,7 +65,8 @@ TEST_F (HostState, FixturesReadBackAsTheExpectedDocuments)
 
         // The framework's parameter tree may order its attributes differently.
         EXPECT_TRUE (saved->isEquivalentTo (expected.get(), true))
-            << saved->toString().toStdString() << "\nexpected\n" << expected->toString().toStdString();
+            << saved->toString().toStdString() << "\nexpected\n"
+            << expected->toString().toStdString();
     }
 }
 

@@ -26,8 +26,7 @@ juce::AudioBuffer<float> fromPhase (float amplitude, int sampleCount, int channe
 juce::AudioBuffer<float> sine (double frequencyHz, float amplitude, double sampleRateHz, int sampleCount, int channelCount)
 {
     const auto radiansPerSample = juce::MathConstants<double>::twoPi * frequencyHz / sampleRateHz;
-    return fromPhase (amplitude, sampleCount, channelCount, [=] (int i)
-                      { return radiansPerSample * i; });
+    return fromPhase (amplitude, sampleCount, channelCount, [=] (int i) { return radiansPerSample * i; });
 }
 
 juce::AudioBuffer<float> logSweep (double startHz, double endHz, float amplitude, double sampleRateHz, int sampleCount, int channelCount)
@@ -37,8 +36,7 @@ juce::AudioBuffer<float> logSweep (double startHz, double endHz, float amplitude
     const auto octaveRate = std::log (endHz / startHz) / durationSeconds;
     const auto scale = juce::MathConstants<double>::twoPi * startHz / octaveRate;
 
-    return fromPhase (amplitude, sampleCount, channelCount, [=] (int i)
-                      { return scale * (std::exp (octaveRate * (i / sampleRateHz)) - 1.0); });
+    return fromPhase (amplitude, sampleCount, channelCount, [=] (int i) { return scale * (std::exp (octaveRate * (i / sampleRateHz)) - 1.0); });
 }
 
 double sweepFrequencyAt (double startHz, double endHz, int sampleIndex, int sampleCount)

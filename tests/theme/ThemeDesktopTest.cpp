@@ -31,7 +31,7 @@ void announceOsSwitch()
 {
     auto& desktop = juce::Desktop::getInstance();
     Theme::state().osDark = ! desktop.isDarkModeActive();
-    (desktop.*desktopDarkModeChanged()) ();
+    (desktop.*desktopDarkModeChanged())();
 }
 
 class ChildChecks

@@ -102,11 +102,11 @@ TEST (ThemeMode, EveryListenerHearsOnceInRegistrationOrder)
     }
 
     Theme::setThemeMode (ThemeMode::dark);
-    EXPECT_EQ (log, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ (log, (std::vector<int>{ 1, 2 }));
 
     Theme::removeListener (&secondEditorWidget);
     Theme::setThemeMode (ThemeMode::light);
-    EXPECT_EQ (log, (std::vector<int> { 1, 2, 1 }));
+    EXPECT_EQ (log, (std::vector<int>{ 1, 2, 1 }));
 }
 
 TEST (ThemeMode, OperatingSystemSwitchMattersOnlyInSystemMode)

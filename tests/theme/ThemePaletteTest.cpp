@@ -24,7 +24,7 @@ void expectColours (std::initializer_list<ColourRow> rows)
         const auto near = [&row] (int a, int b) { return std::abs (a - b) <= row.tolerance; };
 
         const auto matches = near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed())
-                          && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue());
+                             && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue());
 
         EXPECT_TRUE (matches) << row.what << ": " << actual.toString() << ", expected " << expected.toString();
     }

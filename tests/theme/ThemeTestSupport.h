@@ -10,7 +10,8 @@
 struct CountingThemeListener : Theme::Listener
 {
     explicit CountingThemeListener (std::vector<int>* callLog = nullptr, int listenerId = 0)
-        : log (callLog), id (listenerId)
+        : log (callLog)
+        , id (listenerId)
     {
         Theme::addListener (this);
     }
@@ -37,7 +38,8 @@ class ScopedThemeArrangement
 {
 public:
     ScopedThemeArrangement()
-        : savedMode (Theme::state().mode), savedOsDark (Theme::state().osDark)
+        : savedMode (Theme::state().mode)
+        , savedOsDark (Theme::state().osDark)
     {
         if (DesktopPresence::desktopExists())
             Theme::state().osDark = juce::Desktop::getInstance().isDarkModeActive();

@@ -16,9 +16,8 @@ TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
     analyzer.setRequestedOrder (12);
     analyzer.startThread();
 
-    std::atomic<bool> stop { false };
-    std::thread audio ([&]
-    {
+    std::atomic<bool> stop{ false };
+    std::thread audio ([&] {
         std::vector<float> block (512);
         double phase = 0.0;
 

@@ -14,7 +14,7 @@ struct Owner : juce::Component
 
     void paint (juce::Graphics& g) override { background.paint (g); }
 
-    ChromeBackground background{*this};
+    ChromeBackground background{ *this };
 };
 
 struct HeaderPanel : ChromePanel
@@ -136,7 +136,7 @@ TEST (ChromePanel, FillStylesPaintTheirFillsAndThenTheHeader)
 {
     WidgetTestSupport::ScopedThemeMode theme (Theme::ThemeMode::dark);
 
-    for (const auto mode : {Theme::ThemeMode::dark, Theme::ThemeMode::light})
+    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
     {
         theme.set (mode);
         const auto tinted = Theme::panelFill().overlaidWith (Theme::panelTint().withMultipliedAlpha (Theme::panelTintAlpha()));
@@ -146,9 +146,9 @@ TEST (ChromePanel, FillStylesPaintTheirFillsAndThenTheHeader)
             int style;
             juce::Colour body;
         } cases[] = {
-            {ChromePanel::noFill, juce::Colours::transparentBlack},
-            {ChromePanel::panelFill, Theme::panelFill()},
-            {ChromePanel::tintedPanelFill, tinted},
+            { ChromePanel::noFill, juce::Colours::transparentBlack },
+            { ChromePanel::panelFill, Theme::panelFill() },
+            { ChromePanel::tintedPanelFill, tinted },
         };
 
         for (const auto& c : cases)

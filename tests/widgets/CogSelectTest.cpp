@@ -38,10 +38,8 @@ struct SelectFixture
         button.setBounds (100, 100, 24, 24);
         select.setIcon (Icons::cogHubIcon);
         select.attachTo (host, 0);
-        select.onChange = [this] (int id)
-        { changes.push_back (id); };
-        select.onBeginChange = [this]
-        { ++beginChanges; };
+        select.onChange = [this] (int id) { changes.push_back (id); };
+        select.onBeginChange = [this] { ++beginChanges; };
     }
 
     juce::Component& buttonComponent() { return button; }
@@ -49,7 +47,7 @@ struct SelectFixture
     void press (float y = 12.0f)
     {
         pressY = y;
-        const auto e = mouseEvent (button, {12.0f, y}, {12.0f, y});
+        const auto e = mouseEvent (button, { 12.0f, y }, { 12.0f, y });
         buttonComponent().mouseDown (e);
         select.mouseDown (e);
     }
@@ -58,13 +56,13 @@ struct SelectFixture
     {
         // Not Button::mouseDrag: it asks the real mouse whether it is still over the button, and
         // headless it never is, so the press would not end as a click.
-        select.mouseDrag (mouseEvent (button, {12.0f, y}, {12.0f, pressY}, juce::ModifierKeys::leftButtonModifier, true));
+        select.mouseDrag (mouseEvent (button, { 12.0f, y }, { 12.0f, pressY }, juce::ModifierKeys::leftButtonModifier, true));
     }
 
     // Released over the button unless told otherwise.
     void release (float y = 12.0f)
     {
-        const auto e = mouseEvent (button, {12.0f, y}, {12.0f, pressY}, {}, y != pressY);
+        const auto e = mouseEvent (button, { 12.0f, y }, { 12.0f, pressY }, {}, y != pressY);
         buttonComponent().mouseUp (e);
         select.mouseUp (e);
     }
@@ -77,13 +75,13 @@ struct SelectFixture
 
     void scroll (float deltaY, bool smooth = true)
     {
-        const auto e = mouseEvent (button, {12, 12}, {12, 12}, {});
+        const auto e = mouseEvent (button, { 12, 12 }, { 12, 12 }, {});
         buttonComponent().mouseWheelMove (e, wheelDetails (deltaY, smooth));
         select.mouseWheelMove (e, wheelDetails (deltaY, smooth));
     }
 
     bool shown() { return select.shouldShow() && button.isLit() && select.getWheel().isOpen(); }
-    bool hidden() { return !select.shouldShow() && !button.isLit() && !select.getWheel().isOpen(); }
+    bool hidden() { return ! select.shouldShow() && ! button.isLit() && ! select.getWheel().isOpen(); }
 
     juce::Component host;
     LedToolButton button;
@@ -120,7 +118,7 @@ TEST (CogSelect, PressAndDragShowsWhileHeldAndTurnsThreeDegreesPerPixel)
 
     f.dragTo (12.0f + 31.0f); // 93 degrees: index 3
     EXPECT_FLOAT_EQ (f.select.getWheel().getAngle(), 93.0f);
-    EXPECT_EQ (f.changes, std::vector<int>{3});
+    EXPECT_EQ (f.changes, std::vector<int>{ 3 });
     EXPECT_TRUE (f.shown());
 
     f.release (12.0f + 31.0f);
@@ -196,7 +194,7 @@ TEST (CogSelect, WrapAroundStepsPastTheEndsAndTurnsTheShortWay)
 
     f.scroll (-oneStep);
     EXPECT_EQ (f.select.getSelectedId(), 0);
-    EXPECT_EQ (f.changes, std::vector<int>{0});
+    EXPECT_EQ (f.changes, std::vector<int>{ 0 });
     EXPECT_TRUE (wheel.isTurnRunning());
 
     f.scroll (oneStep);
@@ -225,8 +223,7 @@ TEST (CogSelect, MouseWheelStepsShowTheWheelAndCloseItAfterTheLastOne)
     MessageLoop::runFor (120);
     EXPECT_TRUE (f.shown()); // 240 ms after the first step, 120 ms after the last
 
-    EXPECT_TRUE (MessageLoop::runUntil ([&]
-                                        { return f.hidden(); },
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return f.hidden(); },
                                         400));
     EXPECT_EQ (f.select.getSelectedId(), 2);
 }
@@ -256,7 +253,7 @@ TEST (CogSelect, AMouseWheelNotchMovesOneOptionAndSmoothScrollingAccumulates)
 
 TEST (CogSelect, FewerThanTwoOptionsTakeNoGestures)
 {
-    for (const auto count : {0, 1})
+    for (const auto count : { 0, 1 })
     {
         SelectFixture f (count);
         ASSERT_EQ (f.select.getOptions().size(), 1);
@@ -273,7 +270,7 @@ TEST (CogSelect, FewerThanTwoOptionsTakeNoGestures)
 
         // The wheel itself cannot be grabbed.
         auto& wheel = f.select.getWheel();
-        static_cast<juce::Component&> (wheel).mouseDown (mouseEvent (wheel, {23, 5}, {23, 5}));
+        static_cast<juce::Component&> (wheel).mouseDown (mouseEvent (wheel, { 23, 5 }, { 23, 5 }));
         EXPECT_FALSE (wheel.isDragging());
         EXPECT_TRUE (f.changes.empty());
     }
@@ -287,7 +284,7 @@ TEST (CogSelect, SelectionCallsOnlyOnChangesAndIgnoresUnknownIds)
     f.select.selectId (42);
     f.select.select (-3);
     f.select.select (99);
-    EXPECT_EQ (f.changes, (std::vector<int>{2, 0, 4}));
+    EXPECT_EQ (f.changes, (std::vector<int>{ 2, 0, 4 }));
     EXPECT_EQ (f.select.getWheel().getSelectedIndex(), 4);
     EXPECT_EQ (f.select.indexOfId (42), -1);
 }
@@ -299,7 +296,7 @@ TEST (CogSelect, OptionsKeepTheSelectedIdAndTitlesFollowLabelsOrTheCaption)
     EXPECT_EQ (f.select.getWheel().getTitle(), "Band Resolution");
 
     // The tilt wheel's reversed options: ids 2, 1, 0.
-    f.select.setOptions (optionList ({{2, "4.5 dB/octave tilt"}, {1, "3.0 dB/octave tilt"}, {0, "No Tilt"}}));
+    f.select.setOptions (optionList ({ { 2, "4.5 dB/octave tilt" }, { 1, "3.0 dB/octave tilt" }, { 0, "No Tilt" } }));
     EXPECT_EQ (f.select.getCurrentIndex(), 2); // id 0 is kept
     EXPECT_EQ (f.select.getWheel().getTitle(), "No Tilt");
     f.select.selectId (2);
@@ -308,7 +305,7 @@ TEST (CogSelect, OptionsKeepTheSelectedIdAndTitlesFollowLabelsOrTheCaption)
 
     // The selected id gone: the index is kept within the new list.
     f.select.select (2);
-    f.select.setOptions (optionList ({{7, "X"}, {8, "Y"}}));
+    f.select.setOptions (optionList ({ { 7, "X" }, { 8, "Y" } }));
     EXPECT_EQ (f.select.getCurrentIndex(), 1);
     EXPECT_EQ (f.select.getSelectedId(), 8);
     EXPECT_EQ (f.select.getWheel().getNumOptions(), 2);
@@ -323,7 +320,7 @@ TEST (CogSelect, MirroredWheelGrowsToTheLeftAndKeepsItsHubOnTheButton)
     SelectFixture f;
     auto& wheel = f.select.getWheel();
     f.select.setCaption ("Colour");
-    wheel.setAnchor ({112, 112});
+    wheel.setAnchor ({ 112, 112 });
 
     EXPECT_EQ (wheel.getX(), 112 - 23);
     EXPECT_GT (wheel.getWidth(), 46);
@@ -342,20 +339,19 @@ TEST (CogSelect, MirroredWheelGrowsToTheLeftAndKeepsItsHubOnTheButton)
 
 TEST (CogSelect, RingDragTurnsByTheGainAndMirroringReversesIt)
 {
-    for (const auto mirrored : {false, true})
+    for (const auto mirrored : { false, true })
     {
         SelectFixture f (10);
         f.select.setMirrored (mirrored);
         f.select.select (5);
         auto& wheel = f.select.getWheel();
         wheel.setAngle (150.0f); // where the turn to index 5 ends; turns do not run headless
-        wheel.setAnchor ({112, 112});
+        wheel.setAnchor ({ 112, 112 });
         auto& asComponent = static_cast<juce::Component&> (wheel);
         const auto hub = wheel.getHubCentre();
 
         // From straight right of the hub a quarter turn clockwise on screen, in small moves.
-        const auto at = [&] (float degrees)
-        {
+        const auto at = [&] (float degrees) {
             const auto radians = juce::degreesToRadians (degrees);
             return hub + juce::Point<float> (std::cos (radians), std::sin (radians)) * 18.0f;
         };

@@ -34,8 +34,7 @@ struct Scene : juce::Component
         select->setIcon (Icons::cogHubIcon);
         select->setCaption ("Band Resolution");
         select->attachTo (*this, 0);
-        select->onChange = [this] (int id)
-        { changes.push_back (id); };
+        select->onChange = [this] (int id) { changes.push_back (id); };
     }
 
     void paint (juce::Graphics& g) override
@@ -81,10 +80,8 @@ TEST (CogWheelWindow, ClickFadesTheWheelInAndASecondClickFadesItOut)
     ASSERT_TRUE (w.scene.select->isPinned());
     EXPECT_TRUE (wheel.isVisible());
 
-    ASSERT_TRUE (TestWindow::waitFor ([&]
-                                      { seen.push_back (wheel.getOpacity()); return wheel.getOpacity() >= 1.0f && ! wheel.isFadeRunning(); }));
-    EXPECT_TRUE (std::any_of (seen.begin(), seen.end(), [] (float o)
-                              { return o > 0.05f && o < 0.95f; }))
+    ASSERT_TRUE (TestWindow::waitFor ([&] { seen.push_back (wheel.getOpacity()); return wheel.getOpacity() >= 1.0f && ! wheel.isFadeRunning(); }));
+    EXPECT_TRUE (std::any_of (seen.begin(), seen.end(), [] (float o) { return o > 0.05f && o < 0.95f; }))
         << "faded, not popped in";
 
     // Shown and opaque: the ring takes the pointer, the button in the middle keeps its own.
@@ -95,11 +92,9 @@ TEST (CogWheelWindow, ClickFadesTheWheelInAndASecondClickFadesItOut)
     seen.clear();
     w.window.click (w.scene.buttonCentre());
     EXPECT_FALSE (w.scene.select->isPinned());
-    ASSERT_TRUE (TestWindow::waitFor ([&]
-                                      { seen.push_back (wheel.getOpacity()); return ! wheel.isVisible(); }));
+    ASSERT_TRUE (TestWindow::waitFor ([&] { seen.push_back (wheel.getOpacity()); return ! wheel.isVisible(); }));
     EXPECT_FLOAT_EQ (wheel.getOpacity(), 0.0f);
-    EXPECT_TRUE (std::any_of (seen.begin(), seen.end(), [] (float o)
-                              { return o > 0.05f && o < 0.95f; }));
+    EXPECT_TRUE (std::any_of (seen.begin(), seen.end(), [] (float o) { return o > 0.05f && o < 0.95f; }));
 }
 
 TEST (CogWheelWindow, FadingWheelIsDrawnAtItsOpacity)
@@ -110,8 +105,7 @@ TEST (CogWheelWindow, FadingWheelIsDrawnAtItsOpacity)
     const auto background = juce::Colour (0xff202020);
 
     // The brightest difference from the background over the cog's ring, in a snapshot.
-    const auto cogStrength = [&]
-    {
+    const auto cogStrength = [&] {
         const auto image = w.scene.createComponentSnapshot (w.scene.getLocalBounds());
         auto most = 0;
 
@@ -126,13 +120,11 @@ TEST (CogWheelWindow, FadingWheelIsDrawnAtItsOpacity)
     };
 
     w.scene.select->reveal(); // shows for 200 ms, long enough to catch the fade midway
-    ASSERT_TRUE (TestWindow::waitFor ([&]
-                                      { return wheel.getOpacity() > 0.25f && wheel.getOpacity() < 0.75f; },
+    ASSERT_TRUE (TestWindow::waitFor ([&] { return wheel.getOpacity() > 0.25f && wheel.getOpacity() < 0.75f; },
                                       1000));
     const auto midway = cogStrength();
     const auto midOpacity = wheel.getOpacity();
-    ASSERT_TRUE (TestWindow::waitFor ([&]
-                                      { return wheel.getOpacity() >= 1.0f; },
+    ASSERT_TRUE (TestWindow::waitFor ([&] { return wheel.getOpacity() >= 1.0f; },
                                       1000));
     const auto full = cogStrength();
 
@@ -149,10 +141,8 @@ TEST (CogWheelWindow, TurnAnimatesToTheSelectedOptionAndSnaps)
 
     w.scene.select->select (3);
     EXPECT_TRUE (wheel.isTurnRunning());
-    ASSERT_TRUE (TestWindow::waitFor ([&]
-                                      { seen.push_back (wheel.getAngle()); return ! wheel.isTurnRunning() && wheel.getAngle() == 90.0f; }));
-    EXPECT_TRUE (std::any_of (seen.begin(), seen.end(), [] (float a)
-                              { return a > 5.0f && a < 85.0f; }));
+    ASSERT_TRUE (TestWindow::waitFor ([&] { seen.push_back (wheel.getAngle()); return ! wheel.isTurnRunning() && wheel.getAngle() == 90.0f; }));
+    EXPECT_TRUE (std::any_of (seen.begin(), seen.end(), [] (float a) { return a > 5.0f && a < 85.0f; }));
 }
 
 TEST (CogWheelWindow, WrapAroundTurnsTheShortWay)
@@ -160,8 +150,7 @@ TEST (CogWheelWindow, WrapAroundTurnsTheShortWay)
     WindowedScene w (10);
     auto& wheel = w.scene.wheel();
     w.scene.select->select (9);
-    ASSERT_TRUE (TestWindow::waitFor ([&]
-                                      { return !wheel.isTurnRunning(); }));
+    ASSERT_TRUE (TestWindow::waitFor ([&] { return ! wheel.isTurnRunning(); }));
     ASSERT_FLOAT_EQ (wheel.getAngle(), 270.0f);
     w.scene.select->setWrapAround (true);
 
@@ -169,8 +158,7 @@ TEST (CogWheelWindow, WrapAroundTurnsTheShortWay)
     std::vector<float> seen;
     w.window.wheelNotch (w.scene.buttonCentre(), false);
     EXPECT_EQ (w.scene.select->getSelectedId(), 0);
-    ASSERT_TRUE (TestWindow::waitFor ([&]
-                                      { seen.push_back (wheel.getAngle()); return ! wheel.isTurnRunning(); }));
+    ASSERT_TRUE (TestWindow::waitFor ([&] { seen.push_back (wheel.getAngle()); return ! wheel.isTurnRunning(); }));
     EXPECT_FLOAT_EQ (wheel.getAngle(), 300.0f);
 
     for (const auto angle : seen)
@@ -178,8 +166,7 @@ TEST (CogWheelWindow, WrapAroundTurnsTheShortWay)
 
     // From index 0 a selection of index 9 turns 30 degrees back, to 270 again.
     w.scene.select->select (9);
-    ASSERT_TRUE (TestWindow::waitFor ([&]
-                                      { return !wheel.isTurnRunning(); }));
+    ASSERT_TRUE (TestWindow::waitFor ([&] { return ! wheel.isTurnRunning(); }));
     EXPECT_FLOAT_EQ (wheel.getAngle(), 270.0f);
 }
 
@@ -189,17 +176,15 @@ TEST (CogWheelWindow, WheelNotchesStepOneOptionEachAndCloseAfterTheLast)
     const auto at = w.scene.buttonCentre();
 
     w.window.wheelNotch (at, false);
-    EXPECT_EQ (w.scene.changes, std::vector<int>{1});
+    EXPECT_EQ (w.scene.changes, std::vector<int>{ 1 });
     EXPECT_TRUE (w.scene.button->isLit());
     w.window.wheelNotch (at, false);
     w.window.wheelNotch (at, true);
-    EXPECT_EQ (w.scene.changes, (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ (w.scene.changes, (std::vector<int>{ 1, 2, 1 }));
 
-    EXPECT_TRUE (TestWindow::waitFor ([&]
-                                      { return !w.scene.button->isLit(); },
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return ! w.scene.button->isLit(); },
                                       600));
-    EXPECT_TRUE (TestWindow::waitFor ([&]
-                                      { return !w.scene.wheel().isVisible(); },
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return ! w.scene.wheel().isVisible(); },
                                       600));
 }
 
@@ -233,8 +218,7 @@ TEST (CogWheelWindow, RingShowingThroughTheNotchHoleTakesAGrab)
     WindowedScene w (10);
     auto& wheel = w.scene.wheel();
     w.window.click (w.scene.buttonCentre());
-    ASSERT_TRUE (TestWindow::waitFor ([&]
-                                      { return wheel.getOpacity() >= 1.0f; }));
+    ASSERT_TRUE (TestWindow::waitFor ([&] { return wheel.getOpacity() >= 1.0f; }));
 
     // Above the button, inside the notch hole: the strip lets the press through to the wheel.
     const auto hub = wheel.getHubCentre() + wheel.getPosition().toFloat();
@@ -247,7 +231,7 @@ TEST (CogWheelWindow, RingShowingThroughTheNotchHoleTakesAGrab)
     EXPECT_EQ (wheel.getTint(), Theme::wheelActiveMuted());
 
     // Round the hub, clockwise on screen: the index rises.
-    for (const auto degrees : {-45.0f, -20.0f, 0.0f, 20.0f})
+    for (const auto degrees : { -45.0f, -20.0f, 0.0f, 20.0f })
     {
         const auto r = juce::degreesToRadians (degrees);
         w.window.move (hub + juce::Point<float> (std::cos (r), std::sin (r)) * 16.0f);
@@ -262,7 +246,7 @@ TEST (CogWheelWindow, RingShowingThroughTheNotchHoleTakesAGrab)
     // Hovering the shown wheel tints it; moving away rests it.
     w.window.move (hub + juce::Point<float> (0, 20));
     EXPECT_EQ (wheel.getTint(), Theme::wheelActiveMuted());
-    w.window.move ({200, 180});
+    w.window.move ({ 200, 180 });
     EXPECT_EQ (wheel.getTint(), Theme::wheelToneDisabled());
 }
 
@@ -286,13 +270,12 @@ TEST (LedToolButtonWindow, HaloAreaIsRepaintedWhenTheGlowComesAndGoes)
     const auto halo = w.scene.getLocalArea (button, button->getLocalBounds()).expanded (LedToolButton::glowMarginFor (Theme::ledGlowRadius()));
     const auto haloInStrip = halo.getIntersection (w.scene.notch->getBounds());
 
-    for (const auto on : {true, false})
+    for (const auto on : { true, false })
     {
         TestWindow::settle (60);
         w.scene.repainted = {};
         button->setToggleState (on, juce::dontSendNotification);
-        ASSERT_TRUE (TestWindow::waitFor ([&]
-                                          { return !w.scene.repainted.isEmpty(); },
+        ASSERT_TRUE (TestWindow::waitFor ([&] { return ! w.scene.repainted.isEmpty(); },
                                           1000));
         TestWindow::settle (60);
         EXPECT_TRUE (w.scene.repainted.contains (haloInStrip)) << on << ": repainted " << w.scene.repainted.toString() << ", halo " << haloInStrip.toString();
@@ -303,12 +286,9 @@ TEST (LedToolButtonWindow, HaloAreaIsRepaintedWhenTheGlowComesAndGoes)
     button->setBadgeText ("3");
     TestWindow::settle (60);
 
-    for (const auto& [what, change] : std::vector<std::pair<const char*, std::function<void()>>>{{"same swatch", [&]
-                                                                                                  { button->setSwatchColour (juce::Colour (0xff00c9db)); }},
-                                                                                                 {"same badge", [&]
-                                                                                                  { button->setBadgeText ("3"); }},
-                                                                                                 {"same lit state", [&]
-                                                                                                  { button->setLit (false); }}})
+    for (const auto& [what, change] : std::vector<std::pair<const char*, std::function<void()>>>{ { "same swatch", [&] { button->setSwatchColour (juce::Colour (0xff00c9db)); } },
+                                                                                                  { "same badge", [&] { button->setBadgeText ("3"); } },
+                                                                                                  { "same lit state", [&] { button->setLit (false); } } })
     {
         w.scene.repainted = {};
         change();
@@ -318,7 +298,6 @@ TEST (LedToolButtonWindow, HaloAreaIsRepaintedWhenTheGlowComesAndGoes)
 
     w.scene.repainted = {};
     button->setBadgeText ("4");
-    EXPECT_TRUE (TestWindow::waitFor ([&]
-                                      { return !w.scene.repainted.isEmpty(); },
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return ! w.scene.repainted.isEmpty(); },
                                       1000));
 }

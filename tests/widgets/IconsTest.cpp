@@ -25,7 +25,7 @@ juce::Image drawIcon (const Icons::IconFunction& make, juce::Colour colour, int 
 // Pixel (x, y) of a square of probeSize holding view-box point (u, v) of a box of the given size.
 juce::Point<int> probe (float u, float v, float box)
 {
-    return {(int) (u / box * probeSize), (int) (v / box * probeSize)};
+    return { (int) (u / box * probeSize), (int) (v / box * probeSize) };
 }
 
 int alphaAt (const juce::Image& image, juce::Point<int> p)
@@ -41,11 +41,11 @@ TEST (IconColourText, IsRedGreenBlueThenAlphaInLowerCaseHex)
         juce::uint32 argb;
         const char* text;
     } cases[] = {
-        {0xff00c9db, "#00c9dbff"},
-        {0x00000000, "#00000000"},
-        {0xffffffff, "#ffffffff"},
-        {0x80112233, "#11223380"},
-        {0x0a0b0c0d, "#0b0c0d0a"},
+        { 0xff00c9db, "#00c9dbff" },
+        { 0x00000000, "#00000000" },
+        { 0xffffffff, "#ffffffff" },
+        { 0x80112233, "#11223380" },
+        { 0x0a0b0c0d, "#0b0c0d0a" },
     };
 
     for (const auto& c : cases)
@@ -71,17 +71,17 @@ TEST (IconTemplates, WriteTheSvgElementWithItsAttributesInOrder)
                open + "fill=\"none\" viewBox=\"0 0 24 24\" stroke-width=\"1.5\" stroke=\"#ff0000ff\"><path d=\"M1 1\"/></svg>");
     EXPECT_EQ (Icons::filledSvgIcon ("<path d=\"M1 1\"/>", red),
                open + "viewBox=\"0 0 24 24\" fill=\"#ff0000ff\"><path d=\"M1 1\"/></svg>");
-    EXPECT_EQ (Icons::pathSvgIcon ({"M1 1", "M2 2"}, red, 1200, true),
+    EXPECT_EQ (Icons::pathSvgIcon ({ "M1 1", "M2 2" }, red, 1200, true),
                open + "viewBox=\"0 0 1200 1200\" fill=\"#ff0000ff\"><path fill-rule=\"evenodd\" d=\"M1 1\"/>"
                       "<path fill-rule=\"evenodd\" d=\"M2 2\"/></svg>");
-    EXPECT_EQ (Icons::pathSvgIcon ({"M1 1"}, red, 1200, false),
+    EXPECT_EQ (Icons::pathSvgIcon ({ "M1 1" }, red, 1200, false),
                open + "viewBox=\"0 0 1200 1200\" fill=\"#ff0000ff\"><path d=\"M1 1\"/></svg>");
 }
 
 TEST (IconTemplates, LayeredIconScalesEachLayerAlphaAndRounds)
 {
     // Alpha 128: the band layer at round (128 x 0.330025) = 42, the line at 128, the area at 30.
-    const auto text = Icons::layeredSvgIcon ({{"M0 0", 0.235732f}, {"M1 1", 1.0f}, {"M2 2", 0.330025f}},
+    const auto text = Icons::layeredSvgIcon ({ { "M0 0", 0.235732f }, { "M1 1", 1.0f }, { "M2 2", 0.330025f } },
                                              juce::Colour (0x8000c9db));
     EXPECT_EQ (text,
                "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
@@ -94,8 +94,8 @@ TEST (IconSet, EveryIconMakesADrawableSpanningItsViewBoxForAnyColour)
     const auto& icons = Icons::allIcons();
     ASSERT_EQ (icons.size(), 31u);
 
-    const juce::Colour colours[] = {juce::Colours::white, juce::Colour (0x8000c9db), juce::Colour (0x00000000), juce::Colour (0xff2fe3f5)};
-    const juce::StringArray twelveHundred{"measure", "layers", "snapshots", "note", "delete", "hold", "stereo", "infinity", "undo", "redo"};
+    const juce::Colour colours[] = { juce::Colours::white, juce::Colour (0x8000c9db), juce::Colour (0x00000000), juce::Colour (0xff2fe3f5) };
+    const juce::StringArray twelveHundred{ "measure", "layers", "snapshots", "note", "delete", "hold", "stereo", "infinity", "undo", "redo" };
 
     for (const auto& icon : icons)
     {
@@ -134,25 +134,25 @@ TEST (IconSet, IconsAreFittedByTheirViewBoxNotTheirPaintedExtent)
         juce::Point<float> filled, clear;
     } cases[] = {
         // Three lines from x 5 to 19 at y 8, 12 and 16: fitted by their extent they would fill the box.
-        {"oneToOne", Icons::oneToOneIcon, 24, {12, 8}, {12, 10}},
-        {"oneToOne ends", Icons::oneToOneIcon, 24, {5.5f, 16}, {2, 16}},
-        {"tiltFlat", Icons::tiltFlatIcon, 24, {12, 12}, {12, 9}},
-        {"tiltSteep", Icons::tiltSteepIcon, 24, {12, 12}, {6, 6}},
-        {"hold bar", Icons::holdIcon, 1200, {400, 600}, {600, 600}},
-        {"hold top", Icons::holdIcon, 1200, {400, 300}, {400, 150}},
-        {"swatchDisc", Icons::swatchDiscIcon, 24, {12, 12}, {1.5f, 1.5f}},
-        {"swatchDisc rim", Icons::swatchDiscIcon, 24, {12, 19.5f}, {12, 21.5f}},
+        { "oneToOne", Icons::oneToOneIcon, 24, { 12, 8 }, { 12, 10 } },
+        { "oneToOne ends", Icons::oneToOneIcon, 24, { 5.5f, 16 }, { 2, 16 } },
+        { "tiltFlat", Icons::tiltFlatIcon, 24, { 12, 12 }, { 12, 9 } },
+        { "tiltSteep", Icons::tiltSteepIcon, 24, { 12, 12 }, { 6, 6 } },
+        { "hold bar", Icons::holdIcon, 1200, { 400, 600 }, { 600, 600 } },
+        { "hold top", Icons::holdIcon, 1200, { 400, 300 }, { 400, 150 } },
+        { "swatchDisc", Icons::swatchDiscIcon, 24, { 12, 12 }, { 1.5f, 1.5f } },
+        { "swatchDisc rim", Icons::swatchDiscIcon, 24, { 12, 19.5f }, { 12, 21.5f } },
         // The hub's disc is a hole under the default fill rule.
-        {"cogHub", Icons::cogHubIcon, 24, {12, 6.0f}, {12, 12}},
-        {"delete", Icons::deleteIcon, 1200, {600, 250}, {600, 600}},
+        { "cogHub", Icons::cogHubIcon, 24, { 12, 6.0f }, { 12, 12 } },
+        { "delete", Icons::deleteIcon, 1200, { 600, 250 }, { 600, 600 } },
         // Frame and letter are filled by the even-odd rule, the space between them is not.
-        {"note frame", Icons::noteIcon, 1200, {96, 600}, {250, 600}},
-        {"note letter", Icons::noteIcon, 1200, {600, 600}, {450, 600}},
-        {"stereo dot", Icons::stereoIcon, 1200, {600, 600}, {600, 300}},
-        {"appearance half", Icons::appearanceIcon, 24, {15, 12}, {8, 12}},
-        {"measure head", Icons::measureIcon, 1200, {860, 215}, {860, 270}},
-        {"layers face", Icons::layersIcon, 1200, {600, 220}, {600, 400}},
-        {"infinity loop", Icons::infinityIcon, 1200, {600, 600}, {330, 600}},
+        { "note frame", Icons::noteIcon, 1200, { 96, 600 }, { 250, 600 } },
+        { "note letter", Icons::noteIcon, 1200, { 600, 600 }, { 450, 600 } },
+        { "stereo dot", Icons::stereoIcon, 1200, { 600, 600 }, { 600, 300 } },
+        { "appearance half", Icons::appearanceIcon, 24, { 15, 12 }, { 8, 12 } },
+        { "measure head", Icons::measureIcon, 1200, { 860, 215 }, { 860, 270 } },
+        { "layers face", Icons::layersIcon, 1200, { 600, 220 }, { 600, 400 } },
+        { "infinity loop", Icons::infinityIcon, 1200, { 600, 600 }, { 330, 600 } },
     };
 
     for (const auto& c : cases)
@@ -188,7 +188,7 @@ TEST (IconSet, TranslucentColoursCarryTheirAlphaIntoTheArt)
 
 TEST (IconSet, DrawingModeIconOfAnUnknownModeIsModeZero)
 {
-    for (const auto mode : {-1, 0, 5, 99})
+    for (const auto mode : { -1, 0, 5, 99 })
     {
         const auto image = drawIcon (Icons::drawingModeIcon (mode), juce::Colours::white);
         const auto zero = drawIcon (Icons::drawingModeIcon0, juce::Colours::white);

@@ -20,8 +20,7 @@ struct RecordingIcon
 
     Icons::IconFunction function()
     {
-        return [this] (juce::Colour tint)
-        {
+        return [this] (juce::Colour tint) {
             tints.push_back (tint);
             return Icons::swatchDiscIcon (tint);
         };
@@ -40,10 +39,10 @@ struct ButtonFixture
         button.setBounds (18, 18, 24, 24);
     }
 
-    void hover() { asComponent().mouseEnter (mouseEvent (button, {12, 12}, {12, 12}, {})); }
-    void unhover() { asComponent().mouseExit (mouseEvent (button, {40, 40}, {40, 40}, {})); }
-    void press() { asComponent().mouseDown (mouseEvent (button, {12, 12}, {12, 12})); }
-    void release (juce::Point<float> at = {12, 12}) { asComponent().mouseUp (mouseEvent (button, at, {12, 12}, {})); }
+    void hover() { asComponent().mouseEnter (mouseEvent (button, { 12, 12 }, { 12, 12 }, {})); }
+    void unhover() { asComponent().mouseExit (mouseEvent (button, { 40, 40 }, { 40, 40 }, {})); }
+    void press() { asComponent().mouseDown (mouseEvent (button, { 12, 12 }, { 12, 12 })); }
+    void release (juce::Point<float> at = { 12, 12 }) { asComponent().mouseUp (mouseEvent (button, at, { 12, 12 }, {})); }
 
     // Button's mouse handlers are protected; JUCE calls them through Component.
     juce::Component& asComponent() { return button; }
@@ -60,7 +59,7 @@ int spillAlpha (const juce::Image& image)
     auto most = 0;
 
     for (int y = 18; y < 42; ++y)
-        for (const auto x : {15, 16, 17, 42, 43, 44})
+        for (const auto x : { 15, 16, 17, 42, 43, 44 })
             most = juce::jmax (most, (int) image.getPixelAt (x, y).getAlpha());
 
     return most;
@@ -78,45 +77,21 @@ TEST (LedToolButton, TintFollowsSwatchAndStateInTableOrder)
         std::function<juce::Colour()> expected;
         const char* what;
     } cases[] = {
-        {true, false, true, true, true, true, [&]
-         { return Theme::swatchDisabled (swatch); },
-         "swatch disabled beats active"},
-        {true, true, true, false, false, false, [&]
-         { return swatch; },
-         "swatch toggled"},
-        {true, true, false, true, false, false, [&]
-         { return swatch; },
-         "swatch lit"},
-        {true, true, false, false, false, true, [&]
-         { return swatch; },
-         "swatch down"},
-        {true, true, false, false, true, false, [&]
-         { return Theme::swatchHover (swatch); },
-         "swatch hover"},
-        {true, true, false, false, false, false, [&]
-         { return Theme::swatchIdle (swatch); },
-         "swatch idle"},
-        {false, false, true, false, true, false, []
-         { return Theme::buttonIconDisabled(); },
-         "disabled"},
-        {false, true, true, false, true, false, []
-         { return Theme::buttonIconActive(); },
-         "toggled beats hover"},
-        {false, true, false, true, false, false, []
-         { return Theme::buttonIconActive(); },
-         "lit"},
-        {false, true, false, false, false, true, []
-         { return Theme::buttonIconActive(); },
-         "down"},
-        {false, true, false, false, true, false, []
-         { return Theme::buttonIconHover(); },
-         "hover"},
-        {false, true, false, false, false, false, []
-         { return Theme::buttonIconIdle(); },
-         "idle"},
+        { true, false, true, true, true, true, [&] { return Theme::swatchDisabled (swatch); }, "swatch disabled beats active" },
+        { true, true, true, false, false, false, [&] { return swatch; }, "swatch toggled" },
+        { true, true, false, true, false, false, [&] { return swatch; }, "swatch lit" },
+        { true, true, false, false, false, true, [&] { return swatch; }, "swatch down" },
+        { true, true, false, false, true, false, [&] { return Theme::swatchHover (swatch); }, "swatch hover" },
+        { true, true, false, false, false, false, [&] { return Theme::swatchIdle (swatch); }, "swatch idle" },
+        { false, false, true, false, true, false, [] { return Theme::buttonIconDisabled(); }, "disabled" },
+        { false, true, true, false, true, false, [] { return Theme::buttonIconActive(); }, "toggled beats hover" },
+        { false, true, false, true, false, false, [] { return Theme::buttonIconActive(); }, "lit" },
+        { false, true, false, false, false, true, [] { return Theme::buttonIconActive(); }, "down" },
+        { false, true, false, false, true, false, [] { return Theme::buttonIconHover(); }, "hover" },
+        { false, true, false, false, false, false, [] { return Theme::buttonIconIdle(); }, "idle" },
     };
 
-    for (const auto mode : {Theme::ThemeMode::dark, Theme::ThemeMode::light})
+    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
     {
         theme.set (mode);
 
@@ -186,11 +161,11 @@ TEST (LedToolButton, SwatchButtonShowsItsColourWhilePressedAndDimmedAtRest)
 
     f.press();
     f.picture();
-    f.release ({40, 40}); // released away from the button: no click, not hovered
+    f.release ({ 40, 40 }); // released away from the button: no click, not hovered
     f.picture();
 
     // The halo of the pressed button is made from the icon too, once, in the glow colour.
-    const std::vector<juce::Colour> expected{Theme::ledGlow (swatch), swatch, Theme::swatchIdle (swatch)};
+    const std::vector<juce::Colour> expected{ Theme::ledGlow (swatch), swatch, Theme::swatchIdle (swatch) };
     EXPECT_EQ (icon.tints, expected);
 }
 
@@ -203,14 +178,14 @@ TEST (LedToolButton, GlowShowsOnlyForEnabledButtonsThatAreOnPressedOrLit)
         bool enabled, toggled, lit, pressed, glows;
         const char* what;
     } cases[] = {
-        {true, false, false, false, false, "at rest"},
-        {true, true, false, false, true, "toggled on"},
-        {true, false, true, false, true, "lit"},
-        {true, false, false, true, true, "pressed"},
-        {false, true, true, false, false, "disabled although on and lit"},
+        { true, false, false, false, false, "at rest" },
+        { true, true, false, false, true, "toggled on" },
+        { true, false, true, false, true, "lit" },
+        { true, false, false, true, true, "pressed" },
+        { false, true, true, false, false, "disabled although on and lit" },
     };
 
-    for (const auto glyph : {true, false})
+    for (const auto glyph : { true, false })
     {
         for (const auto& c : cases)
         {
@@ -233,11 +208,11 @@ TEST (LedToolButton, GlowShowsOnlyForEnabledButtonsThatAreOnPressedOrLit)
 
             if (c.glows && glyph)
                 EXPECT_GT (spillAlpha (image), 4) << c.what << ": the halo spills past the button";
-            else if (!c.glows)
+            else if (! c.glows)
                 EXPECT_EQ (spillAlpha (image), 0) << c.what;
 
             // Just above the hold icon's bars only the halo can paint.
-            if (!glyph)
+            if (! glyph)
                 EXPECT_EQ (aboveTheBars.getAlpha() > 3, c.glows) << (int) aboveTheBars.getAlpha() << c.what << " (icon)";
         }
     }
@@ -295,8 +270,7 @@ TEST (LedToolButton, ClickAfterADragThatSetTheFlagIsSwallowedOnce)
 {
     ButtonFixture f;
     auto clicks = 0;
-    f.button.onClick = [&]
-    { ++clicks; };
+    f.button.onClick = [&] { ++clicks; };
 
     f.press();
     f.button.swallowNextClick = true; // what a drag that began on the button does
@@ -337,15 +311,14 @@ TEST (LedToolButton, ContentBoxAndGlyphFont)
     EXPECT_NEAR (box.getWidth(), 20.4f, 1.0e-4f);
     EXPECT_NEAR (box.getX(), 1.8f, 1.0e-4f);
 
-    const auto widthOf = [] (const juce::Font& font, const juce::String& text)
-    {
+    const auto widthOf = [] (const juce::Font& font, const juce::String& text) {
         juce::GlyphArrangement arrangement;
         arrangement.addLineOfText (font, text, 0.0f, 0.0f);
         return arrangement.getBoundingBox (0, -1, true).getWidth();
     };
 
     // Narrowed in 0.5 px steps only while wider than the box: the font used fits, one step up would not.
-    for (const juce::String text : {"RTA", "FFT", "IN", "1/12", "100"})
+    for (const juce::String text : { "RTA", "FFT", "IN", "1/12", "100" })
     {
         button.setGlyph (text);
         const auto font = button.getGlyphFont (box);

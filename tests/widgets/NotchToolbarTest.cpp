@@ -67,14 +67,14 @@ TEST (Notch, EdgeFollowsPlacementAndTheSideTheStripSitsOn)
         int placement;
         int edge;
     } cases[] = {
-        {1, true, 0, Notch::rightEdge}, // left strip, opening toward the plot
-        {1, true, 1, Notch::leftEdge},
-        {1, false, 0, Notch::leftEdge}, // right strip: the reverse
-        {1, false, 1, Notch::rightEdge},
-        {0, true, 0, Notch::bottomEdge},
-        {0, true, 1, Notch::topEdge},
-        {0, false, 0, Notch::topEdge},
-        {0, false, 7, Notch::bottomEdge},
+        { 1, true, 0, Notch::rightEdge }, // left strip, opening toward the plot
+        { 1, true, 1, Notch::leftEdge },
+        { 1, false, 0, Notch::leftEdge }, // right strip: the reverse
+        { 1, false, 1, Notch::rightEdge },
+        { 0, true, 0, Notch::bottomEdge },
+        { 0, true, 1, Notch::topEdge },
+        { 0, false, 0, Notch::topEdge },
+        { 0, false, 7, Notch::bottomEdge },
     };
 
     for (const auto& c : cases)
@@ -137,12 +137,12 @@ TEST (NotchToolbar, StripLayoutHidesWhatDoesNotFit)
         int length;
         int a, b, c, d, e;
     } cases[] = {
-        {400, 8, 81, 182, 323, 356}, // the centre is centred on the whole strip
-        {250, 8, 81, 126, 173, 206}, // the centre moves toward the end to clear the start group
-        {240, 8, 81, -1, 163, 196},  // ... until it would reach into the end group
-        {200, 8, 81, 126, -1, -1},   // the end group would overlap the start group
-        {120, 8, -1, -1, -1, -1},    // trailing start items go first
-        {60, -1, -1, 12, -1, -1},
+        { 400, 8, 81, 182, 323, 356 }, // the centre is centred on the whole strip
+        { 250, 8, 81, 126, 173, 206 }, // the centre moves toward the end to clear the start group
+        { 240, 8, 81, -1, 163, 196 },  // ... until it would reach into the end group
+        { 200, 8, 81, 126, -1, -1 },   // the end group would overlap the start group
+        { 120, 8, -1, -1, -1, -1 },    // trailing start items go first
+        { 60, -1, -1, 12, -1, -1 },
     };
 
     for (const auto& c : cases)
@@ -156,7 +156,7 @@ TEST (NotchToolbar, StripLayoutHidesWhatDoesNotFit)
         auto* e = notchWithButtons (strip, 1, NotchToolbar::endGroup, true, 1);
         strip.resized();
 
-        const std::pair<juce::Component*, int> expected[] = {{a, c.a}, {b, c.b}, {cNotch, c.c}, {d, c.d}, {e, c.e}};
+        const std::pair<juce::Component*, int> expected[] = { { a, c.a }, { b, c.b }, { cNotch, c.c }, { d, c.d }, { e, c.e } };
 
         for (const auto& [component, position] : expected)
         {
@@ -201,22 +201,22 @@ TEST (NotchToolbar, HidingANotchRelaysTheStripOut)
 TEST (NotchToolbar, OutlineWalksClockwiseWithNotchCorners)
 {
     const auto bounds = juce::Rectangle<float> (0, 0, 36, 300);
-    const std::vector<NotchToolbar::NotchCut> cuts{{Notch::rightEdge, {6, 50, 30, 92}, false},
-                                                   {Notch::leftEdge, {0, 200, 30, 40}, true}};
+    const std::vector<NotchToolbar::NotchCut> cuts{ { Notch::rightEdge, { 6, 50, 30, 92 }, false },
+                                                    { Notch::leftEdge, { 0, 200, 30, 40 }, true } };
 
     EXPECT_TRUE (samePoints (NotchToolbar::buildOutline (bounds, cuts, false),
-                             {{0, 0, 0}, {36, 0, 0}, {36, 50, 1}, {6, 50, 3}, {6, 142, 4}, {36, 142, 2}, {36, 300, 0}, {0, 300, 0}}));
+                             { { 0, 0, 0 }, { 36, 0, 0 }, { 36, 50, 1 }, { 6, 50, 3 }, { 6, 142, 4 }, { 36, 142, 2 }, { 36, 300, 0 }, { 0, 300, 0 } }));
 
     // The left edge is walked upward, so its cut's far end comes first.
     EXPECT_TRUE (samePoints (NotchToolbar::buildOutline (bounds, cuts, true),
-                             {{0, 0, 0}, {36, 0, 0}, {36, 50, 1}, {6, 50, 3}, {6, 142, 4}, {36, 142, 2}, {36, 300, 0}, {0, 300, 0}, {0, 240, 2}, {30, 240, 4}, {30, 200, 3}, {0, 200, 1}}));
+                             { { 0, 0, 0 }, { 36, 0, 0 }, { 36, 50, 1 }, { 6, 50, 3 }, { 6, 142, 4 }, { 36, 142, 2 }, { 36, 300, 0 }, { 0, 300, 0 }, { 0, 240, 2 }, { 30, 240, 4 }, { 30, 200, 3 }, { 0, 200, 1 } }));
 
     const auto radii = NotchToolbar::computeCornerRadii (NotchToolbar::buildOutline (bounds, cuts, false));
-    EXPECT_EQ (radii, (std::vector<float>{0, 0, 4, 7, 7, 4, 0, 0}));
+    EXPECT_EQ (radii, (std::vector<float>{ 0, 0, 4, 7, 7, 4, 0, 0 }));
 
     // Mouths 5 px apart share the distance: 4 and 4 become 2.5 each.
-    const std::vector<NotchToolbar::NotchCut> close{{Notch::rightEdge, {6, 50, 30, 50}, false},
-                                                    {Notch::rightEdge, {6, 105, 30, 50}, false}};
+    const std::vector<NotchToolbar::NotchCut> close{ { Notch::rightEdge, { 6, 50, 30, 50 }, false },
+                                                     { Notch::rightEdge, { 6, 105, 30, 50 }, false } };
     const auto closePoints = NotchToolbar::buildOutline (bounds, close, false);
     const auto closeRadii = NotchToolbar::computeCornerRadii (closePoints);
     ASSERT_EQ (closePoints.size(), 12u);
@@ -226,12 +226,12 @@ TEST (NotchToolbar, OutlineWalksClockwiseWithNotchCorners)
     EXPECT_FLOAT_EQ (closeRadii[2], 4.0f);
 
     // Zero-sized cuts are left out.
-    EXPECT_EQ (NotchToolbar::buildOutline (bounds, {{Notch::rightEdge, {6, 50, 0, 20}, false}}, false).size(), 4u);
+    EXPECT_EQ (NotchToolbar::buildOutline (bounds, { { Notch::rightEdge, { 6, 50, 0, 20 }, false } }, false).size(), 4u);
 }
 
 TEST (NotchToolbar, RoundedPathFilletsInnerCornersAndRoundsMouths)
 {
-    const auto outline = NotchToolbar::buildOutline ({0, 0, 36, 300}, {{Notch::rightEdge, {6, 50, 30, 92}, false}}, false);
+    const auto outline = NotchToolbar::buildOutline ({ 0, 0, 36, 300 }, { { Notch::rightEdge, { 6, 50, 30, 92 }, false } }, false);
     const auto path = NotchToolbar::createRoundedPath (outline);
 
     EXPECT_TRUE (path.contains (3, 100));        // the strip beside the notch
@@ -241,7 +241,7 @@ TEST (NotchToolbar, RoundedPathFilletsInnerCornersAndRoundsMouths)
     EXPECT_TRUE (path.contains (33, 46));
     EXPECT_TRUE (path.contains (35.9f, 0.1f)); // the strip's own corners stay square
 
-    EXPECT_TRUE (NotchToolbar::createRoundedPath ({{0, 0, 0}, {1, 1, 0}}).isEmpty());
+    EXPECT_TRUE (NotchToolbar::createRoundedPath ({ { 0, 0, 0 }, { 1, 1, 0 } }).isEmpty());
 }
 
 TEST (NotchToolbar, BadgesArePillsOnTheTopEdgeOfTheIconBox)
@@ -251,7 +251,7 @@ TEST (NotchToolbar, BadgesArePillsOnTheTopEdgeOfTheIconBox)
     {
         const char* text;
         float width;
-    } cases[] = {{"", 10}, {"3", 10}, {"12", 16}, {"123", 19.2f}};
+    } cases[] = { { "", 10 }, { "3", 10 }, { "12", 16 }, { "123", 19.2f } };
 
     for (const auto& c : cases)
     {
@@ -267,7 +267,7 @@ TEST (NotchToolbar, RenderedStripShowsHolesRecessesAndBadges)
 {
     WidgetTestSupport::ScopedThemeMode theme (Theme::ThemeMode::dark);
 
-    for (const auto mode : {Theme::ThemeMode::dark, Theme::ThemeMode::light})
+    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
     {
         theme.set (mode);
         StripScene s (1, true, 36, 300);
@@ -313,11 +313,11 @@ TEST (NotchToolbar, ClicksPassThroughTheStripAndItsNotchHoles)
         juce::Component* expected;
         const char* what;
     } cases[] = {
-        {{2, 200}, &s.backdrop, "empty strip area"},
-        {{2, 20}, &s.backdrop, "beside the notch"},
-        {{33, 40}, &s.backdrop, "notch hole below the button"},
-        {{20, 20}, button, "the button"},
-        {{7, 20}, &s.backdrop, "the halo beside the button"},
+        { { 2, 200 }, &s.backdrop, "empty strip area" },
+        { { 2, 20 }, &s.backdrop, "beside the notch" },
+        { { 33, 40 }, &s.backdrop, "notch hole below the button" },
+        { { 20, 20 }, button, "the button" },
+        { { 7, 20 }, &s.backdrop, "the halo beside the button" },
     };
 
     for (const auto& c : cases)
@@ -326,7 +326,7 @@ TEST (NotchToolbar, ClicksPassThroughTheStripAndItsNotchHoles)
 
 TEST (NotchToolbar, ZeroSizedStripPaintsNothing)
 {
-    for (const auto size : {juce::Point<int> (0, 300), juce::Point<int> (36, 0)})
+    for (const auto size : { juce::Point<int> (0, 300), juce::Point<int> (36, 0) })
     {
         NotchToolbar strip (1, true);
         strip.setSize (size.x, size.y);

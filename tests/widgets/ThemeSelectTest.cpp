@@ -50,14 +50,13 @@ struct ThemeSelectFixture
         host.addAndMakeVisible (button);
         button.setBounds (80, 80, 24, 24);
         select.attachTo (host, 1);
-        select.onThemeModeChosen = [this] (Theme::ThemeMode mode)
-        { chosen.push_back (mode); };
+        select.onThemeModeChosen = [this] (Theme::ThemeMode mode) { chosen.push_back (mode); };
     }
 
     // One step of a mouse-wheel notch over the button, downward (to the next option).
     void stepDown()
     {
-        const auto e = WidgetTestSupport::mouseEvent (button, {12, 12}, {12, 12}, {});
+        const auto e = WidgetTestSupport::mouseEvent (button, { 12, 12 }, { 12, 12 }, {});
         select.getSelect().mouseWheelMove (e, WidgetTestSupport::wheelDetails (-0.1953125f, false));
     }
 
@@ -80,7 +79,7 @@ TEST (ThemeSelect, StartsOnTheCurrentModeWithItsLabel)
 
 TEST (ThemeSelect, TurningTheWheelAppliesTheModeAndTheCallbackSavesIt)
 {
-#if !(JUCE_LINUX || JUCE_BSD)
+#if ! (JUCE_LINUX || JUCE_BSD)
     GTEST_SKIP() << "the settings folder follows HOME only on Linux and BSD";
 #endif
     ScopedHome home;
@@ -88,12 +87,10 @@ TEST (ThemeSelect, TurningTheWheelAppliesTheModeAndTheCallbackSavesIt)
     ThemeSelectFixture f;
     CountingThemeListener widget;
     auto begins = 0;
-    f.select.onBeginChange = [&]
-    { ++begins; };
+    f.select.onBeginChange = [&] { ++begins; };
 
     // What the editor does with the chosen mode.
-    f.select.onThemeModeChosen = [&] (Theme::ThemeMode mode)
-    {
+    f.select.onThemeModeChosen = [&] (Theme::ThemeMode mode) {
         f.chosen.push_back (mode);
         Theme::saveThemeMode ("quelvisto", mode);
     };
@@ -101,7 +98,7 @@ TEST (ThemeSelect, TurningTheWheelAppliesTheModeAndTheCallbackSavesIt)
     f.stepDown();
     EXPECT_EQ (Theme::getThemeMode(), Theme::ThemeMode::dark);
     EXPECT_TRUE (Theme::isDark());
-    EXPECT_EQ (f.chosen, std::vector<Theme::ThemeMode>{Theme::ThemeMode::dark});
+    EXPECT_EQ (f.chosen, std::vector<Theme::ThemeMode>{ Theme::ThemeMode::dark });
     EXPECT_EQ (widget.calls, 1);
     EXPECT_EQ (begins, 1);
     EXPECT_EQ (Theme::loadThemeMode ("quelvisto"), Theme::ThemeMode::dark);

@@ -29,7 +29,7 @@ struct WheelRow : juce::Component
             auto* select = selects.add (new CogSelect (*button, 6));
             select->setIcon (Icons::cogHubIcon);
             select->attachTo (*this, 0);
-            select->setOptions (CogSelect::optionsFromLabels ({".4 s", "1 s", "3 s", "6 s", "10 s", "30 s"}));
+            select->setOptions (CogSelect::optionsFromLabels ({ ".4 s", "1 s", "3 s", "6 s", "10 s", "30 s" }));
             select->select (2);
 
             if (i < 4)
@@ -50,7 +50,7 @@ TEST (WidgetGalleryWindow, RendersOpenCogWheelsInBothThemes)
 {
     ScopedThemeArrangement arrangement;
 
-    for (const auto mode : {Theme::ThemeMode::dark, Theme::ThemeMode::light})
+    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
     {
         ScopedThemeArrangement::arrange (mode);
         WheelRow row;
@@ -63,9 +63,7 @@ TEST (WidgetGalleryWindow, RendersOpenCogWheelsInBothThemes)
         for (auto* select : row.selects)
             select->getWheel().setOpen (true);
 
-        ASSERT_TRUE (TestWindow::waitFor ([&]
-                                          { return std::all_of (row.selects.begin(), row.selects.end(), [] (CogSelect* s)
-                                                                { return s->getWheel().getOpacity() >= 1.0f && !s->getWheel().isTurnRunning(); }); }));
+        ASSERT_TRUE (TestWindow::waitFor ([&] { return std::all_of (row.selects.begin(), row.selects.end(), [] (CogSelect* s) { return s->getWheel().getOpacity() >= 1.0f && ! s->getWheel().isTurnRunning(); }); }));
 
         juce::Image sheet (juce::Image::ARGB, row.getWidth(), row.getHeight() * 2, true);
         juce::Graphics g (sheet);

@@ -43,7 +43,7 @@ juce::Image iconSheet()
     constexpr int columns = 8;
     const auto& icons = Icons::allIcons();
     const auto rows = ((int) icons.size() + columns - 1) / columns;
-    const juce::Colour tints[] = {Theme::buttonIconIdle(), Theme::buttonIconActive()};
+    const juce::Colour tints[] = { Theme::buttonIconIdle(), Theme::buttonIconActive() };
 
     juce::Image sheet (juce::Image::ARGB, columns * cell, rows * cell * 2 + 8, true);
     juce::Graphics g (sheet);
@@ -65,7 +65,7 @@ juce::Image iconSheet()
             if (const auto drawable = icons[i].make (tints[band]))
                 Icons::drawFitted (g, *drawable, area);
 
-            drawLabel (g, icons[i].name, {(float) (column * cell), area.getBottom(), (float) cell, 10.0f});
+            drawLabel (g, icons[i].name, { (float) (column * cell), area.getBottom(), (float) cell, 10.0f });
         }
     }
 
@@ -87,18 +87,18 @@ struct ButtonCell
         {
             case 0: button.setIcon (Icons::pencilIcon); break;
             case 1: button.setGlyph ("RTA"); break;
-            default: button.setIcon ([] (juce::Colour tint)
-                                     { return Icons::swatchDiscIcon (tint); });
+            default:
+                button.setIcon ([] (juce::Colour tint) { return Icons::swatchDiscIcon (tint); });
                 break;
         }
 
         auto& asComponent = static_cast<juce::Component&> (button);
-        const auto inside = mouseEvent (button, {12, 12}, {12, 12}, {});
+        const auto inside = mouseEvent (button, { 12, 12 }, { 12, 12 }, {});
 
         switch (state)
         {
             case 1: asComponent.mouseEnter (inside); break;
-            case 2: asComponent.mouseDown (mouseEvent (button, {12, 12}, {12, 12})); break;
+            case 2: asComponent.mouseDown (mouseEvent (button, { 12, 12 }, { 12, 12 })); break;
             case 3: button.setToggleState (true, juce::dontSendNotification); break;
             case 4: button.setLit (true); break;
             case 5: button.setEnabled (false); break;
@@ -116,8 +116,8 @@ struct ButtonCell
 
 juce::Image buttonSheet()
 {
-    const juce::StringArray states{"idle", "hover", "pressed", "on", "lit", "disabled", "disabled on"};
-    const juce::StringArray faces{"icon", "glyph", "swatch"};
+    const juce::StringArray states{ "idle", "hover", "pressed", "on", "lit", "disabled", "disabled on" };
+    const juce::StringArray faces{ "icon", "glyph", "swatch" };
     const auto cellSize = 44.0f * zoom;
     const auto labelWidth = 50.0f;
 
@@ -126,16 +126,16 @@ juce::Image buttonSheet()
     g.fillAll (Theme::background());
 
     for (int s = 0; s < states.size(); ++s)
-        drawLabel (g, states[s], {labelWidth + cellSize * (float) s, 0, cellSize, 16});
+        drawLabel (g, states[s], { labelWidth + cellSize * (float) s, 0, cellSize, 16 });
 
     for (int f = 0; f < faces.size(); ++f)
     {
-        drawLabel (g, faces[f], {0, 16.0f + cellSize * (float) f, labelWidth, cellSize});
+        drawLabel (g, faces[f], { 0, 16.0f + cellSize * (float) f, labelWidth, cellSize });
 
         for (int s = 0; s < states.size(); ++s)
         {
             ButtonCell cell (f, s);
-            paintMagnified (g, cell.cell, {labelWidth + cellSize * (float) s, 16.0f + cellSize * (float) f});
+            paintMagnified (g, cell.cell, { labelWidth + cellSize * (float) s, 16.0f + cellSize * (float) f });
         }
     }
 
@@ -159,8 +159,7 @@ struct StripsScene : juce::Component
 
         auto* display = left.addNotch (0, NotchToolbar::startGroup, false);
         display->addButton ("FFT")->setGlyph ("FFT");
-        display->addButton ("FFT colour")->setIcon ([] (juce::Colour)
-                                                    { return Icons::swatchDiscIcon (juce::Colour (0xff00c9db)); });
+        display->addButton ("FFT colour")->setIcon ([] (juce::Colour) { return Icons::swatchDiscIcon (juce::Colour (0xff00c9db)); });
         auto* rta = left.addNotch (0, NotchToolbar::startGroup, false);
         auto* rtaButton = rta->addButton ("RTA");
         rtaButton->setGlyph ("RTA");
@@ -228,7 +227,7 @@ TEST (WidgetGallery, RendersEveryIconAndWidgetInBothThemes)
 {
     WidgetTestSupport::ScopedThemeMode theme (Theme::ThemeMode::dark);
 
-    for (const auto mode : {Theme::ThemeMode::dark, Theme::ThemeMode::light})
+    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
     {
         theme.set (mode);
         const auto name = WidgetTestSupport::themeName();
@@ -256,7 +255,7 @@ TEST (WidgetGallery, RendersEveryIconAndWidgetInBothThemes)
             {
                 PanelSample panel (style);
                 juce::Graphics::ScopedSaveState state (g);
-                g.setOrigin ({300 + 100 * style, 254});
+                g.setOrigin ({ 300 + 100 * style, 254 });
                 panel.paintEntireComponent (g, true);
             }
         }

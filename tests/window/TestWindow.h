@@ -18,8 +18,7 @@ public:
         content.setTopLeftPosition (40, 40);
         content.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         content.setVisible (true);
-        MessageLoop::runUntil ([this]
-                               { return isShowing(); },
+        MessageLoop::runUntil ([this] { return isShowing(); },
                                2000);
         settle (100);
     }

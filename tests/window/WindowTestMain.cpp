@@ -22,7 +22,7 @@ int main (int argc, char** argv)
 
     XServer::prepare();
 
-    if (!XServer::hasPointerControl())
+    if (! XServer::hasPointerControl())
     {
         std::fputs ("the X server cannot be reached or has no XTest extension\n", stderr);
         return 77;

@@ -8,7 +8,7 @@
 
 namespace
 {
-std::atomic<int> absorbedErrors{0};
+std::atomic<int> absorbedErrors{ 0 };
 Display* controlDisplay = nullptr;
 
 // Xlib's default handler exits the process on any error. Without a window manager, JUCE asks
@@ -50,7 +50,7 @@ void prepare()
 
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
 
-    if (controlDisplay != nullptr && !XTestQueryExtension (controlDisplay, &eventBase, &errorBase, &major, &minor))
+    if (controlDisplay != nullptr && ! XTestQueryExtension (controlDisplay, &eventBase, &errorBase, &major, &minor))
     {
         XCloseDisplay (controlDisplay);
         controlDisplay = nullptr;
