@@ -15,7 +15,7 @@ buildPackages=(
     zlib1g-dev libfftw3-dev libgtest-dev libbenchmark-dev
 )
 testPackages=(
-    xvfb xauth x11-utils libxtst-dev clang libclang-rt-14-dev ardour
+    xvfb xauth x11-utils libxtst-dev clang libclang-rt-14-dev clang-format ardour
 )
 
 packages=("${buildPackages[@]}")

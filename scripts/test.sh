@@ -6,6 +6,10 @@ source "$(dirname "$0")/common.sh"
 
 "$root/scripts/setup.sh" --tests
 
+# Unformatted code fails first, before minutes of building.
+(cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror) \
+    || { echo "format: run clang-format -i on the files above" >&2; exit 1; }
+
 start=$(date +%s)
 mkdir -p "$buildDir" "$buildDir-fuzz"
 configure -DQUELVISTO_BUILD_TESTS=ON -DQUELVISTO_BUILD_BENCH=ON -DQUELVISTO_BUILD_TSAN=ON
