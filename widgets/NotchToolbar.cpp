@@ -117,19 +117,22 @@ LedToolButton* NotchToolbar::addButton (int group, const juce::String& name)
 
 void NotchToolbar::setNotchVisible (Notch* notch, bool shouldBeVisible)
 {
-    for (auto& item : items)
-    {
-        if (item.notch != notch || notch == nullptr)
-            continue;
-
-        if (item.visible == shouldBeVisible)
-            return;
-
-        item.visible = shouldBeVisible;
-        resized();
-        repaint();
+    if (notch == nullptr)
         return;
-    }
+
+    for (auto& item : items)
+        if (item.notch == notch)
+            return showItem (item, shouldBeVisible);
+}
+
+void NotchToolbar::showItem (Item& item, bool shouldBeVisible)
+{
+    if (item.visible == shouldBeVisible)
+        return;
+
+    item.visible = shouldBeVisible;
+    resized();
+    repaint();
 }
 
 void NotchToolbar::setButtonVisible (LedToolButton* button, bool shouldBeVisible)
@@ -138,18 +141,8 @@ void NotchToolbar::setButtonVisible (LedToolButton* button, bool shouldBeVisible
         return;
 
     for (auto& item : items)
-    {
-        if (item.button != button)
-            continue;
-
-        if (item.visible == shouldBeVisible)
-            return;
-
-        item.visible = shouldBeVisible;
-        resized();
-        repaint();
-        return;
-    }
+        if (item.button == button)
+            return showItem (item, shouldBeVisible);
 
     if (button->isVisible() == shouldBeVisible)
         return;

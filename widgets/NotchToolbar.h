@@ -86,6 +86,8 @@ public:
     void themeChanged() override;
 
 private:
+    // Shows or hides a strip item, laying the strip out again only when that changes something.
+    void showItem (Item& item, bool shouldBeVisible);
     int groupLength (const std::vector<Item*>& list) const;
     void placeGroup (const std::vector<Item*>& list, int position);
     std::vector<NotchCut> visibleCuts() const;
