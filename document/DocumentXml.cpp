@@ -1,5 +1,7 @@
 #include "document/DocumentXml.h"
 
+#include "document/StoredNumber.h"
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -62,17 +64,7 @@ constexpr int maxOpacityStep = 5;
 bool isFinite (double value) noexcept { return std::isfinite (value); }
 bool isUsableFrequency (float hz) noexcept { return std::isfinite (hz) && hz > 0.0f; }
 
-// Narrowed with care: a double beyond the float range is undefined to convert, so it becomes an
-// infinity, which the readers then treat as any other value that is not finite.
-float readFloat (const juce::XmlElement& e, const char* name, float fallback)
-{
-    const auto value = e.getDoubleAttribute (name, (double) fallback);
-
-    if (std::abs (value) > (double) std::numeric_limits<float>::max())
-        return value > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-
-    return (float) value;
-}
+using StoredNumber::readFloat;
 
 juce::Colour readColour (const juce::XmlElement& e, const char* name, juce::Colour fallback)
 {
@@ -82,7 +74,7 @@ juce::Colour readColour (const juce::XmlElement& e, const char* name, juce::Colo
 // A position that is not finite means no known position.
 double readTimeline (const juce::XmlElement& e)
 {
-    const auto seconds = e.getDoubleAttribute ("timeline", -1.0);
+    const auto seconds = StoredNumber::readDouble (e, "timeline", -1.0);
     return isFinite (seconds) ? seconds : -1.0;
 }
 
@@ -577,7 +569,7 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int
     auto s = std::make_unique<AnnotationSnapshot>();
     s->id = juce::Uuid (e.getStringAttribute ("id"));
     s->bandCount = e.getIntAttribute ("bandCount", 0);
-    s->sampleRate = e.getDoubleAttribute ("sampleRate", 44100.0);
+    s->sampleRate = StoredNumber::readDouble (e, "sampleRate", 44100.0);
     s->fftSize = e.getIntAttribute ("fftSize", 32768);
     s->note = e.getStringAttribute ("note");
     s->source = parseSignalSource (e.getStringAttribute ("source", "mid"), 2);

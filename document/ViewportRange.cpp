@@ -1,5 +1,7 @@
 #include "document/ViewportRange.h"
 
+#include "document/StoredNumber.h"
+
 #include <cmath>
 
 namespace
@@ -48,7 +50,7 @@ void ViewportRange::readFromXml (const juce::XmlElement& element)
 
     // A stored value that is not a finite number takes the default, so no view divides by it.
     const auto number = [&element] (const char* name, float fallback) {
-        const auto value = (float) element.getDoubleAttribute (name, fallback);
+        const auto value = StoredNumber::readFloat (element, name, fallback);
         return std::isfinite (value) ? value : fallback;
     };
 

@@ -1,6 +1,7 @@
 #include "engine/QuelvistoProcessor.h"
 
 #include "document/DocumentXml.h"
+#include "document/StoredNumber.h"
 #include "engine/AnalysisChoices.h"
 #include "engine/StateBlock.h"
 
@@ -79,6 +80,45 @@ std::array<int, signalSourceCount> readSourceColours (const juce::XmlElement& ro
 
     return colours;
 }
+// The framework's parameter tree as ValueTree::fromXml may take it. That decodes any attribute
+// named "base64:..." trusting the byte count it starts with (which can throw or allocate without
+// bound), and the parameters read their values with JUCE's decimal reader. No parameter tree of
+// this plug-in holds binary properties, so those attributes go; the rest keep their text unless
+// it holds an exponent too long to read.
+void makeParametersReadable (juce::XmlElement& element)
+{
+    for (int i = element.getNumAttributes(); --i >= 0;)
+    {
+        const auto name = element.getAttributeName (i);
+        const auto value = element.getAttributeValue (i);
+
+        if (name.startsWith ("base64:"))
+            element.removeAttribute (name);
+        else if (const auto bounded = StoredNumber::withBoundedExponent (value); bounded != value)
+            element.setAttribute (name, bounded);
+    }
+
+    for (auto* child : element.getChildIterator())
+        makeParametersReadable (*child);
+}
+
+// A parameter the stored tree leaves out takes its default, as in a fresh instance. The framework
+// would keep the current value and save the parameter without one, so the project would reopen
+// with a value other than the one it showed.
+void addMissingParameters (juce::XmlElement& params, const juce::Array<juce::AudioProcessorParameter*>& all)
+{
+    for (auto* parameter : all)
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr || params.getChildByAttribute ("id", ranged->paramID) != nullptr)
+            continue;
+
+        auto* child = params.createNewChildElement ("PARAM");
+        child->setAttribute ("id", ranged->paramID);
+        child->setAttribute ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()));
+    }
+}
 } // namespace
 
 void QuelvistoProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -133,6 +173,8 @@ void QuelvistoProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (auto* params = xml->getChildByName (parameters.state.getType()))
     {
+        makeParametersReadable (*params);
+        addMissingParameters (*params, AudioProcessor::getParameters());
         const auto tree = juce::ValueTree::fromXml (*params);
 
         if (tree.isValid())

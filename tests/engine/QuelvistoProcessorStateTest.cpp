@@ -1,3 +1,4 @@
+#include "engine/AnalysisChoices.h"
 #include "engine/QuelvistoProcessor.h"
 #include "engine/StateBlock.h"
 #include "support/DocumentFixtures.h"
@@ -196,6 +197,17 @@ const FixtureExpectation fixtureExpectations[] = {
          EXPECT_FLOAT_EQ (p.viewportRange.minDB, -148.0f);
          EXPECT_FLOAT_EQ (p.viewportRange.maxDB, 20.0f);
      } },
+    { "numbers-out-of-range", [] (const QuelvistoProcessor& p) {
+         // Exponents too long for an int read as the infinity or zero they stand for, and a
+         // binary parameter property (whose byte count is "-8") is left out.
+         EXPECT_FLOAT_EQ (p.viewportRange.minFreq, 19.9f);
+         EXPECT_FLOAT_EQ (p.viewportRange.maxFreq, 20100.0f);
+         ASSERT_EQ (p.annotationModel.measurements.size(), 1);
+         EXPECT_EQ (p.annotationModel.measurements[0]->timeline, -1.0);
+         EXPECT_EQ (p.annotationModel.measurements[0]->note, "1e99999999999");
+         EXPECT_EQ (p.getTiltIndex(), (int) AnalysisChoices::tiltChoices.size() - 1);
+         EXPECT_EQ (p.getDrWindowIndex(), 0);
+     } },
 };
 } // namespace
 
@@ -368,4 +380,25 @@ TEST (QuelvistoProcessorState, AParameterChangeNotYetAppliedIsSavedWithIt)
 
     EXPECT_EQ (restored.getBandResolutionIndex(), 4);
     EXPECT_EQ (restored.displayMode.bandCount, 124);
+}
+
+TEST (QuelvistoProcessorState, AParameterLeftOutOfTheStoredTreeTakesItsDefaultAndIsSavedWithIt)
+{
+    QuelvistoProcessor processor;
+    processor.setMonitoring (false);
+
+    const auto stored = juce::parseXML (R"(<Annotations version="6"><PARAMS><PARAM id="tilt" value="1.0"/></PARAMS></Annotations>)");
+    loadXml (processor, *stored);
+    EXPECT_TRUE (processor.isMonitoring());
+
+    const auto saved = savedXml (processor);
+    const auto* monitoring = saved->getChildByName ("PARAMS")->getChildByAttribute ("id", "monitoring");
+    ASSERT_NE (monitoring, nullptr);
+    EXPECT_EQ (monitoring->getStringAttribute ("value"), "1.0");
+
+    QuelvistoProcessor reopened;
+    reopened.setMonitoring (false);
+    loadXml (reopened, *saved);
+    EXPECT_TRUE (reopened.isMonitoring());
+    EXPECT_EQ (reopened.getTiltIndex(), 1);
 }

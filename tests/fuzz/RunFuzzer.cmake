@@ -1,5 +1,7 @@
-# Runs the state fuzzer for a bounded time on a fresh copy of the seeds, after replaying every
-# regression input, and prints how many executions it reached.
+# Runs the state fuzzer a fixed number of executions from a fixed seed on a fresh copy of the
+# seeds, after replaying every regression input, and prints how many executions it reached. The
+# same run on every machine: a test run fails only for a change, never for a lucky draw. Longer
+# exploring runs with other seeds are for developers (see README).
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/corpus" "${WORK}/artifacts")
 file(GLOB seeds "${SEEDS}/*")
@@ -14,7 +16,7 @@ if(regressions)
 endif()
 
 execute_process(
-    COMMAND "${FUZZER}" "${WORK}/corpus" -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=4096
+    COMMAND "${FUZZER}" "${WORK}/corpus" -seed=${SEED} -runs=${RUNS} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=4096
             -max_len=65536 -print_final_stats=1 -artifact_prefix=${WORK}/artifacts/
     RESULT_VARIABLE fuzzResult
     ERROR_VARIABLE fuzzLog
