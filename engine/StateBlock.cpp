@@ -169,6 +169,24 @@ bool nestsAtMost (juce::StringRef text, int maxDepth)
     return true;
 }
 
+bool holdsInstructionPastDeclaration (const juce::String& text)
+{
+    auto rest = text.trimStart();
+
+    if (rest.startsWith ("<?xml"))
+    {
+        const auto declarationEnd = rest.indexOf ("?>");
+
+        // An instruction is only skipped up to a "?>": without one there is nothing to loop on.
+        if (declarationEnd < 0)
+            return false;
+
+        rest = rest.substring (declarationEnd + 2);
+    }
+
+    return rest.contains ("<?");
+}
+
 std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= headerBytes
@@ -192,7 +210,7 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
 
     const auto xmlText = juce::String::fromUTF8 (text, textLength);
 
-    if (! nestsAtMost (xmlText, maxElementDepth))
+    if (! nestsAtMost (xmlText, maxElementDepth) || holdsInstructionPastDeclaration (xmlText))
         return {};
 
     return juce::parseXML (xmlText);

@@ -24,4 +24,9 @@ bool isValidUtf8 (const char* text, int length);
 
 // True when the XML text nests elements no deeper than maxDepth.
 bool nestsAtMost (juce::StringRef text, int maxDepth);
+
+// True when the text holds a processing instruction ("<?") past its leading XML declaration.
+// JUCE's parser loops forever on one followed by text inside an element ("<a><?p?>x</a>"); the
+// framework never writes one, so such a block is refused.
+bool holdsInstructionPastDeclaration (const juce::String& text);
 } // namespace StateBlock

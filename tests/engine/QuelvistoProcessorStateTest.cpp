@@ -284,6 +284,33 @@ TEST (QuelvistoProcessorState, UnreadableBlocksChangeNothing)
     EXPECT_EQ (saveState (processor), before);
 }
 
+TEST (StateBlock, RefusesInstructionsPastTheDeclarationThatWouldHangTheParser)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<Annotations version=\"6\"/>", false },
+        { "  <Annotations note=\"&lt;?\"/>", false },
+        { "<?xml version=\"1.0\"", false },
+        { "<Annotations><?p?>text</Annotations>", true },
+        { "<?xml version=\"1.0\"?><Annotations><?p?> x</Annotations>", true },
+        { "<?xml version=\"1.0\"?><?other?><Annotations/>", true },
+    };
+
+    for (const auto& [text, holds] : cases)
+        EXPECT_EQ (StateBlock::holdsInstructionPastDeclaration (text), holds) << text;
+
+    // The whole way: a block JUCE's parser would never return from is refused.
+    const juce::String hanging ("<Annotations version=\"6\"><?p?> text</Annotations>");
+    juce::MemoryBlock block;
+    {
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) hanging.getNumBytesAsUTF8() + 1);
+        out << hanging;
+        out.writeByte (0);
+    }
+    EXPECT_EQ (StateBlock::readXml (block.getData(), (int) block.getSize()), nullptr);
+}
+
 TEST (StateBlock, AcceptsOnlyStrictUtf8)
 {
     const std::pair<std::string, bool> cases[] = {
