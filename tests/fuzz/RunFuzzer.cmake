@@ -16,7 +16,7 @@ if(regressions)
 endif()
 
 execute_process(
-    COMMAND "${FUZZER}" "${WORK}/corpus" -seed=${SEED} -runs=${RUNS} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=4096
+    COMMAND "${FUZZER}" "${WORK}/corpus" -seed=${SEED} -runs=${RUNS} -dict=${DICT} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=4096
             -max_len=65536 -print_final_stats=1 -artifact_prefix=${WORK}/artifacts/
     RESULT_VARIABLE fuzzResult
     ERROR_VARIABLE fuzzLog
