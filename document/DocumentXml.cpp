@@ -118,6 +118,10 @@ void writePoints (juce::XmlElement& parent,
     }
 }
 
+// Stroke geometry squares level differences in float; a stored level of -6e24 dB would make the
+// stroke's length infinite and its resampled points NaN. Levels are kept within a million dB.
+constexpr float farthestLevelDb = 1.0e6f;
+
 // A point that cannot be placed on the logarithmic axis, or whose level is not finite, is left
 // out with its cap; a cap that is not finite becomes the point's level, as a missing one does.
 void readPoint (const juce::XmlElement& child, std::vector<FreehandStroke::Point>& points, std::vector<float>& caps)
@@ -129,8 +133,8 @@ void readPoint (const juce::XmlElement& child, std::vector<FreehandStroke::Point
         return;
 
     const auto cap = readFloat (child, "cap", db);
-    points.push_back ({ hz, db });
-    caps.push_back (std::isfinite (cap) ? cap : db);
+    points.push_back ({ hz, juce::jlimit (-farthestLevelDb, farthestLevelDb, db) });
+    caps.push_back (juce::jlimit (-farthestLevelDb, farthestLevelDb, std::isfinite (cap) ? cap : db));
 }
 
 bool sourceEqualsDisplay (const FreehandStroke& stroke)

@@ -187,6 +187,12 @@ bool holdsInstructionPastDeclaration (const juce::String& text)
     return rest.contains ("<?");
 }
 
+bool endsInsideHexReference (const juce::String& text)
+{
+    const auto start = juce::jmax (text.lastIndexOf ("&#x"), text.lastIndexOf ("&#X"));
+    return start >= 0 && text.substring (start + 3).containsOnly ("0123456789abcdefABCDEF");
+}
+
 std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= headerBytes
@@ -210,7 +216,8 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
 
     const auto xmlText = juce::String::fromUTF8 (text, textLength);
 
-    if (! nestsAtMost (xmlText, maxElementDepth) || holdsInstructionPastDeclaration (xmlText))
+    if (! nestsAtMost (xmlText, maxElementDepth) || holdsInstructionPastDeclaration (xmlText)
+        || endsInsideHexReference (xmlText))
         return {};
 
     return juce::parseXML (xmlText);

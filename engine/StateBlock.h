@@ -29,4 +29,9 @@ bool nestsAtMost (juce::StringRef text, int maxDepth);
 // JUCE's parser loops forever on one followed by text inside an element ("<a><?p?>x</a>"); the
 // framework never writes one, so such a block is refused.
 bool holdsInstructionPastDeclaration (const juce::String& text);
+
+// True when the text ends inside a hexadecimal character reference ("&#x4"). JUCE's parser then
+// steps over the terminating zero and reads past the end of the text; the framework always
+// closes its references with ';', so such a block is refused.
+bool endsInsideHexReference (const juce::String& text);
 } // namespace StateBlock

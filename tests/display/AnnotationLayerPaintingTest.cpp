@@ -374,6 +374,29 @@ TEST (AnnotationLayerPainting, BandsAndModificationsDrawFillsLinesArrowsAndLabel
     EXPECT_GT (cyanCoverage (inside, quarterRow), plainFill);
 }
 
+TEST (AnnotationLayerPainting, AVolumeBandAtAnAbsurdStoredLevelFillsUpToThePlotsEdge)
+{
+    // A stored level of 2147483647 dB would lie three billion pixels up, past what the renderer
+    // can hold in an int; the mapping keeps it a million pixels away, so the fill still shows.
+    AnnotationLayerRig rig;
+    const auto map = rig.mapping();
+    EXPECT_EQ (map.yOf (2147483647.0f), -AnnotationMapping::farthestPx);
+    EXPECT_EQ (map.yOf (-2147483647.0f), AnnotationMapping::farthestPx);
+    EXPECT_FLOAT_EQ (map.yOf (rig.range.maxDB), 0.0f);
+
+    auto* band = rig.model.bands.add (new AnnotationBand());
+    band->isVolume = true;
+    band->value1 = -20.0f;
+    band->value2 = 2147483647.0f;
+    band->note = "loud";
+
+    const auto image = render (rig.layer);
+    const auto fill = [&] (int y) { return image.getPixelAt (300, y).getBlue(); };
+    EXPECT_GT (fill (2), 5);
+    EXPECT_GT (fill ((int) map.yOf (-20.0f) - 10), 5);
+    EXPECT_LT (fill ((int) map.yOf (-20.0f) + 10), 3);
+}
+
 TEST (AnnotationLayerPainting, AModificationOfADegenerateBandDrawsOnlyItsNearEdge)
 {
     AnnotationLayerRig rig;

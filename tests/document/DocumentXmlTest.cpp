@@ -338,6 +338,18 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
               EXPECT_EQ (m.strokes[0]->points, (std::vector<juce::Point<float>>{ { 100.0f, -10.0f }, { 200.0f, -20.0f } }));
               EXPECT_EQ (m.strokes[0]->caps, (std::vector<float>{ -10.0f, -20.0f }));
           } },
+        { "absurd stroke levels are kept within a million dB, so resampling stays finite",
+          "<Stroke pointScale=\"2\"><SP freq=\"100\" dB=\"-10\"/><SP freq=\"200\" dB=\"-20\"/>"
+          "<SS freq=\"100\" dB=\"-10\" cap=\"3e38\"/><SS freq=\"200\" dB=\"-20\"/><SS freq=\"90\" dB=\"-6e24\"/></Stroke>",
+          [] (const AnnotationModel& m) {
+              ASSERT_EQ (m.strokes.size(), 1);
+              const auto& s = *m.strokes[0];
+              EXPECT_EQ (s.sourcePoints.back().y, -1.0e6f);
+              EXPECT_EQ (s.sourceCaps.front(), 1.0e6f);
+              ASSERT_GE (s.points.size(), 2u);
+              for (size_t i = 0; i < s.points.size(); ++i)
+                  EXPECT_TRUE (std::isfinite (s.points[i].x) && std::isfinite (s.points[i].y) && std::isfinite (s.caps[i])) << i;
+          } },
         { "a resampled stroke is rebuilt from its source, a band-centre one keeps its points",
           "<Stroke pointScale=\"5\">" + points ("SP", 2) + points ("SS", 3) + "</Stroke>"
                                                                               "<Stroke pointScale=\"9\" drawingMode=\"7\">"

@@ -311,6 +311,20 @@ TEST (StateBlock, RefusesInstructionsPastTheDeclarationThatWouldHangTheParser)
     EXPECT_EQ (StateBlock::readXml (block.getData(), (int) block.getSize()), nullptr);
 }
 
+TEST (StateBlock, RefusesATextEndingInsideAHexReference)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "<a>&#x", true },
+        { "<a n=\"&#X1f", true },
+        { "<a n=\"&#x41;\"/>", false },
+        { "<a>&#x41;</a>&#", false },
+        { "<a>&#x4g</a>", false }, // JUCE steps over the 'g', which is still inside the text
+    };
+
+    for (const auto& [text, ends] : cases)
+        EXPECT_EQ (StateBlock::endsInsideHexReference (text), ends) << text;
+}
+
 TEST (StateBlock, AcceptsOnlyStrictUtf8)
 {
     const std::pair<std::string, bool> cases[] = {
