@@ -12,6 +12,8 @@ class ToolHelpTip : public juce::Component,
                     public Theme::Listener
 {
 public:
+    static constexpr int tipWidth = 240;
+
     ToolHelpTip();
     ~ToolHelpTip() override;
 
@@ -21,6 +23,11 @@ public:
 
     // The height that shows the whole text at that width; 51 px for an empty text.
     int getHeightForWidth (int width) const;
+
+    // Where the tip of that height goes for a tool, both in the window's coordinates: 10 px beside
+    // the tool on the side that faces the window's middle, centred on the tool's height, and at
+    // least 4 px inside the window's edges.
+    static juce::Rectangle<int> boundsBeside (juce::Rectangle<int> tool, juce::Rectangle<int> window, int height);
 
     void paint (juce::Graphics& g) override;
     void themeChanged() override;
