@@ -1,6 +1,7 @@
 #include "display/SnapshotOpacity.h"
 #include "display/SpectrumBins.h"
 #include "display/SpectrumComponent.h"
+#include "display/StrokePainting.h"
 #include "document/ReferenceSweep.h"
 #include "theme/Theme.h"
 
@@ -249,6 +250,27 @@ void SpectrumComponent::paintSnapshotContents (juce::Graphics& g, const Spectrum
     for (const auto& meter : snapshot.measurements)
         if (meter.visible)
             paintMeter (g, mapping, meter.freq, meter.level, meter.drMax, meter.drMin, true);
+}
+
+juce::Image SpectrumComponent::renderSnapshotImage (const AnnotationSnapshot& snapshot, int width, int height) const
+{
+    juce::Image image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
+    const auto w = (float) image.getWidth();
+    const auto h = (float) image.getHeight();
+
+    {
+        juce::Graphics g (image);
+        g.beginTransparencyLayer (SnapshotOpacity::stepFor (snapshot.opacity).opacity);
+        paintSnapshotContents (g, plotMapping (w, h), snapshot);
+
+        for (const auto& stroke : snapshot.strokes)
+            if (stroke.visible && stroke.points.size() >= 2)
+                StrokePainting::paintStroke (g, stroke, viewportRange, w, h);
+
+        g.endTransparencyLayer();
+    }
+
+    return image;
 }
 
 //==============================================================================
