@@ -34,6 +34,7 @@ EditorLayout EditorLayout::compute (const Inputs& in)
     layout.plot = area;
 
     // The bubbles cover the frequency axis and reach past the plot, so end bubbles are not clipped.
+    const auto plot = layout.plot;
     layout.bubbles = { plot.getX() - bubbleOverhangPx,
                        layout.frequencyAxis.getY() - bubbleMarginPx,
                        plot.getWidth() + 2 * bubbleOverhangPx,

@@ -14,8 +14,8 @@ struct EditorLayout
     static constexpr int sidePanelWidthPx = 250;
     static constexpr int levelAxisWidthPx = 28;
     static constexpr int frequencyAxisHeightPx = 34;
-    static constexpr int bubbleOverhangPx = 42;  // beyond the plot on either side
-    static constexpr int bubbleMarginPx = 4;     // above and below the frequency axis
+    static constexpr int bubbleOverhangPx = 42;    // beyond the plot on either side
+    static constexpr int bubbleMarginPx = 4;       // above and below the frequency axis
     static constexpr float optionsBarInset = 1.2f; // the bar stands this many bar widths in from the plot's right
 
     struct Inputs

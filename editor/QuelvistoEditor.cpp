@@ -271,21 +271,8 @@ void QuelvistoEditor::showHelpTip (juce::Component& component, const juce::Strin
     helpTip.setContent (title, text);
 
     const auto tool = getLocalArea (&component, component.getLocalBounds());
-    const auto tipHeight = helpTip.getHeightForWidth (helpTipWidthPx);
-    const auto width = getWidth();
-    const auto height = getHeight();
-
-    // On the side of the tool that faces the middle of the window, inside its edges.
-    auto x = tool.getX() + tool.getWidth() / 2 < width / 2 ? tool.getRight() + helpTipGapPx
-                                                           : tool.getX() - (helpTipWidthPx + helpTipGapPx);
-    x = x < helpTipMarginPx ? helpTipMarginPx
-                            : juce::jmin (x, juce::jmax (width - helpTipWidthPx - helpTipMarginPx, helpTipMarginPx));
-
-    auto y = tool.getY() + tool.getHeight() / 2 - tipHeight / 2;
-    y = y < helpTipMarginPx ? helpTipMarginPx
-                            : juce::jmin (y, juce::jmax (height - tipHeight - helpTipMarginPx, helpTipMarginPx));
-
-    helpTip.setBounds (x, y, helpTipWidthPx, tipHeight);
+    const auto tipHeight = helpTip.getHeightForWidth (ToolHelpTip::tipWidth);
+    helpTip.setBounds (ToolHelpTip::boundsBeside (tool, getLocalBounds(), tipHeight));
     helpTip.setVisible (true);
     helpTip.toFront (false);
 }

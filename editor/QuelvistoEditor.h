@@ -45,10 +45,7 @@ public:
     static constexpr int resizePauseMs = 150; // the display catches up this long after the last resize
     static constexpr double sidePanelSlideMs = 240.0;
     static constexpr float lowestFrequencyHz = 17.0f, highestFrequencyHz = 24000.0f; // frequency bar
-    static constexpr float lowestLevelDb = -148.0f, highestLevelDb = 20.0f;         // level bar
-    static constexpr int helpTipWidthPx = 240;
-    static constexpr int helpTipGapPx = 10;    // between the tool and its tip
-    static constexpr int helpTipMarginPx = 4;  // kept free inside the window's edges
+    static constexpr float lowestLevelDb = -148.0f, highestLevelDb = 20.0f;          // level bar
 
     explicit QuelvistoEditor (QuelvistoProcessor& owner);
     ~QuelvistoEditor() override;
@@ -153,8 +150,8 @@ private:
     LayersPanel layersPanel;
     SnapshotsPanel snapshotsPanel;
     bool layersOpen = false, snapshotsOpen = false; // which side panel the user asked for
-    juce::Component* currentSidePanel = nullptr;     // the panel shown or sliding
-    float slideProgress = 0.0f;                      // 0 closed, 1 fully open
+    juce::Component* currentSidePanel = nullptr;    // the panel shown or sliding
+    float slideProgress = 0.0f;                     // 0 closed, 1 fully open
     juce::VBlankAnimatorUpdater animatorUpdater{ this };
     std::optional<juce::Animator> sidebarAnimator;
     ToolHelpTip helpTip;

@@ -123,7 +123,7 @@ public:
     float tiltDbPerOctave = 0.0f;
 
 private:
-    int outsideChangeDepth = 0; // > 0 while a state loads or parameter changes are applied
+    int outsideChangeDepth = 0;                   // > 0 while a state loads or parameter changes are applied
     std::unique_ptr<AnalyzerProbe> analyzerProbe; // reads the analyzers, so declared after them
 
     enum class Feed
