@@ -4,6 +4,8 @@
 #include "editor/EditorLayout.h"
 #include "engine/AnalysisChoices.h"
 
+#include <cmath>
+
 namespace
 {
 // The side panels' slide: quick out of the blocks, settling gently.
@@ -147,12 +149,21 @@ void QuelvistoEditor::resized()
 {
     // While the window's corner is dragged, neither the display nor the background image keeps up.
     spectrum.pauseUpdates();
+    lastResizeMs = juce::Time::getMillisecondCounterHiRes();
     startTimer (resizePauseMs);
     layoutChildren();
 }
 
 void QuelvistoEditor::timerCallback()
 {
+    // JUCE's timer thread counts a restarted timer down from its own last wake-up, so the restart
+    // of a running pause can fire early: wait out the rest of the 150 ms.
+    if (const auto remainingMs = (double) resizePauseMs - (juce::Time::getMillisecondCounterHiRes() - lastResizeMs); remainingMs >= 1.0)
+    {
+        startTimer ((int) std::ceil (remainingMs));
+        return;
+    }
+
     stopTimer();
     spectrum.resumeUpdates();
     chromeBackground.render();

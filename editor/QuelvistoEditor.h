@@ -156,6 +156,7 @@ private:
     std::optional<juce::Animator> sidebarAnimator;
     ToolHelpTip helpTip;
     juce::Rectangle<int> plotBounds;
+    double lastResizeMs = 0.0; // when the resize pause last began
     ChromeBackground chromeBackground{ *this };
 
     // The host hears of changes only once the editor stands: construction itself changes nothing.

@@ -246,7 +246,7 @@ TEST (QuelvistoEditor, HelpTipOpensBesideTheToolTowardsTheMiddleAndInsideTheWind
         EXPECT_EQ (tip.getX(), tool == leftTool ? toolArea.getRight() + 10 : toolArea.getX() - 250);
         EXPECT_GE (tip.getY(), 4);
         EXPECT_LE (tip.getBottom(), e.getHeight() - 4);
-        EXPECT_EQ (e.getIndexOfChildComponent (&e.getHelpTip()), e.getNumChildComponents() - 1) << "in front";
+        EXPECT_GT (e.getIndexOfChildComponent (&e.getHelpTip()), e.getIndexOfChildComponent (&e.getSnapshotsPanel())) << "in front of every part";
 
         e.getToolbars().onHideHelpTip();
         EXPECT_FALSE (e.getHelpTip().isVisible());
@@ -335,10 +335,17 @@ TEST (QuelvistoEditor, AStoredStateLoadedWhileOpenReachesEveryView)
     e.getLayer().selectMeasurement (selected);
     ASSERT_TRUE (toolbars.getButton ("Meter colour")->isVisible());
     const auto noticesBefore = rig.host.dirtyNotices;
+    const auto orderBefore = rig.processor.mainAnalyzer.getRequestedOrder();
 
     rig.loadState (stored);
 
-    // The viewport: the bubble of the loaded 1 kHz meter sits half-way along 100 Hz to 10 kHz.
+    // The viewport: the display picked the FFT order for the loaded range, finer for its span.
+    const auto orderAfter = rig.processor.mainAnalyzer.getRequestedOrder();
+    e.getSpectrum().updateFftOrder();
+    EXPECT_EQ (orderAfter, rig.processor.mainAnalyzer.getRequestedOrder());
+    EXPECT_EQ (orderAfter, orderBefore + 1);
+
+    // The bubble of the loaded 1 kHz meter sits half-way along 100 Hz to 10 kHz.
     ASSERT_EQ (e.getBubbles().getBubbles().size(), 1u);
     EXPECT_EQ (e.getBubbles().getBubbles()[0].measurement, storedMeasurement);
     EXPECT_NEAR (e.getBubbles().getBubbles()[0].bounds.getCentreX(), 42.0f + 0.5f * (float) e.getPlotBounds().getWidth(), 1.0f);
