@@ -461,3 +461,37 @@ TEST (AnalyzerToolbarsWindow, PressesCloseTheOtherWheels)
     t.hideSelectionOptions();
     EXPECT_FALSE (w.rig.wheel ("Points").shouldShow());
 }
+
+TEST (AnalyzerToolbarsWindow, BandsTakesNoGestureWhileTheBarsAreHidden)
+{
+    ToolbarsWindow w;
+    w.click ("RTA");
+    ASSERT_FALSE (w.rig.button ("Bands").isEnabled());
+
+    w.drag ("Bands", { 5.0f, 20.0f, 40.0f });
+    w.wheelNotch ("Bands", false);
+    w.click ("Bands");
+    EXPECT_TRUE (w.takeActions().empty()) << "no band resolution reaches the host";
+    EXPECT_EQ (w.rig.wheel ("Bands").getSelectedId(), 1);
+    EXPECT_FALSE (w.rig.wheel ("Bands").shouldShow());
+
+    w.click ("RTA");
+    w.wheelNotch ("Bands", false);
+    EXPECT_EQ (w.takeActions(), (Log{ "bandResolution 2" }));
+}
+
+TEST (AnalyzerToolbarsWindow, AppearanceWheelAppliesAndReportsTheMode)
+{
+    ToolbarsWindow w;
+    ScopedThemeArrangement::arrange (Theme::ThemeMode::light);
+    w.rig.toolbars.getThemeSelect().themeChanged(); // follows the mode arranged
+    w.click ("Window");
+    ASSERT_TRUE (w.rig.wheel ("Window").isPinned());
+
+    w.wheelNotch ("Appearance", false);
+    EXPECT_EQ (Theme::getThemeMode(), Theme::ThemeMode::dark);
+    EXPECT_FALSE (w.rig.wheel ("Window").isPinned()) << "turning the Appearance wheel closes the others";
+    w.wheelNotch ("Appearance", true);
+    EXPECT_EQ (Theme::getThemeMode(), Theme::ThemeMode::light);
+    EXPECT_EQ (w.takeActions(), (Log{ "themeMode 1", "themeMode 0" }));
+}
