@@ -116,6 +116,11 @@ LayersPanel::Content::Zone LayersPanel::Content::zoneAt (float x, int width)
     return noZone;
 }
 
+juce::String LayersPanel::Content::maxReadout (float levelDb)
+{
+    return "max " + juce::String (levelDb, 2) + " dB";
+}
+
 void LayersPanel::Content::mouseMove (const juce::MouseEvent& e)
 {
     const auto row = rowAt (e.position.y);
@@ -302,7 +307,7 @@ void LayersPanel::Content::paintItemRow (juce::Graphics& g, const Row& row, int 
         r.colour = m->colour;
 
         if (auto level = 0.0f; owner->levelAtFrequency && owner->levelAtFrequency (m->freq, level))
-            r.trailingText = "max " + juce::String (level, 2) + " dB";
+            r.trailingText = maxReadout (level);
     }
     else if (const auto* s = row.stroke)
     {
