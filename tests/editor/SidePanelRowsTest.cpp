@@ -82,6 +82,9 @@ TEST (WrapNoteLines, EveryLineFitsItsLimitAndNoTextIsLost)
         { "narrow list", "ab cd", 0, false, -1, 1 },
     };
 
+    // The words are wider than every limit, so they must break.
+    ASSERT_GT (widthOf (longWord), 200.0f);
+
     for (const auto& c : cases)
     {
         const auto lines = SidePanelRows::wrapNoteLines (c.text, c.width, c.wideIcons, c.reserve);

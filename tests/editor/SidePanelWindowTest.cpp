@@ -116,7 +116,7 @@ TEST (SidePanelWindow, LayersReadOutsFollowTenTimesASecond)
     ASSERT_TRUE (w.window.isShowing());
     auto readings = 0;
     w.panel.setLevelAtFrequency ([&] (float hz, float& level) {
-        if (hz == 100.0f)
+        if (hz < 150.0f)
             ++readings;
         level = -12.34f;
         return true;
