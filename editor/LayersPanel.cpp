@@ -9,15 +9,8 @@ namespace
 constexpr int itemRowExtraPx = 14;
 constexpr int itemRowMinimumPx = 44;
 constexpr int timerHz = 10;
-constexpr float headerIconOpacity = 0.8f;
 
-juce::Font titleFont() { return juce::Font (juce::FontOptions (12.0f, juce::Font::bold)); }
 juce::Font sectionFont() { return juce::Font (juce::FontOptions (9.0f, juce::Font::bold)); }
-
-bool inHeaderIcon (juce::Point<int> p, int left)
-{
-    return left <= p.x && p.x < left + 12 && 16 <= p.y && p.y < 28;
-}
 } // namespace
 
 //==============================================================================
@@ -176,9 +169,7 @@ void LayersPanel::Content::clickMeasurement (FrequencyMeasurement& measurement, 
 
     if (zone == eyeZone)
     {
-        model.pushUndoState();
-        measurement.visible = ! measurement.visible;
-        model.notifyListeners();
+        SidePanelRows::toggleWithUndo (model, measurement.visible);
     }
     else if (zone == deleteZone)
     {
@@ -201,17 +192,13 @@ void LayersPanel::Content::clickStroke (FreehandStroke& stroke, Zone zone, float
 
     if (zone == eyeZone)
     {
-        model.pushUndoState();
-        stroke.visible = ! stroke.visible;
-        model.notifyListeners();
+        SidePanelRows::toggleWithUndo (model, stroke.visible);
     }
     else if (x < (float) checkboxZoneRightPx)
     {
         // An edit like any other: the listeners hear of it, so the undo button's availability
         // follows at once.
-        model.pushUndoState();
-        stroke.completed = ! stroke.completed;
-        model.notifyListeners();
+        SidePanelRows::toggleWithUndo (model, stroke.completed);
 
         if (owner->onStrokeCompletedToggled)
             owner->onStrokeCompletedToggled();
@@ -333,9 +320,7 @@ LayersPanel::LayersPanel (AnnotationModel& modelToShow)
     , content (*this)
 {
     refreshDrawables();
-    viewport.setViewedComponent (&content, false);
-    viewport.setScrollBarsShown (true, false);
-    viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, Theme::textWash());
+    SidePanelRows::showListIn (viewport, content);
     addAndMakeVisible (viewport);
     model.addListener (this);
 }
@@ -360,12 +345,12 @@ void LayersPanel::setLevelAtFrequency (std::function<bool (float, float&)> funct
 
 bool LayersPanel::isOverHeaderEye (juce::Point<int> position) const
 {
-    return inHeaderIcon (position, getWidth() - 24);
+    return SidePanelRows::isOverHeaderIcon (position, getWidth() - 24);
 }
 
 bool LayersPanel::isOverHeaderReset (juce::Point<int> position) const
 {
-    return levelAtFrequency && inHeaderIcon (position, getWidth() - 44);
+    return levelAtFrequency && SidePanelRows::isOverHeaderIcon (position, getWidth() - 44);
 }
 
 void LayersPanel::mouseMove (const juce::MouseEvent& e)
@@ -416,9 +401,7 @@ void LayersPanel::mouseDown (const juce::MouseEvent& e)
 
 void LayersPanel::resized()
 {
-    auto area = getLocalBounds();
-    area.removeFromTop (std::min (getHeight(), SidePanelRows::headerHeightPx));
-    viewport.setBounds (area);
+    SidePanelRows::placeViewport (viewport, getLocalBounds());
     content.rebuildRows();
 }
 
@@ -438,27 +421,17 @@ void LayersPanel::refreshDrawables()
 void LayersPanel::paintHeader (juce::Graphics& g)
 {
     refreshDrawables();
-    const auto width = getWidth();
-    const auto size = SidePanelRows::iconSize();
-
-    g.setFont (titleFont());
-    g.setColour (Theme::textBody());
-    g.drawText ("Layers", 8, 0, std::max (width - 16, 0), std::min (getHeight(), SidePanelRows::headerHeightPx), juce::Justification::centredLeft, false);
-
-    const auto& eye = model.layersVisible ? *eyeDrawable : *eyeSlashDrawable;
-    Icons::drawFitted (g, eye, { (float) (width - 24), 16.0f, size, size }, hoverEye ? 1.0f : headerIconOpacity);
+    SidePanelRows::paintHeaderFrame (g, "Layers", getWidth(), getHeight());
+    SidePanelRows::paintHeaderIcon (g, model.layersVisible ? *eyeDrawable : *eyeSlashDrawable, getWidth() - 24, hoverEye);
 
     if (levelAtFrequency)
-        Icons::drawFitted (g, *resetDrawable, { (float) (width - 44), 16.0f, size, size }, hoverReset ? 1.0f : headerIconOpacity);
-
-    g.setColour (Theme::hairline());
-    g.fillRect (0, SidePanelRows::headerHeightPx, width, 1);
+        SidePanelRows::paintHeaderIcon (g, *resetDrawable, getWidth() - 44, hoverReset);
 }
 
 void LayersPanel::themeChanged()
 {
     repaint();
-    viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, Theme::textWash());
+    SidePanelRows::themeScrollBar (viewport);
     content.repaint();
     repaint();
 }
