@@ -119,26 +119,12 @@ void LayersPanel::Content::mouseMove (const juce::MouseEvent& e)
     const auto row = rowAt (e.position.y);
     const auto zone = row >= 0 ? zoneAt (e.position.x, getWidth()) : noZone;
 
-    setMouseCursor (zone != noZone ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-
-    if (row != hoverRow || zone != hoverZone)
-    {
-        hoverRow = row;
-        hoverZone = zone;
-        repaint();
-    }
+    SidePanelRows::setHover (*this, hoverRow, hoverZone, row, zone);
 }
 
 void LayersPanel::Content::mouseExit (const juce::MouseEvent&)
 {
-    setMouseCursor (juce::MouseCursor::NormalCursor);
-
-    if (hoverRow != -1 || hoverZone != noZone)
-    {
-        hoverRow = -1;
-        hoverZone = noZone;
-        repaint();
-    }
+    SidePanelRows::setHover (*this, hoverRow, hoverZone, -1, noZone);
 }
 
 void LayersPanel::Content::mouseDown (const juce::MouseEvent& e)
@@ -173,11 +159,7 @@ void LayersPanel::Content::clickMeasurement (FrequencyMeasurement& measurement, 
     }
     else if (zone == deleteZone)
     {
-        model.pushUndoState();
-        model.removeMeasurement (id);
-
-        if (owner->onClearSelection)
-            owner->onClearSelection();
+        removeWithUndo ([&model, id] { model.removeMeasurement (id); });
     }
     else if (owner->onSelectMeasurement)
     {
@@ -207,16 +189,21 @@ void LayersPanel::Content::clickStroke (FreehandStroke& stroke, Zone zone, float
     }
     else if (zone == deleteZone)
     {
-        model.pushUndoState();
-        model.removeStroke (id);
-
-        if (owner->onClearSelection)
-            owner->onClearSelection();
+        removeWithUndo ([&model, id] { model.removeStroke (id); });
     }
     else if (owner->onSelectStroke)
     {
         owner->onSelectStroke (id);
     }
+}
+
+void LayersPanel::Content::removeWithUndo (const std::function<void()>& remove)
+{
+    owner->model.pushUndoState();
+    remove(); // tells the listeners, which rebuild the rows
+
+    if (owner->onClearSelection)
+        owner->onClearSelection();
 }
 
 void LayersPanel::Content::mouseDoubleClick (const juce::MouseEvent& e)

@@ -98,6 +98,7 @@ public:
         void paintItemRow (juce::Graphics& g, const Row& row, int index);
         void clickMeasurement (FrequencyMeasurement& measurement, Zone zone);
         void clickStroke (FreehandStroke& stroke, Zone zone, float x);
+        void removeWithUndo (const std::function<void()>& remove);
 
         LayersPanel* owner;
         juce::Array<Row> rows;

@@ -232,6 +232,18 @@ void paintHeaderIcon (juce::Graphics& g, const juce::Drawable& drawable, int lef
     Icons::drawFitted (g, drawable, { (float) left, 16.0f, iconSize(), iconSize() }, hovered ? 1.0f : 0.8f);
 }
 
+void setHover (juce::Component& list, int& hoverRow, int& hoverZone, int row, int zone)
+{
+    list.setMouseCursor (zone != 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+
+    if (row != hoverRow || zone != hoverZone)
+    {
+        hoverRow = row;
+        hoverZone = zone;
+        list.repaint();
+    }
+}
+
 void toggleWithUndo (AnnotationModel& model, bool& flag)
 {
     model.pushUndoState();

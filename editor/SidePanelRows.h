@@ -88,6 +88,10 @@ void paintHeaderFrame (juce::Graphics& g, const juce::String& title, int width, 
 // A header button: full opacity under the mouse, else 0.8.
 void paintHeaderIcon (juce::Graphics& g, const juce::Drawable& drawable, int left, bool hovered);
 
+// Stores the row and button under the mouse in a list (-1 and 0 for none), with the pointing
+// hand over a button, and repaints the list when either changed.
+void setHover (juce::Component& list, int& hoverRow, int& hoverZone, int row, int zone);
+
 // The edit of a row's flag button: one undo state, the flag inverted, the listeners told.
 void toggleWithUndo (AnnotationModel& model, bool& flag);
 

@@ -239,26 +239,12 @@ void SnapshotsPanel::Content::mouseMove (const juce::MouseEvent& e)
     const auto row = rowAt (e.position.y);
     const auto zone = zoneInRow (row, e.position.x);
 
-    setMouseCursor (zone != noZone ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-
-    if (row != hoverRow || zone != hoverZone)
-    {
-        hoverRow = row;
-        hoverZone = zone;
-        repaint();
-    }
+    SidePanelRows::setHover (*this, hoverRow, hoverZone, row, zone);
 }
 
 void SnapshotsPanel::Content::mouseExit (const juce::MouseEvent&)
 {
-    setMouseCursor (juce::MouseCursor::NormalCursor);
-
-    if (hoverRow != -1 || hoverZone != noZone)
-    {
-        hoverRow = -1;
-        hoverZone = noZone;
-        repaint();
-    }
+    SidePanelRows::setHover (*this, hoverRow, hoverZone, -1, noZone);
 }
 
 void SnapshotsPanel::Content::mouseDown (const juce::MouseEvent& e)
