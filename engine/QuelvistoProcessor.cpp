@@ -1,6 +1,6 @@
 #include "engine/QuelvistoProcessor.h"
 
-#include "editor/PlaceholderEditor.h"
+#include "editor/QuelvistoEditor.h"
 #include "engine/AnalysisChoices.h"
 #include "theme/Theme.h"
 #include "plugin/AnalyzerProbe.h"
@@ -235,7 +235,7 @@ juce::AudioProcessorEditor* QuelvistoProcessor::createEditor()
 {
     // Read each time an editor opens: another instance may have changed the shared setting.
     Theme::setThemeMode (Theme::loadThemeMode ("quelvisto"));
-    return new PlaceholderEditor (*this);
+    return new QuelvistoEditor (*this);
 }
 
 juce::VST3ClientExtensions* QuelvistoProcessor::getVST3ClientExtensions()
@@ -364,6 +364,7 @@ void QuelvistoProcessor::handleAsyncUpdate()
 
 void QuelvistoProcessor::applyAnalysisOptions (bool bandResolution, bool drWindow, bool tilt)
 {
+    const juce::ScopedValueSetter<int> outsideChange (outsideChangeDepth, outsideChangeDepth + 1);
     const auto count = AnalysisChoices::bandResolutionChoices[(size_t) getBandResolutionIndex()].value;
 
     if (count != displayMode.bandCount)
@@ -383,6 +384,12 @@ void QuelvistoProcessor::applyAnalysisOptions (bool bandResolution, bool drWindo
 void QuelvistoProcessor::addOptionsListener (OptionsListener* listener)
 {
     optionsListeners.add (listener);
+}
+
+void QuelvistoProcessor::storedStateChanged()
+{
+    if (outsideChangeDepth == 0)
+        updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
 }
 
 void QuelvistoProcessor::removeOptionsListener (OptionsListener* listener)

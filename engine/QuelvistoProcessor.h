@@ -86,6 +86,12 @@ public:
     void addOptionsListener (OptionsListener* listener);
     void removeOptionsListener (OptionsListener* listener);
 
+    // Tells the host that the stored state changed outside the parameters (the document, the
+    // viewport, the display mode or a display option), so that it marks its project as modified;
+    // JUCE's VST3 wrapper turns this into IComponentHandler2::setDirty. Nothing while a state
+    // loads or while parameter changes are applied: the host itself made those. Message thread.
+    void storedStateChanged();
+
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
     //==============================================================================
@@ -117,6 +123,7 @@ public:
     float tiltDbPerOctave = 0.0f;
 
 private:
+    int outsideChangeDepth = 0;                   // > 0 while a state loads or parameter changes are applied
     std::unique_ptr<AnalyzerProbe> analyzerProbe; // reads the analyzers, so declared after them
 
     enum class Feed

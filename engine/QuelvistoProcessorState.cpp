@@ -152,6 +152,10 @@ void QuelvistoProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! (xml->hasTagName ("Annotations") || xml->hasTagName ("Quelvisto")))
         return;
 
+    // The host restores what it saved: telling it of these changes would mark a project modified
+    // that has just been opened.
+    const juce::ScopedValueSetter<int> outsideChange (outsideChangeDepth, outsideChangeDepth + 1);
+
     annotationModel.loadStoredState (*xml);
 
     if (auto* viewport = xml->getChildByName ("Viewport"))

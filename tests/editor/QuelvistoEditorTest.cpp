@@ -1,0 +1,396 @@
+#include "editor/EditorLayout.h"
+#include "editor/EditorTestRig.h"
+#include "engine/AnalysisChoices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The editor window without a window: construction, listeners, layout, ticks, the resize pause,
+// what the host is told, and a stored state loaded while it is open. The callbacks through real
+// input are in QuelvistoEditorWindowTest.cpp.
+namespace
+{
+// The listener of a view as its model holds it; a C-style cast reaches a private base too.
+template <typename Listener, typename View>
+Listener* asListener (View& view)
+{
+    return (Listener*) &view;
+}
+
+template <typename Listener>
+std::vector<Listener*> listenersOf (const juce::ListenerList<Listener, juce::Array<Listener*, juce::DummyCriticalSection>>& list)
+{
+    const auto& array = list.getListeners();
+    return { array.begin(), array.end() };
+}
+} // namespace
+
+TEST (QuelvistoEditor, TheProcessorOpensItAtTheDefaultSizeResizableWithinItsLimits)
+{
+    QuelvistoProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    ASSERT_NE (dynamic_cast<QuelvistoEditor*> (editor.get()), nullptr);
+
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 900, 568));
+    EXPECT_TRUE (editor->isResizable());
+    EXPECT_TRUE (editor->isOpaque());
+
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 600);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 401);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1800);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 1068);
+
+    // A host that asks for more or less than the limits gets the nearest size within them.
+    for (const auto& [asked, given] : { std::pair{ juce::Rectangle<int> (0, 0, 300, 200), juce::Rectangle<int> (0, 0, 600, 401) },
+                                        std::pair{ juce::Rectangle<int> (0, 0, 4000, 3000), juce::Rectangle<int> (0, 0, 1800, 1068) },
+                                        std::pair{ juce::Rectangle<int> (0, 0, 1000, 700), juce::Rectangle<int> (0, 0, 1000, 700) } })
+    {
+        auto bounds = asked;
+        constrainer->checkBounds (bounds, editor->getBounds(), juce::Desktop::getInstance().getDisplays().getTotalBounds (true), false, false, false, false);
+        EXPECT_EQ (bounds, given);
+    }
+}
+
+TEST (QuelvistoEditor, PartsStackInTheirOrderWithPopoverPanelsAndTipHidden)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    const std::vector<juce::Component*> bottomFirst{ &e.getSpectrum(), &e.getGrid(), &e.getLayer(), &e.getFrequencySelector(), &e.getLevelSelector(), &e.getBubbles(), &e.getToolOptionsBar(), &e.getToolbars(), &e.getNotePopover(), &e.getLayersPanel(), &e.getSnapshotsPanel(), &e.getHelpTip() };
+
+    for (size_t i = 1; i < bottomFirst.size(); ++i)
+        EXPECT_LT (e.getIndexOfChildComponent (bottomFirst[i - 1]), e.getIndexOfChildComponent (bottomFirst[i])) << i;
+
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_TRUE (bottomFirst[i]->isVisible()) << i;
+
+    for (size_t i = 8; i < bottomFirst.size(); ++i)
+        EXPECT_FALSE (bottomFirst[i]->isVisible()) << i;
+
+    // The options bar's Mode wheel is the editor's child, in front of everything but the hidden parts.
+    EXPECT_EQ (e.getToolOptionsBar().getModeWheel().getWheel().getParentComponent(), &e);
+
+    EXPECT_EQ (e.getCurrentSidePanel(), nullptr);
+    EXPECT_FLOAT_EQ (e.getSlideProgress(), 0.0f);
+    EXPECT_EQ (e.getLayer().getToolMode(), ToolMode::measure);
+    EXPECT_EQ (e.getToolOptionsBar().getActiveTool(), ToolMode::measure);
+    EXPECT_FALSE (e.getSpectrum().isReferenceCurveVisible());
+}
+
+TEST (QuelvistoEditor, ListenersAreCalledInTheOrderOfTheOverviewWithTheEditorLast)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& p = rig.processor;
+
+    using ViewportListener = ViewportRange::Listener;
+    EXPECT_EQ (listenersOf (p.viewportRange.listeners),
+               (std::vector<ViewportListener*>{ asListener<ViewportListener> (e.getSpectrum()), asListener<ViewportListener> (e.getGrid()), asListener<ViewportListener> (e.getLayer()), asListener<ViewportListener> (e.getFrequencySelector()), asListener<ViewportListener> (e.getLevelSelector()), asListener<ViewportListener> (e.getBubbles()), asListener<ViewportListener> (e) }));
+
+    using ModeListener = SpectrumDisplayMode::Listener;
+    EXPECT_EQ (listenersOf (p.displayMode.listeners),
+               (std::vector<ModeListener*>{ asListener<ModeListener> (e.getToolbars()), asListener<ModeListener> (e.getSpectrum()), asListener<ModeListener> (e.getGrid()), asListener<ModeListener> (e) }));
+
+    using OptionsListener = QuelvistoProcessor::OptionsListener;
+    EXPECT_EQ (listenersOf (p.optionsListeners), (std::vector<OptionsListener*>{ asListener<OptionsListener> (e) }));
+
+    // The note popover also listens, to drop a note whose item vanished; it is constructed between
+    // the layer and the bubbles, and the order of the others is the Overview's.
+    using DocumentListener = AnnotationModel::Listener;
+    EXPECT_EQ (listenersOf (p.annotationModel.listeners),
+               (std::vector<DocumentListener*>{ asListener<DocumentListener> (e.getLayer()), asListener<DocumentListener> (e.getNotePopover()), asListener<DocumentListener> (e.getBubbles()), asListener<DocumentListener> (e.getLayersPanel()), asListener<DocumentListener> (e.getSnapshotsPanel()), asListener<DocumentListener> (e) }));
+
+    // Closed, the editor and its parts leave every list.
+    rig.editor.reset();
+    EXPECT_TRUE (p.viewportRange.listeners.isEmpty());
+    EXPECT_TRUE (p.displayMode.listeners.isEmpty());
+    EXPECT_TRUE (p.optionsListeners.isEmpty());
+    EXPECT_TRUE (p.annotationModel.listeners.isEmpty());
+}
+
+TEST (QuelvistoEditor, AxisTicksCarryTheirTextsAndWeights)
+{
+    EditorRig rig;
+    const auto& frequencyTicks = rig.editor->getFrequencySelector().getTicks();
+    const auto& levelTicks = rig.editor->getLevelSelector().getTicks();
+    ASSERT_EQ (frequencyTicks.size(), 69u);
+    ASSERT_EQ (levelTicks.size(), 141u);
+
+    EXPECT_EQ (frequencyTicks.front().text, "20");
+    EXPECT_EQ (frequencyTicks.back().text, "20k");
+
+    for (const auto& tick : frequencyTicks)
+    {
+        const auto decade = juce::approximatelyEqual (tick.value, 100.0f) || juce::approximatelyEqual (tick.value, 1000.0f) || juce::approximatelyEqual (tick.value, 10000.0f);
+        EXPECT_FLOAT_EQ (tick.weight, decade ? 0.55f : 0.4f) << tick.value;
+    }
+
+    const auto frequencyText = [&] (float hz) {
+        for (const auto& tick : frequencyTicks)
+            if (juce::approximatelyEqual (tick.value, hz))
+                return tick.text;
+        return juce::String ("missing");
+    };
+    EXPECT_EQ (frequencyText (31.5f), "31.5");
+    EXPECT_EQ (frequencyText (315.0f), "315");
+    EXPECT_EQ (frequencyText (1000.0f), "1k");
+    EXPECT_EQ (frequencyText (12500.0f), "12.5k");
+
+    const auto level = [&] (int db) { return levelTicks[(size_t) (db + 120)]; };
+    EXPECT_FLOAT_EQ (level (-120).value, -120.0f);
+    EXPECT_FLOAT_EQ (level (-12).weight, 0.5f);
+    EXPECT_FLOAT_EQ (level (-6).weight, 0.45f);
+    EXPECT_FLOAT_EQ (level (-5).weight, 0.35f);
+    EXPECT_FLOAT_EQ (level (0).weight, 0.55f);
+    EXPECT_EQ (level (0).text, "0");
+    EXPECT_EQ (level (-12).text, "-12");
+    EXPECT_EQ (level (6).text, "+6");
+    EXPECT_EQ (level (20).text, "+20");
+
+    // A display-mode change rebuilds the frequency list the same way.
+    rig.processor.displayMode.fftVisible = true;
+    rig.processor.displayMode.notifyListeners();
+    EXPECT_EQ (rig.editor->getFrequencySelector().getTicks().size(), 69u);
+}
+
+TEST (QuelvistoEditor, ViewsAreLaidOutAtThreeSizes)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+
+    for (const auto size : { juce::Point<int> (600, 401), juce::Point<int> (900, 568), juce::Point<int> (1800, 1068) })
+    {
+        SCOPED_TRACE (size.toString());
+        e.setSize (size.x, size.y);
+
+        EditorLayout::Inputs inputs;
+        inputs.widthPx = size.x;
+        inputs.heightPx = size.y;
+        const auto expected = EditorLayout::compute (inputs);
+
+        EXPECT_EQ (e.getToolbars().getBounds(), expected.toolbars);
+        EXPECT_EQ (e.getLevelSelector().getBounds(), expected.levelAxis);
+        EXPECT_EQ (e.getFrequencySelector().getBounds(), expected.frequencyAxis);
+        EXPECT_EQ (e.getPlotBounds(), expected.plot);
+
+        for (auto* plotPart : { (juce::Component*) &e.getSpectrum(), (juce::Component*) &e.getGrid(), (juce::Component*) &e.getLayer() })
+            EXPECT_EQ (plotPart->getBounds(), expected.plot);
+
+        EXPECT_EQ (e.getBubbles().getBounds(), expected.bubbles);
+
+        // The options bar sits level with the Hold button, inside the plot's right edge.
+        const auto holdCentre = e.getToolbars().getHoldButtonCentreY();
+        ASSERT_GT (holdCentre, 0);
+        EXPECT_EQ (e.getToolOptionsBar().getBounds(), juce::Rectangle<int> (expected.plot.getRight() - 76, holdCentre - 18, 64, 36));
+    }
+
+    // The pencil widens the bar to 97 px, 116 px in from the plot's right edge.
+    e.getToolbars().onToolChosen (ToolMode::pencil);
+    EXPECT_EQ (e.getToolOptionsBar().getWidth(), 97);
+    EXPECT_EQ (e.getToolOptionsBar().getX(), e.getPlotBounds().getRight() - 116);
+    EXPECT_EQ (e.getLayer().getToolMode(), ToolMode::pencil);
+}
+
+TEST (QuelvistoEditor, ResizingPausesTheDisplayUntil150MsAfterTheLastChange)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& spectrum = e.getSpectrum();
+
+    // Construction's own first layout pauses it too.
+    EXPECT_TRUE (e.isResizePauseRunning());
+    EXPECT_FALSE (spectrum.isTimerRunning());
+    MessageLoop::runUntil ([&] { return spectrum.isTimerRunning(); }, 1000);
+    ASSERT_TRUE (spectrum.isTimerRunning());
+    EXPECT_EQ (e.getChromeBackground().getImage().getBounds(), e.getLocalBounds());
+
+    // Resizes 100 ms apart keep it paused throughout.
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+
+    for (int width = 901; width < 905; ++width)
+    {
+        e.setSize (width, 568);
+        EXPECT_FALSE (spectrum.isTimerRunning());
+        MessageLoop::runFor (100);
+        EXPECT_FALSE (spectrum.isTimerRunning()) << "resumed only " << (juce::Time::getMillisecondCounterHiRes() - started) << " ms in";
+    }
+
+    const auto lastResize = juce::Time::getMillisecondCounterHiRes() - 100.0;
+    EXPECT_NE (e.getChromeBackground().getImage().getWidth(), e.getWidth()) << "no background render while resizing";
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return spectrum.isTimerRunning(); }, 1000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - lastResize, 145.0);
+    EXPECT_FALSE (e.isResizePauseRunning());
+    EXPECT_EQ (e.getChromeBackground().getImage().getBounds(), e.getLocalBounds());
+}
+
+TEST (QuelvistoEditor, HelpTipOpensBesideTheToolTowardsTheMiddleAndInsideTheWindow)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto* leftTool = e.getToolbars().getButton ("FFT");
+    auto* rightTool = e.getToolbars().getButton ("Help");
+    ASSERT_NE (leftTool, nullptr);
+    ASSERT_NE (rightTool, nullptr);
+
+    for (auto* tool : { leftTool, rightTool })
+    {
+        e.getToolbars().onShowHelpTip (*tool, "Title", "Some words about the tool, long enough to wrap over a few lines.");
+        const auto toolArea = e.getLocalArea (tool, tool->getLocalBounds());
+        const auto tip = e.getHelpTip().getBounds();
+
+        EXPECT_TRUE (e.getHelpTip().isVisible());
+        EXPECT_EQ (e.getHelpTip().getTitle(), "Title");
+        EXPECT_EQ (tip.getWidth(), 240);
+        EXPECT_EQ (tip.getX(), tool == leftTool ? toolArea.getRight() + 10 : toolArea.getX() - 250);
+        EXPECT_GE (tip.getY(), 4);
+        EXPECT_LE (tip.getBottom(), e.getHeight() - 4);
+        EXPECT_GT (e.getIndexOfChildComponent (&e.getHelpTip()), e.getIndexOfChildComponent (&e.getSnapshotsPanel())) << "in front of every part";
+
+        e.getToolbars().onHideHelpTip();
+        EXPECT_FALSE (e.getHelpTip().isVisible());
+    }
+}
+
+TEST (QuelvistoEditor, TheHostIsToldOfEveryChangeOfTheStoredStateButNotOfLoadsOrConstruction)
+{
+    EditorRig rig;
+    auto& host = rig.host;
+    auto& e = *rig.editor;
+    EXPECT_EQ (host.dirtyNotices, 0) << "opening the editor changes nothing";
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        int notices;
+    };
+
+    const Step steps[] = {
+        { "a measurement added", [&] { rig.addMeasurement (1000.0f); }, 1 },
+        { "the viewport dragged", [&] { rig.processor.viewportRange.setFreqRange (40.0f, 12000.0f); }, 1 },
+        { "the FFT trace shown", [&] { e.getToolbars().getButton ("FFT")->triggerClick(); MessageLoop::runFor (20); }, 1 },
+        { "hold on", [&] { e.getToolbars().onHoldToggled (true); }, 1 },
+        { "hold on again: no change", [&] { e.getToolbars().onHoldToggled (true); }, 0 },
+        { "a trace colour", [&] { e.getToolbars().onFftColourChosen (6); }, 1 },
+        { "a band colour", [&] { e.getToolbars().onBandColourChosen (4); }, 1 },
+        { "the default drawing mode", [&] { e.getToolOptionsBar().onDefaultModeChosen (3); }, 1 },
+        { "the source", [&] { e.getToolbars().onSourceChosen (SignalSource::left); }, 1 },
+        { "a stroke ticked in the Layers panel", [&] { e.getLayersPanel().onStrokeCompletedToggled(); }, 1 },
+        { "the reference curve: not stored", [&] { e.getToolbars().onReferenceCurveToggled (true); }, 0 },
+        { "the Layers panel opened: not stored", [&] { e.getToolbars().onLayersToggled (true); }, 0 },
+        // The parameter itself reaches the host; the band count that follows it is no news.
+        { "a band-resolution parameter", [&] { rig.processor.setBandResolutionIndex (3); rig.processor.handleUpdateNowIfNeeded(); }, 0 },
+        { "a stored state loaded", [&] { rig.loadState (rig.savedState()); }, 0 },
+        { "undo with nothing to undo: the listeners are told once", [&] { e.getToolOptionsBar().onUndo(); }, 1 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        const auto before = host.dirtyNotices;
+        step.change();
+        EXPECT_EQ (host.dirtyNotices - before, step.notices);
+    }
+
+    EXPECT_EQ (rig.processor.bandColourIndex, 4);
+    EXPECT_EQ (rig.processor.displayMode.bandCount, 93);
+}
+
+// A host restoring a project or a preset while the editor is open: every view must show the
+// loaded state, the viewport and the display mode included (their listeners hear of it only
+// through the load's own notifications).
+TEST (QuelvistoEditor, AStoredStateLoadedWhileOpenReachesEveryView)
+{
+    juce::MemoryBlock stored;
+    juce::Uuid storedMeasurement;
+    {
+        EditorRig source;
+        auto& p = source.processor;
+        p.viewportRange.setFreqRange (100.0f, 10000.0f);
+        p.viewportRange.setDbRange (-60.0f, 0.0f);
+        p.setBandResolutionIndex (2); // 62 bands
+        p.handleUpdateNowIfNeeded();
+        p.displayMode.bandsVisible = false;
+        p.displayMode.fftVisible = true;
+        p.analysisSource = (int) SignalSource::left;
+        p.holdFreeze = true;
+        p.sourceColours = { 3, 1, 1, 1, 1 };
+        p.bandColourIndex = 5;
+        p.defaultDrawingMode = 2;
+        p.setDrWindowIndex (4);
+        p.setTiltIndex (2);
+        p.setMonitoring (false);
+        p.handleUpdateNowIfNeeded();
+        storedMeasurement = source.addMeasurement (1000.0f).id;
+        source.addStroke (200.0f, 2000.0f, -30.0f);
+        stored = source.savedState();
+    }
+
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& toolbars = e.getToolbars();
+    const auto selected = rig.addMeasurement (500.0f).id;
+    e.getLayer().selectMeasurement (selected);
+    ASSERT_TRUE (toolbars.getButton ("Meter colour")->isVisible());
+    const auto noticesBefore = rig.host.dirtyNotices;
+    const auto orderBefore = rig.processor.mainAnalyzer.getRequestedOrder();
+
+    rig.loadState (stored);
+
+    // The viewport: the display picked the FFT order for the loaded range, finer for its span.
+    const auto orderAfter = rig.processor.mainAnalyzer.getRequestedOrder();
+    e.getSpectrum().updateFftOrder();
+    EXPECT_EQ (orderAfter, rig.processor.mainAnalyzer.getRequestedOrder());
+    EXPECT_EQ (orderAfter, orderBefore + 1);
+
+    // The bubble of the loaded 1 kHz meter sits half-way along 100 Hz to 10 kHz.
+    ASSERT_EQ (e.getBubbles().getBubbles().size(), 1u);
+    EXPECT_EQ (e.getBubbles().getBubbles()[0].measurement, storedMeasurement);
+    EXPECT_NEAR (e.getBubbles().getBubbles()[0].bounds.getCentreX(), 42.0f + 0.5f * (float) e.getPlotBounds().getWidth(), 1.0f);
+
+    // The band count and the display mode.
+    EXPECT_EQ (toolbars.getBandResolutionIndex(), 2);
+    EXPECT_FALSE (toolbars.getButton ("RTA")->getToggleState());
+    EXPECT_TRUE (toolbars.getButton ("FFT")->getToggleState());
+    EXPECT_FALSE (toolbars.getButton ("Bands")->isEnabled());
+
+    // The toolbars' options, the display's and the tool options bar's.
+    EXPECT_EQ (toolbars.getSignalSource(), SignalSource::left);
+    EXPECT_TRUE (toolbars.getButton ("Left")->getToggleState());
+    EXPECT_EQ (toolbars.getFftColourIndex(), 3);
+    EXPECT_EQ (toolbars.getSourceColourIndex (SignalSource::left), 3);
+    EXPECT_EQ (toolbars.getBandColourIndex(), 5);
+    EXPECT_TRUE (toolbars.getButton ("Hold")->getToggleState());
+    EXPECT_TRUE (e.getSpectrum().isHeld());
+    EXPECT_EQ (toolbars.getDrWindowIndex(), 4);
+    EXPECT_FLOAT_EQ (e.getSpectrum().getDrWindowSeconds(), 10.0f);
+    EXPECT_EQ (toolbars.getTiltIndex(), 2);
+    EXPECT_FALSE (toolbars.getButton ("Monitoring")->getToggleState());
+    EXPECT_EQ (e.getToolOptionsBar().getDefaultDrawingMode(), 2);
+    EXPECT_EQ (e.getLayer().getDefaultDrawingMode(), 2);
+
+    // The panels list the loaded items; the selection of a vanished item is gone, and with it
+    // its options; the badges count the loaded items.
+    EXPECT_EQ (e.getLayersPanel().getContent().getRows().size(), 4) << "two headers, one meter, one drawing";
+    EXPECT_TRUE (e.getLayer().getSelectedMeasurement().isNull());
+    EXPECT_FALSE (toolbars.getButton ("Meter colour")->isVisible());
+    EXPECT_EQ (toolbars.getButton ("Layers")->getBadgeText(), "2");
+
+    EXPECT_EQ (rig.host.dirtyNotices, noticesBefore) << "the host restored it: no change to report";
+}
+
+TEST (QuelvistoEditor, ClosingLeavesNothingBehindAndReopeningStartsAfresh)
+{
+    EditorRig rig;
+    rig.editor->getToolbars().onLayersToggled (true);
+    rig.editor->getToolbars().onReferenceCurveToggled (true);
+    rig.editor.reset();
+
+    rig.editor = std::make_unique<QuelvistoEditor> (rig.processor);
+    EXPECT_EQ (rig.editor->getCurrentSidePanel(), nullptr);
+    EXPECT_FALSE (rig.editor->getLayersPanel().isVisible());
+    EXPECT_FALSE (rig.editor->getSpectrum().isReferenceCurveVisible());
+    EXPECT_EQ (rig.host.dirtyNotices, 0);
+}
