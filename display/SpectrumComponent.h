@@ -111,8 +111,9 @@ public:
     // layer that fades it: the painter of the snapshot layers, also for exported images.
     void paintSnapshotContents (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot) const;
     // One stored snapshot alone, faded at its opacity step, with its visible strokes, on a
-    // transparent ARGB image of at least 1 x 1 px: no background, grid or live content. It maps
-    // through the live visible range, and its meters follow the live bar settings.
+    // transparent ARGB image: no background, grid or live content. It maps through the live
+    // visible range, and its meters follow the live bar settings. A width or height below 1
+    // gives a single transparent pixel.
     juce::Image renderSnapshotImage (const AnnotationSnapshot& snapshot, int width, int height) const;
 
     // The fixed expected trace of the reference sweep, in dB at hz (linear over log frequency).

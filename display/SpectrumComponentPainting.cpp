@@ -254,9 +254,13 @@ void SpectrumComponent::paintSnapshotContents (juce::Graphics& g, const Spectrum
 
 juce::Image SpectrumComponent::renderSnapshotImage (const AnnotationSnapshot& snapshot, int width, int height) const
 {
-    juce::Image image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
-    const auto w = (float) image.getWidth();
-    const auto h = (float) image.getHeight();
+    // A plot without size (before the first layout) draws nothing, as the view itself does.
+    if (width < 1 || height < 1)
+        return juce::Image (juce::Image::ARGB, 1, 1, true);
+
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    const auto w = (float) width;
+    const auto h = (float) height;
 
     {
         juce::Graphics g (image);

@@ -15,8 +15,7 @@ void SnapshotPngExport::launchSaveDialog (const juce::Image& picture)
     // The completion keeps the chooser alive until it has run; the chooser drops the completion
     // (and so itself) once it has called it.
     chooser->launchAsync (flags,
-                          [chooser, picture] (const juce::FileChooser&)
-                          {
+                          [chooser, picture] (const juce::FileChooser&) {
                               const auto chosen = chooser->getResult();
 
                               if (chosen != juce::File())

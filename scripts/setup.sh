@@ -2,8 +2,8 @@
 # Prepares a Debian 12 machine for building and testing: installs the missing packages (as root,
 # or through sudo) and unpacks JUCE 8.0.6 into the user's cache. Safe to run again.
 #
-#   scripts/setup.sh          what building the plug-in needs
-#   scripts/setup.sh --tests  also what the test suite needs (Xvfb, clang's fuzzer, Ardour)
+#   scripts/setup.sh          what building the plug-in and scripts/run.sh need
+#   scripts/setup.sh --tests  also what the test suite needs (XTest, clang's fuzzer, Ardour)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,11 +14,15 @@ buildPackages=(
     libxext-dev libxinerama-dev libxrandr-dev libxi-dev libgl-dev libpng-dev libjpeg-dev
     zlib1g-dev libfftw3-dev libgtest-dev libbenchmark-dev
 )
+# scripts/run.sh shows the editor on a private X server when there is no display.
+runPackages=(
+    xvfb xauth x11-utils
+)
 testPackages=(
-    xvfb xauth x11-utils libxtst-dev clang libclang-rt-14-dev clang-format ardour
+    libxtst-dev clang libclang-rt-14-dev clang-format ardour valgrind
 )
 
-packages=("${buildPackages[@]}")
+packages=("${buildPackages[@]}" "${runPackages[@]}")
 if [ "${1:-}" = "--tests" ]; then
     packages+=("${testPackages[@]}")
 fi

@@ -19,7 +19,7 @@ ninja -C "$buildDir" -j "$jobs"
 # The fuzzer needs clang and sanitizers over all code: a build folder of its own.
 CC=clang CXX=clang++ buildDir="$buildDir-fuzz" configure \
     -DQUELVISTO_BUILD_TESTS=OFF -DQUELVISTO_BUILD_BENCH=OFF -DQUELVISTO_BUILD_FUZZ=ON
-ninja -C "$buildDir-fuzz" -j "$jobs" QuelvistoStateFuzzer QuelvistoAddressSanitizerTests
+ninja -C "$buildDir-fuzz" -j "$jobs" QuelvistoStateFuzzer QuelvistoAddressSanitizerTests QuelvistoExportSanitizerTest QuelvistoEditorHostTests
 echo "builds took $(( $(date +%s) - start )) s"
 
 status=0

@@ -394,3 +394,65 @@ TEST (SpectrumComponentPainting, NothingIsDrawnWithoutSizeOrTrace)
     rig.view->paint (g); // no size: nothing, and no crash
     EXPECT_EQ (image.getPixelAt (5, 5), juce::Colours::transparentBlack);
 }
+
+// The exported picture: one snapshot alone, faded at its step, with its visible strokes, over a
+// transparent background; nothing of the live view.
+TEST (SpectrumComponentPainting, SnapshotRenderedAloneOnATransparentPicture)
+{
+    SpectrumComponentTestRig rig;
+    rig.settleAt (SpectrumComponentTestRig::flat (-20.0f)); // a live trace that must not show
+    const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
+    const auto colour = AnnotationModel::paletteColour (3);
+    const auto strokeColour = juce::Colour (0xff33ff33);
+
+    SnapshotCapture capture;
+    capture.fftMagnitudes.assign (16385, levelAtRowCentre (mapping, 100));
+    capture.sampleRate = 48000.0;
+    capture.fftSize = 32768;
+    capture.bandCount = 31;
+    capture.bandMagnitudes.assign (31, -30.0f);
+    capture.bandDrMin.assign (31, -60.0f);
+
+    FreehandStroke stroke;
+    stroke.points = { { 100.0f, levelAtRowCentre (mapping, 400) }, { 10000.0f, levelAtRowCentre (mapping, 400) } };
+    stroke.caps.assign (2, 0.0f);
+    stroke.colour = strokeColour;
+    capture.strokes.push_back (stroke);
+    stroke.points = { { 100.0f, levelAtRowCentre (mapping, 450) }, { 10000.0f, levelAtRowCentre (mapping, 450) } };
+    stroke.visible = false;
+    capture.strokes.push_back (stroke);
+
+    auto* snapshot = rig.annotationModel.addSnapshot (std::move (capture));
+    snapshot->colour = colour;
+    snapshot->opacity = 2;
+
+    const auto image = rig.view->renderSnapshotImage (*snapshot, 800, 534);
+    Pictures::writePng (image, "display", "spectrum-snapshot-export");
+
+    ASSERT_EQ (image.getFormat(), juce::Image::ARGB);
+    ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 800, 534));
+    const auto opacity = SnapshotOpacity::stepFor (2).opacity;
+
+    const auto trace = image.getPixelAt (400, 100);
+    EXPECT_NEAR (trace.getFloatAlpha(), 0.45f * opacity, 0.02f);
+    EXPECT_LE (channelDistance (trace, colour), 4); // unpremultiplied from a low alpha
+
+    const auto bar = image.getPixelAt (centreOf (*mapping.bandBar (10, 31)), 260);
+    EXPECT_NEAR (bar.getFloatAlpha(), 0.075f * opacity, 0.01f);
+
+    const auto strokeLine = image.getPixelAt (400, 400);
+    EXPECT_GT (strokeLine.getFloatAlpha(), 0.2f);
+    EXPECT_LE (channelDistance (strokeLine, strokeColour), 4);
+
+    EXPECT_EQ (image.getPixelAt (400, 450).getAlpha(), 0) << "the hidden stroke";
+    EXPECT_EQ (image.getPixelAt (400, 40).getAlpha(), 0) << "no background, grid or live trace";
+    EXPECT_EQ (image.getPixelAt (400, (int) mapping.yOfLevel (-20.0f)).getAlpha(), 0) << "the live trace";
+
+    // Before the first layout the plot has no size: a single transparent pixel.
+    for (const auto size : { juce::Point<int> (0, 0), juce::Point<int> (0, 200), juce::Point<int> (300, 0), juce::Point<int> (-5, 3) })
+    {
+        const auto empty = rig.view->renderSnapshotImage (*snapshot, size.x, size.y);
+        EXPECT_EQ (empty.getBounds(), juce::Rectangle<int> (0, 0, 1, 1));
+        EXPECT_EQ (empty.getPixelAt (0, 0).getAlpha(), 0);
+    }
+}

@@ -1,18 +1,29 @@
 // quelvisto-play: loads an installed Quelvisto bundle as a host does, plays a 1 kHz tone and a
 // 20 Hz to 20 kHz logarithmic sweep through it, checks that every output sample equals its input
 // sample bit for bit, and reports what the plug-in's analyzers publish, read through the
-// plug-in's analyzer probe across the VST3 boundary.
+// plug-in's analyzer probe across the VST3 boundary. With --screenshot it also opens the
+// plug-in's editor in a real window while the signals play on an audio thread, and writes what
+// the X server shows of that window, late in the tone, to a PNG file.
 //
 // Exit status: 0 when the audio passed unchanged and the analyzers published frames; 1 when an
 // output sample differed; 2 when no frame was published or the probe is missing; 3 when the
-// bundle could not be loaded; 64 for a bad command line.
+// bundle could not be loaded; 4 when the editor could not be shown or its screenshot written;
+// 64 for a bad command line.
 
 #include "Playback.h"
 #include "PluginHost.h"
 #include "ProbeAccess.h"
 #include "TestSignals.h"
 
+#if QUELVISTO_HOST_SHOWS_EDITOR
+#include "HostedEditor.h"
+#include "support/MessageLoop.h"
+#endif
+
+#include <atomic>
 #include <iostream>
+#include <limits>
+#include <thread>
 
 namespace
 {
@@ -26,20 +37,24 @@ constexpr double sweepEndHz = 20000.0;
 constexpr float sweepAmplitude = 0.5f;
 constexpr double reportIntervalSeconds = 0.5;
 constexpr int settleTimeoutMs = 3000;
+constexpr double screenshotAtToneFraction = 0.8; // late in the tone, when the display has settled on it
 
 struct Options
 {
     juce::File bundle = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Quelvisto.vst3");
     double toneSeconds = 3.0;
     double sweepSeconds = 10.0;
-    double speed = 4.0; // multiples of real time; 0 plays as fast as possible
+    double speed = 4.0;    // multiples of real time; 0 plays as fast as possible
+    juce::File screenshot; // none: no editor
 };
 
 void printUsage()
 {
-    std::cout << "usage: quelvisto-play [bundle.vst3] [--tone-seconds S] [--sweep-seconds S] [--speed X]\n"
+    std::cout << "usage: quelvisto-play [bundle.vst3] [--tone-seconds S] [--sweep-seconds S] [--speed X] [--screenshot FILE.png]\n"
                  "  bundle defaults to ~/.vst3/Quelvisto.vst3; speed is a multiple of real time\n"
-                 "  (default 4, 0 = as fast as possible: the analyzers may then drop samples)\n";
+                 "  (default 4, 0 = as fast as possible: the analyzers may then drop samples);\n"
+                 "  --screenshot opens the editor in a window on $DISPLAY and writes what the screen\n"
+                 "  shows of it to FILE.png\n";
 }
 
 bool parse (const juce::StringArray& args, Options& options)
@@ -64,6 +79,13 @@ bool parse (const juce::StringArray& args, Options& options)
 
             if (! takeNumber (target))
                 return false;
+        }
+        else if (arg == "--screenshot")
+        {
+            if (i + 1 >= args.size())
+                return false;
+
+            options.screenshot = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
         }
         else if (arg.startsWith ("-"))
         {
@@ -133,7 +155,8 @@ bool playPhase (const char* title,
                 juce::AudioPluginInstance& instance,
                 IAnalyzerProbe& probe,
                 double speed,
-                const std::function<double (int playedSamples)>& signalFrequencyAt)
+                const std::function<double (int playedSamples)>& signalFrequencyAt,
+                const std::function<void (int playedSamples)>& afterEachBlock = {})
 {
     std::cout << "\n"
               << title << ": " << juce::String (input.getNumSamples() / sampleRateHz, 1) << " s, "
@@ -144,6 +167,9 @@ bool playPhase (const char* title,
     auto nextReport = reportEvery;
 
     const auto output = Playback::playThrough (instance, input, blockSize, [&] (int played) {
+        if (afterEachBlock)
+            afterEachBlock (played);
+
         if (speed > 0.0)
         {
             const auto dueMs = startMs + 1000.0 * played / (sampleRateHz * speed);
@@ -165,6 +191,51 @@ bool playPhase (const char* title,
     const auto difference = Playback::describeDifference (input, output);
     std::cout << "  pass-through  " << (difference.isEmpty() ? juce::String ("bit-exact") : "DIFFERS at " + difference) << "\n";
     return difference.isEmpty();
+}
+// Opens the editor in a window, plays on an audio thread of its own while this (the message)
+// thread runs the editor, and writes the screenshot once it is due. False when the editor could
+// not be shown or the screenshot not written; the playing still finishes.
+bool showEditorWhile (juce::AudioPluginInstance& instance, const std::function<void()>& play, const std::atomic<bool>& screenshotDue, const juce::File& screenshot)
+{
+#if QUELVISTO_HOST_SHOWS_EDITOR
+    if (! ScreenGrab::canConnect())
+    {
+        std::cerr << "no X display to show the editor on (DISPLAY=" << juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}) << ")\n";
+        return false;
+    }
+
+    HostedEditor editor (instance);
+
+    if (! editor.isOpen())
+    {
+        std::cerr << "the plug-in's editor did not open in a window\n";
+        return false;
+    }
+
+    std::atomic<bool> played{ false };
+    std::thread audio ([&] {
+        play();
+        played = true;
+    });
+
+    MessageLoop::runUntil ([&] { return screenshotDue.load(); }, std::numeric_limits<int>::max());
+    const auto written = editor.writeScreenshot (screenshot);
+    MessageLoop::runUntil ([&] { return played.load(); }, std::numeric_limits<int>::max());
+    audio.join();
+
+    if (! written)
+    {
+        std::cerr << "cannot write " << screenshot.getFullPathName() << "\n";
+        return false;
+    }
+
+    std::cout << "\nscreenshot    " << screenshot.getFullPathName() << " (the editor, " << editor.getEditor().getWidth() << " x " << editor.getEditor().getHeight() << ", as the X server shows it)\n";
+    return true;
+#else
+    juce::ignoreUnused (instance, play, screenshotDue, screenshot);
+    std::cerr << "this build cannot show the editor (no X11)\n";
+    return false;
+#endif
 }
 } // namespace
 
@@ -225,25 +296,50 @@ int main (int argc, char** argv)
 
     const auto toneSamples = juce::roundToInt (options.toneSeconds * sampleRateHz);
     const auto sweepSamples = juce::roundToInt (options.sweepSeconds * sampleRateHz);
+    const auto screenshotAtSample = juce::roundToInt (screenshotAtToneFraction * toneSamples);
+    std::atomic<bool> screenshotDue{ false };
 
-    auto unchanged = playPhase ("1 kHz tone at -6 dBFS",
-                                TestSignals::sine (toneHz, toneAmplitude, sampleRateHz, toneSamples, channelCount),
-                                *instance,
-                                *probe,
-                                options.speed,
-                                [] (int) { return toneHz; });
-    waitForAnalyzers (*probe);
-    const auto tonePeak = describePeak (*probe, 0);
-    const auto toneFrames = probe->getFrameCount (0);
+    bool unchanged = false;
+    juce::String tonePeak;
+    decltype (probe->getFrameCount (0)) toneFrames = 0;
 
-    unchanged = playPhase ("20 Hz to 20 kHz logarithmic sweep at -6 dBFS",
-                           TestSignals::logSweep (sweepStartHz, sweepEndHz, sweepAmplitude, sampleRateHz, sweepSamples, channelCount),
-                           *instance,
-                           *probe,
-                           options.speed,
-                           [=] (int played) { return TestSignals::sweepFrequencyAt (sweepStartHz, sweepEndHz, played, sweepSamples); })
-                && unchanged;
-    waitForAnalyzers (*probe);
+    const auto playBoth = [&] {
+        unchanged = playPhase (
+            "1 kHz tone at -6 dBFS",
+            TestSignals::sine (toneHz, toneAmplitude, sampleRateHz, toneSamples, channelCount),
+            *instance,
+            *probe,
+            options.speed,
+            [] (int) { return toneHz; },
+            [&] (int played) {
+                if (played >= screenshotAtSample)
+                    screenshotDue = true;
+            });
+        screenshotDue = true;
+        waitForAnalyzers (*probe);
+        tonePeak = describePeak (*probe, 0);
+        toneFrames = probe->getFrameCount (0);
+
+        unchanged = playPhase ("20 Hz to 20 kHz logarithmic sweep at -6 dBFS",
+                               TestSignals::logSweep (sweepStartHz, sweepEndHz, sweepAmplitude, sampleRateHz, sweepSamples, channelCount),
+                               *instance,
+                               *probe,
+                               options.speed,
+                               [=] (int played) { return TestSignals::sweepFrequencyAt (sweepStartHz, sweepEndHz, played, sweepSamples); })
+                    && unchanged;
+        waitForAnalyzers (*probe);
+    };
+
+    if (options.screenshot == juce::File())
+    {
+        playBoth();
+    }
+    else if (! showEditorWhile (*instance, playBoth, screenshotDue, options.screenshot))
+    {
+        probe = nullptr;
+        instance->releaseResources();
+        return 4;
+    }
 
     const auto framesMain = probe->getFrameCount (0);
     const auto framesRight = probe->getFrameCount (1);

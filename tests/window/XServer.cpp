@@ -36,6 +36,23 @@ void fakeButton (int button, bool press)
     XTestFakeButtonEvent (controlDisplay, (unsigned int) button, press ? True : False, CurrentTime);
     XFlush (controlDisplay);
 }
+
+void fakeKey (const char* keysymName, bool press)
+{
+    if (controlDisplay == nullptr)
+        return;
+
+    const auto keycode = XKeysymToKeycode (controlDisplay, XStringToKeysym (keysymName));
+
+    if (keycode == 0)
+    {
+        std::fprintf (stderr, "no key for the keysym %s\n", keysymName);
+        return;
+    }
+
+    XTestFakeKeyEvent (controlDisplay, keycode, press ? True : False, CurrentTime);
+    XFlush (controlDisplay);
+}
 } // namespace
 
 namespace XServer
@@ -84,5 +101,15 @@ void pressButton (int button)
 void releaseButton (int button)
 {
     fakeButton (button, false);
+}
+
+void pressKey (const char* keysymName)
+{
+    fakeKey (keysymName, true);
+}
+
+void releaseKey (const char* keysymName)
+{
+    fakeKey (keysymName, false);
 }
 } // namespace XServer

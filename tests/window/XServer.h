@@ -22,4 +22,9 @@ bool hasPointerControl();
 void movePointer (int screenX, int screenY);
 void pressButton (int button); // 1 left, 4 wheel up, 5 wheel down
 void releaseButton (int button);
+
+// Keys by their X keysym names ("z", "Control_L", "Escape"), as the keyboard would press them:
+// they go to the window that has the input focus.
+void pressKey (const char* keysymName);
+void releaseKey (const char* keysymName);
 } // namespace XServer

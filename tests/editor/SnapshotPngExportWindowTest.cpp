@@ -1,0 +1,225 @@
+#include "display/SpectrumComponentTestRig.h"
+#include "editor/SnapshotPngExport.h"
+#include "window/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// The export's save dialog in a real window. Where the system offers no dialog of its own, JUCE
+// shows its own modal one; the tests find it and press its buttons with the real pointer, as a
+// user would. HOME points at a fresh folder, so that the dialog opens on a desktop folder of the
+// test's own.
+namespace
+{
+class ScopedDesktop
+{
+public:
+    ScopedDesktop()
+    {
+        if (const char* home = std::getenv ("HOME"))
+            previousHome = home;
+
+        home.getFile().getChildFile ("Desktop").createDirectory();
+        ::setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedDesktop()
+    {
+        // A dialog left open by a failed test must not outlive it.
+        while (auto* modal = juce::Component::getCurrentlyModalComponent())
+            modal->exitModalState (0);
+
+        TestWindow::settle (50);
+
+        if (previousHome.isNotEmpty())
+            ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+    }
+
+    juce::File desktop() const { return home.getFile().getChildFile ("Desktop"); }
+
+private:
+    juce::TemporaryFile home;
+    juce::String previousHome;
+};
+
+juce::FileChooserDialogBox* waitForDialog()
+{
+    juce::FileChooserDialogBox* dialog = nullptr;
+    TestWindow::waitFor ([&] {
+        dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+        return dialog != nullptr && dialog->isShowing();
+    });
+    TestWindow::settle (200); // mapped and laid out on the server too
+    return dialog;
+}
+
+template <typename ComponentType>
+ComponentType* findDescendant (juce::Component& parent, const std::function<bool (ComponentType&)>& matches = {})
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<ComponentType*> (child); typed != nullptr && (matches == nullptr || matches (*typed)))
+            return typed;
+
+        if (auto* found = findDescendant<ComponentType> (*child, matches))
+            return found;
+    }
+
+    return nullptr;
+}
+
+juce::Button* buttonLabelled (juce::Component& dialog, const juce::String& text)
+{
+    return findDescendant<juce::Button> (dialog, [&] (juce::Button& b) { return b.getButtonText() == text; });
+}
+
+// A press and release of the real pointer at the centre of a component on screen.
+void clickOnScreen (juce::Component& target)
+{
+    // From outside first, so the server reports the pointer entering the target.
+    const auto centre = target.getScreenBounds().getCentre();
+    XServer::movePointer (centre.x - 40, centre.y - 40);
+    TestWindow::settle (30);
+    XServer::movePointer (centre.x, centre.y);
+    TestWindow::settle (30);
+    XServer::pressButton (1);
+    TestWindow::settle (30);
+    XServer::releaseButton (1);
+    TestWindow::settle (30);
+}
+
+juce::MemoryBlock pngOf (const juce::Image& image)
+{
+    juce::MemoryOutputStream stream;
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+    return stream.getMemoryBlock();
+}
+
+juce::MemoryBlock contentOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data;
+}
+
+juce::Image picture()
+{
+    juce::Image image (juce::Image::ARGB, 64, 40, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colour (0x9900c9db));
+    g.fillEllipse (4.0f, 4.0f, 30.0f, 30.0f);
+    return image;
+}
+
+bool ownDialogInUse()
+{
+    return ! juce::FileChooser::isPlatformDialogAvailable();
+}
+} // namespace
+
+TEST (SnapshotPngExportWindow, SavesUnderTheTypedNameWithPngAdded)
+{
+    if (! ownDialogInUse())
+        GTEST_SKIP() << "a platform file dialog is installed; JUCE's own is not used";
+
+    ScopedDesktop scoped;
+    const auto image = picture();
+    SnapshotPngExport::launchSaveDialog (image);
+
+    auto* dialog = waitForDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Export Snapshot as PNG");
+    auto* browser = findDescendant<juce::FileBrowserComponent> (*dialog);
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getRoot(), scoped.desktop());
+    EXPECT_EQ (browser->getSelectedFile (0), scoped.desktop().getChildFile ("Quelvisto Snapshot.png"));
+
+    browser->setFileName ("my spectrum");
+    auto* save = buttonLabelled (*dialog, "Save");
+    ASSERT_NE (save, nullptr);
+    clickOnScreen (*save);
+
+    const auto written = scoped.desktop().getChildFile ("my spectrum.png");
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return contentOf (written) == pngOf (image); }));
+    EXPECT_FALSE (scoped.desktop().getChildFile ("my spectrum").exists());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST (SnapshotPngExportWindow, ReplacesAnExistingFileWithoutAQuestion)
+{
+    if (! ownDialogInUse())
+        GTEST_SKIP() << "a platform file dialog is installed; JUCE's own is not used";
+
+    ScopedDesktop scoped;
+    const auto existing = scoped.desktop().getChildFile ("Quelvisto Snapshot.png");
+    juce::MemoryBlock oldContent (1024 * 1024);
+    oldContent.fillWith (0x5a);
+    ASSERT_TRUE (existing.replaceWithData (oldContent.getData(), oldContent.getSize()));
+
+    const auto image = picture();
+    SnapshotPngExport::launchSaveDialog (image);
+    auto* dialog = waitForDialog();
+    ASSERT_NE (dialog, nullptr);
+    auto* save = buttonLabelled (*dialog, "Save");
+    ASSERT_NE (save, nullptr);
+    clickOnScreen (*save);
+
+    // No overwrite question comes up: the file is replaced at once and nothing stays modal.
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return contentOf (existing) == pngOf (image); }));
+    EXPECT_EQ (existing.getSize(), (juce::int64) pngOf (image).getSize());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST (SnapshotPngExportWindow, CancelWritesNothing)
+{
+    if (! ownDialogInUse())
+        GTEST_SKIP() << "a platform file dialog is installed; JUCE's own is not used";
+
+    ScopedDesktop scoped;
+    SnapshotPngExport::launchSaveDialog (picture());
+    auto* dialog = waitForDialog();
+    ASSERT_NE (dialog, nullptr);
+    auto* cancel = buttonLabelled (*dialog, "Cancel");
+    ASSERT_NE (cancel, nullptr);
+    clickOnScreen (*cancel);
+
+    EXPECT_TRUE (TestWindow::waitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    TestWindow::settle (100);
+    EXPECT_EQ (scoped.desktop().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+// The picture is rendered at the request: the view, its models and the snapshot may all be gone
+// when the user confirms (the editor closed meanwhile), and the file still holds the picture of
+// the plot as it was.
+TEST (SnapshotPngExportWindow, ConfirmingAfterTheViewIsGoneStillWritesThePicture)
+{
+    if (! ownDialogInUse())
+        GTEST_SKIP() << "a platform file dialog is installed; JUCE's own is not used";
+
+    ScopedDesktop scoped;
+    juce::MemoryBlock expected;
+
+    {
+        auto rig = std::make_unique<SpectrumComponentTestRig>();
+        SnapshotCapture capture;
+        capture.fftMagnitudes.assign (16385, -30.0f);
+        capture.sampleRate = 48000.0;
+        capture.fftSize = 32768;
+        auto* snapshot = rig->annotationModel.addSnapshot (std::move (capture));
+        expected = pngOf (rig->view->renderSnapshotImage (*snapshot, 800, 534));
+        SnapshotPngExport::exportSnapshot (*rig->view, *snapshot, { 64, 0, 800, 534 });
+    }
+
+    auto* dialog = waitForDialog();
+    ASSERT_NE (dialog, nullptr);
+    auto* save = buttonLabelled (*dialog, "Save");
+    ASSERT_NE (save, nullptr);
+    clickOnScreen (*save);
+
+    const auto written = scoped.desktop().getChildFile ("Quelvisto Snapshot.png");
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return contentOf (written) == expected; }));
+    const auto image = juce::ImageFileFormat::loadFrom (written);
+    EXPECT_EQ (image.getWidth(), 800);
+    EXPECT_EQ (image.getHeight(), 534);
+}

@@ -1,0 +1,79 @@
+#include "HostedEditor.h"
+
+#include "support/MessageLoop.h"
+
+HostedEditor::HostedEditor (juce::AudioPluginInstance& instance, juce::Point<int> screenPosition)
+    : editor (instance.createEditorIfNeeded())
+{
+    if (editor == nullptr)
+        return;
+
+    editor->setTopLeftPosition (screenPosition);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+
+    // The plug-in maps its own window once it has been attached and has painted.
+    MessageLoop::runUntil ([this] { return isOpen(); }, openTimeoutMs);
+    MessageLoop::runFor (200);
+}
+
+HostedEditor::~HostedEditor()
+{
+    if (editor == nullptr)
+        return;
+
+    editor->removeFromDesktop();
+    editor.reset(); // the hosting layer detaches the view (IPlugView::removed) here
+    MessageLoop::runFor (20);
+}
+
+bool HostedEditor::isOpen() const
+{
+    if (editor == nullptr || ! editor->isShowing() || editor->getPeer() == nullptr)
+        return false;
+
+    // JUCE's embedding window and, inside it, at least one mapped window of the plug-in's.
+    const auto windows = embeddedWindows();
+    return windows.size() >= 2;
+}
+
+void HostedEditor::setSize (int width, int height)
+{
+    editor->setSize (width, height);
+    MessageLoop::runFor (100);
+}
+
+juce::Image HostedEditor::screenshot() const
+{
+    const auto bounds = getScreenBounds();
+    const auto pixels = ScreenGrab::grab (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
+    juce::Image image (juce::Image::RGB, std::max (1, pixels.width), std::max (1, pixels.height), true);
+
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            image.setPixelAt (x, y, juce::Colour (pixels.argb[(size_t) (y * pixels.width + x)]));
+
+    return image;
+}
+
+std::vector<ScreenGrab::WindowInfo> HostedEditor::embeddedWindows() const
+{
+    std::vector<ScreenGrab::WindowInfo> mapped;
+
+    if (editor == nullptr || editor->getPeer() == nullptr)
+        return mapped;
+
+    for (const auto& window : ScreenGrab::descendantsOf ((unsigned long) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle()))
+        if (window.mapped)
+            mapped.push_back (window);
+
+    return mapped;
+}
+
+bool HostedEditor::writeScreenshot (const juce::File& file) const
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (screenshot(), stream);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// What the X server shows, read back from it, and the windows a plug-in placed inside the host's.
+// Kept apart from JUCE code because the X11 headers clash with JUCE names; each call opens a
+// connection of its own, so it never interleaves with the requests of either JUCE (the host's or
+// the plug-in's). Any thread.
+namespace ScreenGrab
+{
+// Whether the display that $DISPLAY names can be opened.
+bool canConnect();
+
+// The screen's pixels in a rectangle, as 0xffRRGGBB row by row (width x height values), clipped
+// to the screen; empty when nothing could be read.
+struct Pixels
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+};
+
+Pixels grab (int screenX, int screenY, int width, int height);
+
+// Every window below the given one, depth first, with its size and whether it is mapped.
+struct WindowInfo
+{
+    unsigned long id = 0;
+    int width = 0;
+    int height = 0;
+    bool mapped = false;
+};
+
+std::vector<WindowInfo> descendantsOf (unsigned long window);
+} // namespace ScreenGrab
