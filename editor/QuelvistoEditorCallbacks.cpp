@@ -1,5 +1,7 @@
 #include "editor/QuelvistoEditor.h"
 
+#include <utility>
+
 // The callbacks through which the views report user actions to the editor, and the editor
 // operations they share. Every closure holds only the editor. Edits of the document store one
 // undo state before the change and tell the document's listeners after it.
@@ -352,34 +354,33 @@ void QuelvistoEditor::notifyDocumentListeners()
 // The display options: stored with the project, but not parameters, so no undo; the host is told
 // only when a value really changed.
 
+template <typename Value>
+void QuelvistoEditor::storeDisplayOption (Value& option, Value value)
+{
+    if (std::exchange (option, value) != value)
+        storedStateChanged();
+}
+
 void QuelvistoEditor::setHold (bool shouldHold)
 {
     spectrum.setHold (shouldHold);
-
-    if (std::exchange (processor.holdFreeze, shouldHold) != shouldHold)
-        storedStateChanged();
+    storeDisplayOption (processor.holdFreeze, shouldHold);
 }
 
 void QuelvistoEditor::setFftColourIndex (int paletteIndex)
 {
     spectrum.setFftColourIndex (paletteIndex);
-
-    if (std::exchange (processor.sourceColours[(size_t) currentSignalSource()], paletteIndex) != paletteIndex)
-        storedStateChanged();
+    storeDisplayOption (processor.sourceColours[(size_t) currentSignalSource()], paletteIndex);
 }
 
 void QuelvistoEditor::setBandColourIndex (int paletteIndex)
 {
     spectrum.setBandColourIndex (paletteIndex);
-
-    if (std::exchange (processor.bandColourIndex, paletteIndex) != paletteIndex)
-        storedStateChanged();
+    storeDisplayOption (processor.bandColourIndex, paletteIndex);
 }
 
 void QuelvistoEditor::setDefaultDrawingMode (int mode)
 {
     layer.setDefaultDrawingMode (mode);
-
-    if (std::exchange (processor.defaultDrawingMode, mode) != mode)
-        storedStateChanged();
+    storeDisplayOption (processor.defaultDrawingMode, mode);
 }
