@@ -133,7 +133,12 @@ void AnalyzerToolbars::addSourceButton (Notch& notch, const juce::String& label,
     button->setGlyph (label);
     button->setClickingTogglesState (true);
     button->setRadioGroupId (sourceRadioGroup);
-    button->onClick = [this, source] { sourceClicked (source); };
+    // The radio group sends a click to the button it switches off, too: only the button
+    // switched on reports.
+    button->onClick = [this, button, source] {
+        if (button->getToggleState())
+            sourceClicked (source);
+    };
 
     for (auto& slot : sourceButtons)
     {

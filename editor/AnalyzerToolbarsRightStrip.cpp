@@ -55,8 +55,12 @@ void AnalyzerToolbars::buildRightToolbar()
         auto* button = addToggle (tools, name, mode == ToolMode::measure);
         button->setIcon (std::move (icon));
         button->setRadioGroupId (toolRadioGroup);
-        // Reported on every click, also on the tool already active.
-        button->onClick = [this, mode] { callIfSet (onToolChosen, mode); };
+        // Reported on every click, also on the tool already active, but not for the tool that
+        // the radio group switches off (it is sent a click as well).
+        button->onClick = [this, button, mode] {
+            if (button->getToggleState())
+                callIfSet (onToolChosen, mode);
+        };
         return button;
     };
 

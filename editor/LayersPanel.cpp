@@ -9,15 +9,8 @@ namespace
 constexpr int itemRowExtraPx = 14;
 constexpr int itemRowMinimumPx = 44;
 constexpr int timerHz = 10;
-constexpr float headerIconOpacity = 0.8f;
 
-juce::Font titleFont() { return juce::Font (juce::FontOptions (12.0f, juce::Font::bold)); }
 juce::Font sectionFont() { return juce::Font (juce::FontOptions (9.0f, juce::Font::bold)); }
-
-bool inHeaderIcon (juce::Point<int> p, int left)
-{
-    return left <= p.x && p.x < left + 12 && 16 <= p.y && p.y < 28;
-}
 } // namespace
 
 //==============================================================================
@@ -116,31 +109,22 @@ LayersPanel::Content::Zone LayersPanel::Content::zoneAt (float x, int width)
     return noZone;
 }
 
+juce::String LayersPanel::Content::maxReadout (float levelDb)
+{
+    return "max " + juce::String (levelDb, 2) + " dB";
+}
+
 void LayersPanel::Content::mouseMove (const juce::MouseEvent& e)
 {
     const auto row = rowAt (e.position.y);
     const auto zone = row >= 0 ? zoneAt (e.position.x, getWidth()) : noZone;
 
-    setMouseCursor (zone != noZone ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-
-    if (row != hoverRow || zone != hoverZone)
-    {
-        hoverRow = row;
-        hoverZone = zone;
-        repaint();
-    }
+    SidePanelRows::setHover (*this, hoverRow, hoverZone, row, zone);
 }
 
 void LayersPanel::Content::mouseExit (const juce::MouseEvent&)
 {
-    setMouseCursor (juce::MouseCursor::NormalCursor);
-
-    if (hoverRow != -1 || hoverZone != noZone)
-    {
-        hoverRow = -1;
-        hoverZone = noZone;
-        repaint();
-    }
+    SidePanelRows::setHover (*this, hoverRow, hoverZone, -1, noZone);
 }
 
 void LayersPanel::Content::mouseDown (const juce::MouseEvent& e)
@@ -171,17 +155,11 @@ void LayersPanel::Content::clickMeasurement (FrequencyMeasurement& measurement, 
 
     if (zone == eyeZone)
     {
-        model.pushUndoState();
-        measurement.visible = ! measurement.visible;
-        model.notifyListeners();
+        SidePanelRows::toggleWithUndo (model, measurement.visible);
     }
     else if (zone == deleteZone)
     {
-        model.pushUndoState();
-        model.removeMeasurement (id);
-
-        if (owner->onClearSelection)
-            owner->onClearSelection();
+        removeWithUndo ([&model, id] { model.removeMeasurement (id); });
     }
     else if (owner->onSelectMeasurement)
     {
@@ -196,17 +174,13 @@ void LayersPanel::Content::clickStroke (FreehandStroke& stroke, Zone zone, float
 
     if (zone == eyeZone)
     {
-        model.pushUndoState();
-        stroke.visible = ! stroke.visible;
-        model.notifyListeners();
+        SidePanelRows::toggleWithUndo (model, stroke.visible);
     }
     else if (x < (float) checkboxZoneRightPx)
     {
         // An edit like any other: the listeners hear of it, so the undo button's availability
         // follows at once.
-        model.pushUndoState();
-        stroke.completed = ! stroke.completed;
-        model.notifyListeners();
+        SidePanelRows::toggleWithUndo (model, stroke.completed);
 
         if (owner->onStrokeCompletedToggled)
             owner->onStrokeCompletedToggled();
@@ -215,16 +189,21 @@ void LayersPanel::Content::clickStroke (FreehandStroke& stroke, Zone zone, float
     }
     else if (zone == deleteZone)
     {
-        model.pushUndoState();
-        model.removeStroke (id);
-
-        if (owner->onClearSelection)
-            owner->onClearSelection();
+        removeWithUndo ([&model, id] { model.removeStroke (id); });
     }
     else if (owner->onSelectStroke)
     {
         owner->onSelectStroke (id);
     }
+}
+
+void LayersPanel::Content::removeWithUndo (const std::function<void()>& remove)
+{
+    owner->model.pushUndoState();
+    remove(); // tells the listeners, which rebuild the rows
+
+    if (owner->onClearSelection)
+        owner->onClearSelection();
 }
 
 void LayersPanel::Content::mouseDoubleClick (const juce::MouseEvent& e)
@@ -302,7 +281,7 @@ void LayersPanel::Content::paintItemRow (juce::Graphics& g, const Row& row, int 
         r.colour = m->colour;
 
         if (auto level = 0.0f; owner->levelAtFrequency && owner->levelAtFrequency (m->freq, level))
-            r.trailingText = "max " + juce::String (level, 2) + " dB";
+            r.trailingText = maxReadout (level);
     }
     else if (const auto* s = row.stroke)
     {
@@ -328,9 +307,7 @@ LayersPanel::LayersPanel (AnnotationModel& modelToShow)
     , content (*this)
 {
     refreshDrawables();
-    viewport.setViewedComponent (&content, false);
-    viewport.setScrollBarsShown (true, false);
-    viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, Theme::textWash());
+    SidePanelRows::showListIn (viewport, content);
     addAndMakeVisible (viewport);
     model.addListener (this);
 }
@@ -355,12 +332,12 @@ void LayersPanel::setLevelAtFrequency (std::function<bool (float, float&)> funct
 
 bool LayersPanel::isOverHeaderEye (juce::Point<int> position) const
 {
-    return inHeaderIcon (position, getWidth() - 24);
+    return SidePanelRows::isOverHeaderIcon (position, getWidth() - 24);
 }
 
 bool LayersPanel::isOverHeaderReset (juce::Point<int> position) const
 {
-    return levelAtFrequency && inHeaderIcon (position, getWidth() - 44);
+    return levelAtFrequency && SidePanelRows::isOverHeaderIcon (position, getWidth() - 44);
 }
 
 void LayersPanel::mouseMove (const juce::MouseEvent& e)
@@ -411,9 +388,7 @@ void LayersPanel::mouseDown (const juce::MouseEvent& e)
 
 void LayersPanel::resized()
 {
-    auto area = getLocalBounds();
-    area.removeFromTop (std::min (getHeight(), SidePanelRows::headerHeightPx));
-    viewport.setBounds (area);
+    SidePanelRows::placeViewport (viewport, getLocalBounds());
     content.rebuildRows();
 }
 
@@ -433,27 +408,17 @@ void LayersPanel::refreshDrawables()
 void LayersPanel::paintHeader (juce::Graphics& g)
 {
     refreshDrawables();
-    const auto width = getWidth();
-    const auto size = SidePanelRows::iconSize();
-
-    g.setFont (titleFont());
-    g.setColour (Theme::textBody());
-    g.drawText ("Layers", 8, 0, std::max (width - 16, 0), std::min (getHeight(), SidePanelRows::headerHeightPx), juce::Justification::centredLeft, false);
-
-    const auto& eye = model.layersVisible ? *eyeDrawable : *eyeSlashDrawable;
-    Icons::drawFitted (g, eye, { (float) (width - 24), 16.0f, size, size }, hoverEye ? 1.0f : headerIconOpacity);
+    SidePanelRows::paintHeaderFrame (g, "Layers", getWidth(), getHeight());
+    SidePanelRows::paintHeaderIcon (g, model.layersVisible ? *eyeDrawable : *eyeSlashDrawable, getWidth() - 24, hoverEye);
 
     if (levelAtFrequency)
-        Icons::drawFitted (g, *resetDrawable, { (float) (width - 44), 16.0f, size, size }, hoverReset ? 1.0f : headerIconOpacity);
-
-    g.setColour (Theme::hairline());
-    g.fillRect (0, SidePanelRows::headerHeightPx, width, 1);
+        SidePanelRows::paintHeaderIcon (g, *resetDrawable, getWidth() - 44, hoverReset);
 }
 
 void LayersPanel::themeChanged()
 {
     repaint();
-    viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, Theme::textWash());
+    SidePanelRows::themeScrollBar (viewport);
     content.repaint();
     repaint();
 }

@@ -76,6 +76,8 @@ public:
         int rowAt (float y) const;
         // The button under x in an item row of a list width wide.
         static Zone zoneAt (float x, int width);
+        // The held maximum after a measurement's first line: "max -12.34 dB".
+        static juce::String maxReadout (float levelDb);
 
         const juce::Array<Row>& getRows() const noexcept { return rows; }
         int getHoverRow() const noexcept { return hoverRow; }
@@ -96,6 +98,7 @@ public:
         void paintItemRow (juce::Graphics& g, const Row& row, int index);
         void clickMeasurement (FrequencyMeasurement& measurement, Zone zone);
         void clickStroke (FreehandStroke& stroke, Zone zone, float x);
+        void removeWithUndo (const std::function<void()>& remove);
 
         LayersPanel* owner;
         juce::Array<Row> rows;

@@ -81,7 +81,7 @@ private:
 
     template <typename Item>
     void openFor (TargetKind kind, Item* item, juce::Point<int> click, juce::Rectangle<int> area);
-    bool isShowing (TargetKind kind, const juce::Uuid& id) const;
+    bool showsTarget (TargetKind kind, const juce::Uuid& id) const;
     // The target's note in the model, or null when it no longer exists.
     juce::String* findTargetNote() const;
     // Hides the popover without callbacks when its item no longer exists.

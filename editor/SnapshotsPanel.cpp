@@ -12,10 +12,7 @@ constexpr int subRowExtraPx = 6;
 constexpr int subRowMinimumPx = 22;
 constexpr int subRowReservePx = 22;
 constexpr float subRowTextAlpha = 0.7f;
-constexpr float headerIconOpacity = 0.8f;
 constexpr float groupCornerPx = 6.0f;
-
-juce::Font titleFont() { return juce::Font (juce::FontOptions (12.0f, juce::Font::bold)); }
 
 // Space, middle dot, space.
 const juce::String& separator()
@@ -242,26 +239,12 @@ void SnapshotsPanel::Content::mouseMove (const juce::MouseEvent& e)
     const auto row = rowAt (e.position.y);
     const auto zone = zoneInRow (row, e.position.x);
 
-    setMouseCursor (zone != noZone ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-
-    if (row != hoverRow || zone != hoverZone)
-    {
-        hoverRow = row;
-        hoverZone = zone;
-        repaint();
-    }
+    SidePanelRows::setHover (*this, hoverRow, hoverZone, row, zone);
 }
 
 void SnapshotsPanel::Content::mouseExit (const juce::MouseEvent&)
 {
-    setMouseCursor (juce::MouseCursor::NormalCursor);
-
-    if (hoverRow != -1 || hoverZone != noZone)
-    {
-        hoverRow = -1;
-        hoverZone = noZone;
-        repaint();
-    }
+    SidePanelRows::setHover (*this, hoverRow, hoverZone, -1, noZone);
 }
 
 void SnapshotsPanel::Content::mouseDown (const juce::MouseEvent& e)
@@ -321,9 +304,7 @@ void SnapshotsPanel::Content::clickHeaderRow (AnnotationSnapshot* snapshot, Zone
     }
     else if (zone == eyeZone)
     {
-        model.pushUndoState();
-        snapshot->visible = ! snapshot->visible;
-        model.notifyListeners();
+        SidePanelRows::toggleWithUndo (model, snapshot->visible);
     }
     else if (owner->onSelectSnapshot)
     {
@@ -339,9 +320,7 @@ void SnapshotsPanel::Content::toggleSubRow (AnnotationSnapshot& snapshot, const 
     if (flag == nullptr)
         return;
 
-    owner->model.pushUndoState();
-    *flag = ! *flag;
-    owner->model.notifyListeners();
+    SidePanelRows::toggleWithUndo (owner->model, *flag);
 }
 
 void SnapshotsPanel::Content::mouseDoubleClick (const juce::MouseEvent& e)
@@ -467,9 +446,7 @@ SnapshotsPanel::SnapshotsPanel (AnnotationModel& modelToShow)
     , content (*this)
 {
     refreshDrawables();
-    viewport.setViewedComponent (&content, false);
-    viewport.setScrollBarsShown (true, false);
-    viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, Theme::textWash());
+    SidePanelRows::showListIn (viewport, content);
     addAndMakeVisible (viewport);
     model.addListener (this);
 }
@@ -479,10 +456,9 @@ SnapshotsPanel::~SnapshotsPanel()
     model.removeListener (this);
 }
 
-bool SnapshotsPanel::isOverHeaderEye (juce::Point<int> p) const
+bool SnapshotsPanel::isOverHeaderEye (juce::Point<int> position) const
 {
-    const auto left = getWidth() - 24;
-    return left <= p.x && p.x < left + 12 && 16 <= p.y && p.y < 28;
+    return SidePanelRows::isOverHeaderIcon (position, getWidth() - 24);
 }
 
 void SnapshotsPanel::mouseMove (const juce::MouseEvent& e)
@@ -520,9 +496,7 @@ void SnapshotsPanel::mouseDown (const juce::MouseEvent& e)
 
 void SnapshotsPanel::resized()
 {
-    auto area = getLocalBounds();
-    area.removeFromTop (std::min (getHeight(), SidePanelRows::headerHeightPx));
-    viewport.setBounds (area);
+    SidePanelRows::placeViewport (viewport, getLocalBounds());
     content.rebuildRows();
 }
 
@@ -541,24 +515,14 @@ void SnapshotsPanel::refreshDrawables()
 void SnapshotsPanel::paintHeader (juce::Graphics& g)
 {
     refreshDrawables();
-    const auto width = getWidth();
-    const auto size = SidePanelRows::iconSize();
-
-    g.setFont (titleFont());
-    g.setColour (Theme::textBody());
-    g.drawText ("Snapshots", 8, 0, std::max (width - 16, 0), std::min (getHeight(), SidePanelRows::headerHeightPx), juce::Justification::centredLeft, false);
-
-    const auto& eye = model.snapshotsVisible ? *eyeDrawable : *eyeSlashDrawable;
-    Icons::drawFitted (g, eye, { (float) (width - 24), 16.0f, size, size }, hoverEye ? 1.0f : headerIconOpacity);
-
-    g.setColour (Theme::hairline());
-    g.fillRect (0, SidePanelRows::headerHeightPx, width, 1);
+    SidePanelRows::paintHeaderFrame (g, "Snapshots", getWidth(), getHeight());
+    SidePanelRows::paintHeaderIcon (g, model.snapshotsVisible ? *eyeDrawable : *eyeSlashDrawable, getWidth() - 24, hoverEye);
 }
 
 void SnapshotsPanel::themeChanged()
 {
     repaint();
-    viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, Theme::textWash());
+    SidePanelRows::themeScrollBar (viewport);
     content.repaint();
     repaint();
 }

@@ -57,6 +57,13 @@ struct ToolbarsWindow
 
     void wheelNotch (const juce::String& name, bool up) { window.wheelNotch (centreOf (name), up); }
 
+    // Until the wheel has turned to an option chosen from outside.
+    void waitForWheel (const juce::String& name)
+    {
+        auto& wheel = rig.wheel (name).getWheel();
+        ASSERT_TRUE (TestWindow::waitFor ([&] { return ! wheel.isTurnRunning(); }));
+    }
+
     // The log without the tips hidden by leaving a tool on the way.
     Log takeActions()
     {
@@ -98,7 +105,7 @@ TEST (AnalyzerToolbarsWindow, ClicksReportThroughTheirCallbacks)
         { "Left", { "source 0" } },
         { "Mid (M)", { "source 2" } },
         { "Stereo", { "source 4" } },
-        { "Layers", { "layers on" } },
+        { "Layers", { "layers on", "snapshots off" } }, // also when Snapshots was off
         { "Snapshots", { "snapshots on", "layers off" } },
         { "Layers", { "layers on", "snapshots off" } },
         { "Layers", { "layers off" } },
@@ -216,6 +223,7 @@ TEST (AnalyzerToolbarsWindow, SelectionOptionGesturesOpenOneEditEach)
 
     const auto stroke = AnalyzerToolbarsRig::stroke (AnnotationModel::paletteColour (3), 4, 0);
     t.showStrokeOptions (&stroke);
+    w.waitForWheel ("Stroke colour"); // a drag starts from the wheel's angle of the moment
 
     // Three colours in one drag: one edit, then each value.
     w.drag ("Stroke colour", { 10.0f, 20.0f, 30.0f });
@@ -242,6 +250,7 @@ TEST (AnalyzerToolbarsWindow, SelectionOptionGesturesOpenOneEditEach)
 
     const auto snapshot = AnalyzerToolbarsRig::snapshot (AnnotationModel::paletteColour (8), 2);
     t.showSnapshotOptions (snapshot.get());
+    w.waitForWheel ("Snapshot colour");
     w.wheelNotch ("Snapshot opacity", false); // the wheel runs 5% up to 100%
     w.drag ("Snapshot colour", { -10.0f });
     EXPECT_EQ (w.takeActions(), (Log{ "beginEdit", "snapshotOpacity 1", "beginEdit", "snapshotColour 7" }));
@@ -451,4 +460,38 @@ TEST (AnalyzerToolbarsWindow, PressesCloseTheOtherWheels)
     w.click ("Points");
     t.hideSelectionOptions();
     EXPECT_FALSE (w.rig.wheel ("Points").shouldShow());
+}
+
+TEST (AnalyzerToolbarsWindow, BandsTakesNoGestureWhileTheBarsAreHidden)
+{
+    ToolbarsWindow w;
+    w.click ("RTA");
+    ASSERT_FALSE (w.rig.button ("Bands").isEnabled());
+
+    w.drag ("Bands", { 5.0f, 20.0f, 40.0f });
+    w.wheelNotch ("Bands", false);
+    w.click ("Bands");
+    EXPECT_TRUE (w.takeActions().empty()) << "no band resolution reaches the host";
+    EXPECT_EQ (w.rig.wheel ("Bands").getSelectedId(), 1);
+    EXPECT_FALSE (w.rig.wheel ("Bands").shouldShow());
+
+    w.click ("RTA");
+    w.wheelNotch ("Bands", false);
+    EXPECT_EQ (w.takeActions(), (Log{ "bandResolution 2" }));
+}
+
+TEST (AnalyzerToolbarsWindow, AppearanceWheelAppliesAndReportsTheMode)
+{
+    ToolbarsWindow w;
+    ScopedThemeArrangement::arrange (Theme::ThemeMode::light);
+    w.rig.toolbars.getThemeSelect().themeChanged(); // follows the mode arranged
+    w.click ("Window");
+    ASSERT_TRUE (w.rig.wheel ("Window").isPinned());
+
+    w.wheelNotch ("Appearance", false);
+    EXPECT_EQ (Theme::getThemeMode(), Theme::ThemeMode::dark);
+    EXPECT_FALSE (w.rig.wheel ("Window").isPinned()) << "turning the Appearance wheel closes the others";
+    w.wheelNotch ("Appearance", true);
+    EXPECT_EQ (Theme::getThemeMode(), Theme::ThemeMode::light);
+    EXPECT_EQ (w.takeActions(), (Log{ "themeMode 1", "themeMode 0" }));
 }

@@ -1,0 +1,398 @@
+#include "window/TestWindow.h"
+
+#include "editor/EditorTestRig.h"
+#include "support/Pictures.h"
+#include "theme/ThemeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// The editor in a real window: the pointer goes through the X server, so JUCE's hit-testing
+// decides which part hears a click, and the side-panel slide runs on the display refresh.
+namespace
+{
+struct EditorWindow
+{
+    EditorWindow()
+        : window (*rig.editor)
+    {
+        TestWindow::waitFor ([this] { return ! rig.editor->isResizePauseRunning(); });
+    }
+
+    QuelvistoEditor& editor() { return *rig.editor; }
+
+    juce::Point<float> centreOf (juce::Component& part)
+    {
+        return editor().getLocalArea (&part, part.getLocalBounds()).toFloat().getCentre();
+    }
+
+    LedToolButton& button (const char* name)
+    {
+        auto* b = editor().getToolbars().getButton (name);
+        jassert (b != nullptr);
+        return *b;
+    }
+
+    void click (const char* buttonName) { window.click (centreOf (button (buttonName))); }
+
+    // Press and release in one go: a button in the right strip moves while a panel slides.
+    void quickClick (const char* buttonName)
+    {
+        const auto screen = editor().localPointToGlobal (centreOf (button (buttonName))).roundToInt();
+        XServer::movePointer (screen.x, screen.y);
+        XServer::pressButton (1);
+        XServer::releaseButton (1);
+        TestWindow::settle (30);
+    }
+
+    // A point of the plot, in the editor's coordinates, by fractions of its width and height.
+    juce::Point<float> plotPoint (float x, float y) const
+    {
+        const auto plot = rig.editor->getPlotBounds().toFloat();
+        return { plot.getX() + x * plot.getWidth(), plot.getY() + y * plot.getHeight() };
+    }
+
+    void waitForSlideToEnd()
+    {
+        TestWindow::waitFor ([this] { return ! editor().isSlideRunning(); }, 2000);
+        TestWindow::settle (30);
+    }
+
+    EditorRig rig;
+    TestWindow window;
+};
+
+struct SlideSample
+{
+    double elapsedMs;
+    float progress;
+    juce::Rectangle<int> panel;
+    juce::Rectangle<int> toolbars;
+    bool panelVisible;
+};
+
+// Samples the slide on every message until it ends.
+std::vector<SlideSample> followSlide (QuelvistoEditor& editor, juce::Component& panel, double startMs)
+{
+    std::vector<SlideSample> samples;
+    TestWindow::waitFor ([&] {
+        samples.push_back ({ juce::Time::getMillisecondCounterHiRes() - startMs, editor.getSlideProgress(), panel.getBounds(), editor.getToolbars().getBounds(), panel.isVisible() });
+        return ! editor.isSlideRunning();
+    },
+                         2000);
+    return samples;
+}
+} // namespace
+
+TEST (QuelvistoEditorWindow, SidePanelsSlideInOverTheirEasedCurveAndSwitchAtOnce)
+{
+    EditorWindow w;
+    auto& e = w.editor();
+    const auto width = e.getWidth();
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    w.click ("Layers");
+    ASSERT_TRUE (e.isSlideRunning());
+    EXPECT_EQ (e.getCurrentSidePanel(), &e.getLayersPanel());
+    const auto samples = followSlide (e, e.getLayersPanel(), start);
+
+    // The panel is 250 px wide throughout, its left edge at W - round (progress x 250), and the
+    // toolbars end where it begins; the progress only grows, quickly at first.
+    auto previous = 0.0f;
+    bool sawMidSlide = false;
+
+    for (const auto& s : samples)
+    {
+        EXPECT_GE (s.progress, previous);
+        previous = s.progress;
+
+        if (s.progress <= 0.0f || s.progress >= 1.0f || ! s.panelVisible)
+            continue;
+
+        sawMidSlide = true;
+        EXPECT_EQ (s.panel.getWidth(), 250);
+        EXPECT_EQ (s.panel.getX(), width - juce::roundToInt (s.progress * 250.0f));
+        EXPECT_EQ (s.toolbars.getRight(), s.panel.getX());
+
+        if (s.elapsedMs < 100.0)
+        {
+            EXPECT_LT (s.progress, 0.999f);
+        }
+    }
+
+    EXPECT_TRUE (sawMidSlide) << samples.size() << " samples";
+    EXPECT_GE (samples.back().elapsedMs, 230.0);
+    EXPECT_LE (samples.back().elapsedMs, 800.0);
+    EXPECT_FLOAT_EQ (e.getSlideProgress(), 1.0f);
+    EXPECT_EQ (e.getLayersPanel().getBounds(), juce::Rectangle<int> (width - 250, 0, 250, e.getHeight()));
+    EXPECT_TRUE (e.getLayersPanel().isVisible());
+    EXPECT_EQ (e.getPlotBounds().getWidth(), width - 250 - 100);
+
+    // Snapshots while Layers is open: at once, no slide.
+    w.click ("Snapshots");
+    EXPECT_FALSE (e.isSlideRunning());
+    EXPECT_EQ (e.getCurrentSidePanel(), &e.getSnapshotsPanel());
+    EXPECT_TRUE (e.getSnapshotsPanel().isVisible());
+    EXPECT_FALSE (e.getLayersPanel().isVisible());
+    EXPECT_FLOAT_EQ (e.getSlideProgress(), 1.0f);
+
+    // Closing slides it out and leaves both hidden.
+    w.click ("Snapshots");
+    EXPECT_TRUE (e.isSlideRunning());
+    EXPECT_EQ (e.getCurrentSidePanel(), &e.getSnapshotsPanel()) << "current while it slides out";
+    w.waitForSlideToEnd();
+    EXPECT_EQ (e.getCurrentSidePanel(), nullptr);
+    EXPECT_FLOAT_EQ (e.getSlideProgress(), 0.0f);
+    EXPECT_FALSE (e.getSnapshotsPanel().isVisible());
+    EXPECT_FALSE (e.getLayersPanel().isVisible());
+    EXPECT_EQ (e.getPlotBounds().getWidth(), width - 100);
+}
+
+TEST (QuelvistoEditorWindow, ToggledBackMidSlideTheSlideRestartsFromWhereItWas)
+{
+    EditorWindow w;
+    auto& e = w.editor();
+    w.click ("Layers");
+    w.waitForSlideToEnd();
+
+    w.click ("Layers"); // closing
+    // Late in the slide, where the button moves slowly enough to be hit.
+    TestWindow::waitFor ([&] { return e.getSlideProgress() < 0.3f; }, 1000);
+    const auto turnedAt = e.getSlideProgress();
+    ASSERT_GT (turnedAt, 0.0f);
+    ASSERT_LT (turnedAt, 1.0f);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    w.quickClick ("Layers"); // open again
+    const auto samples = followSlide (e, e.getLayersPanel(), start);
+
+    // The discarded closing never completes: the panel never drops out on the way (it hides only
+    // while its reach rounds to no pixel at all).
+    for (const auto& s : samples)
+    {
+        EXPECT_GT (s.progress, 0.0f);
+        EXPECT_EQ (s.panelVisible, juce::roundToInt (s.progress * 250.0f) > 0);
+    }
+
+    EXPECT_GE (samples.back().elapsedMs, 230.0) << "a full slide from the turning point";
+    EXPECT_FLOAT_EQ (e.getSlideProgress(), 1.0f);
+    EXPECT_EQ (e.getCurrentSidePanel(), &e.getLayersPanel());
+
+    // Closing the editor mid-slide drops the slide with it.
+    w.click ("Layers");
+    TestWindow::settle (40);
+    EXPECT_TRUE (e.isSlideRunning());
+}
+
+// Each row is a user action with real pointer events; the check looks at the models, the
+// processor's parameters and options, and the display; edits push exactly one undo state.
+TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
+{
+    EditorWindow w;
+    auto& e = w.editor();
+    auto& p = w.rig.processor;
+    auto& model = w.rig.model();
+    w.rig.settleDisplay (-30.0f, 4);
+
+    struct Row
+    {
+        const char* name;
+        std::function<void()> act;
+        std::function<void()> check;
+        int undoStates; // pushed by the action
+    };
+
+    const Row rows[] = {
+        { "a measure click on the plot", [&] { w.window.click (w.plotPoint (0.5f, 0.4f)); }, [&] {
+              ASSERT_EQ (model.measurements.size(), 1);
+              EXPECT_EQ (e.getLayer().getSelectedMeasurement(), model.measurements[0]->id);
+              EXPECT_EQ (w.button ("Layers").getBadgeText(), "1");
+              EXPECT_TRUE (w.button ("Meter colour").isVisible());
+              EXPECT_TRUE (e.getToolOptionsBar().getUndoButton().isEnabled()); }, 1 },
+        { "a press on the frequency axis clears the selection", [&] {
+             // Away from the meter's bubble, which covers the axis at its frequency.
+             const auto axis = e.getFrequencySelector().getBounds().toFloat();
+             w.window.click ({ axis.getX() + axis.getWidth() * 0.15f, axis.getCentreY() }); }, [&] {
+              EXPECT_TRUE (e.getLayer().getSelectedMeasurement().isNull());
+              EXPECT_FALSE (w.button ("Meter colour").isVisible()); }, 0 },
+        { "the Pencil tool", [&] { w.click ("Pencil"); }, [&] {
+              EXPECT_EQ (e.getLayer().getToolMode(), ToolMode::pencil);
+              EXPECT_EQ (e.getToolOptionsBar().getWidth(), 97); }, 0 },
+        { "a pencil stroke", [&] {
+             w.window.press (w.plotPoint (0.2f, 0.6f));
+             for (auto x = 0.25f; x < 0.6f; x += 0.05f)
+                 w.window.move (w.plotPoint (x, 0.6f - x * 0.2f));
+             w.window.release (w.plotPoint (0.6f, 0.5f)); }, [&] {
+              ASSERT_EQ (model.strokes.size(), 1);
+              EXPECT_EQ (e.getLayer().getSelectedStroke(), model.strokes[0]->id);
+              EXPECT_EQ (w.button ("Layers").getBadgeText(), "2"); }, 1 },
+        { "Snap", [&] { w.click ("Snap"); }, [&] {
+              ASSERT_EQ (model.snapshots.size(), 1);
+              EXPECT_EQ (model.snapshots[0]->bandCount, 31);
+              EXPECT_EQ (model.snapshots[0]->measurements.size(), 1u);
+              EXPECT_EQ (model.snapshots[0]->strokes.size(), 1u);
+              EXPECT_EQ (e.getLayer().getSelectedSnapshot(), model.snapshots[0]->id);
+              EXPECT_EQ (w.button ("Snapshots").getBadgeText(), "1"); }, 1 },
+        { "Delete removes the snapshot", [&] { w.click ("Delete"); }, [&] {
+              EXPECT_EQ (model.snapshots.size(), 0);
+              EXPECT_FALSE (e.getNotePopover().isVisible());
+              EXPECT_TRUE (e.getLayer().getSelectedSnapshot().isNull()); }, 1 },
+        { "the Select tool", [&] { w.click ("Select"); }, [&] {
+              EXPECT_EQ (e.getLayer().getToolMode(), ToolMode::select);
+              EXPECT_EQ (e.getToolOptionsBar().getWidth(), 64); }, 0 },
+        { "Hold", [&] { w.click ("Hold"); }, [&] {
+              EXPECT_TRUE (p.holdFreeze);
+              EXPECT_TRUE (e.getSpectrum().isHeld()); }, 0 },
+        { "FFT", [&] { w.click ("FFT"); }, [&] { EXPECT_TRUE (p.displayMode.fftVisible); }, 0 },
+        { "the Left source", [&] { w.click ("Left"); }, [&] {
+              EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::left);
+              EXPECT_TRUE (w.button ("Left").getToggleState()); }, 0 },
+        { "Reference Curve", [&] { w.click ("Reference Curve"); }, [&] { EXPECT_TRUE (e.getSpectrum().isReferenceCurveVisible()); }, 0 },
+        { "Monitoring off", [&] { w.click ("Monitoring"); TestWindow::settle (50); }, [&] {
+              EXPECT_FALSE (p.isMonitoring());
+              EXPECT_FALSE (w.button ("Monitoring").getToggleState()); }, 0 },
+        { "a wheel notch over Band colour", [&] { w.window.wheelNotch (w.centreOf (w.button ("Band colour")), false); TestWindow::settle (50); }, [&] {
+              EXPECT_NE (p.bandColourIndex, 1);
+              EXPECT_EQ (e.getToolbars().getBandColourIndex(), p.bandColourIndex); }, 0 },
+        { "Undo brings the deleted snapshot back", [&] { w.window.click (w.centreOf (e.getToolOptionsBar().getUndoButton())); }, [&] {
+              EXPECT_EQ (model.snapshots.size(), 1);
+              EXPECT_EQ (model.strokes.size(), 1);
+              EXPECT_TRUE (e.getToolOptionsBar().getRedoButton().isEnabled()); }, 0 },
+        { "Redo deletes it again", [&] { w.window.click (w.centreOf (e.getToolOptionsBar().getRedoButton())); }, [&] { EXPECT_EQ (model.snapshots.size(), 0); }, 0 },
+        { "a double click on the meter's bubble opens its note", [&] {
+             const auto bubble = e.getBubbles().getBubbles()[0].bounds.getCentre() + e.getBubbles().getPosition().toFloat();
+             w.window.click (bubble);
+             w.window.click (bubble); }, [&] {
+              EXPECT_TRUE (e.getNotePopover().isShowingMeasurement (model.measurements[0]->id));
+              EXPECT_TRUE (w.button ("Note").isLit()); }, 0 },
+        { "Note again: the click elsewhere closes the note first", [&] { w.click ("Note"); TestWindow::settle (60); }, [&] { EXPECT_FALSE (e.getNotePopover().isVisible()); }, 0 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto before = model.getNumUndoStates();
+        row.act();
+
+        if (row.undoStates > 0)
+        {
+            EXPECT_EQ (model.getNumUndoStates() - before, row.undoStates);
+        }
+
+        row.check();
+    }
+
+    EXPECT_GT (w.rig.host.dirtyNotices, 0);
+}
+
+TEST (QuelvistoEditorWindow, PanelsAnswerClicksOnTheirRowsAndEyes)
+{
+    EditorWindow w;
+    auto& e = w.editor();
+    auto& model = w.rig.model();
+    w.rig.addMeasurement (440.0f);
+    e.takeSnapshot();
+    e.getLayer().clearSelection();
+
+    w.click ("Layers");
+    w.waitForSlideToEnd();
+    auto& layers = e.getLayersPanel();
+
+    // The header eye hides every layer, with one undo step.
+    juce::Point<int> eye;
+    for (int x = 0; x < layers.getWidth() && eye.isOrigin(); ++x)
+        for (int y = 0; y < 44 && eye.isOrigin(); ++y)
+            if (layers.isOverHeaderEye ({ x, y }))
+                eye = { x, y };
+
+    ASSERT_FALSE (eye.isOrigin());
+    const auto undoStates = model.getNumUndoStates();
+    w.window.click (e.getLocalPoint (&layers, eye.toFloat() + juce::Point<float> (1.0f, 1.0f)));
+    EXPECT_FALSE (model.layersVisible);
+    EXPECT_EQ (model.getNumUndoStates(), undoStates + 1);
+
+    // A click on the meter's row selects it.
+    const auto& rows = layers.getContent().getRows();
+    ASSERT_EQ (rows.size(), 2);
+    const auto rowCentre = juce::Point<float> (100.0f, (float) rows[1].y + (float) rows[1].height * 0.5f);
+    w.window.click (e.getLocalPoint (&layers.getContent(), rowCentre));
+    EXPECT_EQ (e.getLayer().getSelectedMeasurement(), model.measurements[0]->id);
+
+    // In the Snapshots panel a double click on the header row opens the note at the plot's centre.
+    w.click ("Snapshots");
+    auto& snapshots = e.getSnapshotsPanel();
+    TestWindow::settle (40);
+    ASSERT_TRUE (snapshots.isVisible());
+    const auto& header = snapshots.getContent().getRows()[0];
+    const auto headerPoint = e.getLocalPoint (&snapshots.getContent(), juce::Point<float> (60.0f, (float) header.y + 12.0f));
+    w.window.click (headerPoint);
+    EXPECT_EQ (e.getLayer().getSelectedSnapshot(), model.snapshots[0]->id);
+    w.window.click (headerPoint);
+    TestWindow::settle (60);
+    EXPECT_TRUE (e.getNotePopover().isShowingSnapshot (model.snapshots[0]->id));
+    EXPECT_EQ (e.getNotePopover().getBounds(), NotePopover::boundsFor (e.getPlotBounds().getCentre(), e.getLayer().getBounds()));
+}
+
+// The whole editor as the window shows it, with annotations and each side panel, in both themes.
+TEST (QuelvistoEditorWindow, PicturesOfTheWholeEditorInBothThemes)
+{
+    ScopedThemeArrangement theme;
+
+    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
+    {
+        const juce::String themeName = mode == Theme::ThemeMode::dark ? "dark" : "light";
+        Theme::setThemeMode (mode);
+
+        EditorWindow w;
+        auto& e = w.editor();
+        auto& p = w.rig.processor;
+        p.displayMode.fftVisible = true;
+        p.displayMode.notifyListeners();
+
+        // A spectrum with a slope and a bump, so trace, bars and envelopes show.
+        std::vector<float> levels ((size_t) EditorRig::order13Bins);
+        for (size_t k = 0; k < levels.size(); ++k)
+        {
+            const auto hz = (float) k * (float) EditorRig::sampleRateHz / (float) EditorRig::order13FftSize;
+            levels[k] = -30.0f - 6.0f * std::log2 (juce::jmax (20.0f, hz) / 100.0f) + 12.0f * std::exp (-std::pow (std::log2 (juce::jmax (1.0f, hz) / 2500.0f), 2.0f) * 4.0f);
+        }
+
+        const auto settleOn = [&] (const std::vector<float>& frame) {
+            for (int i = 0; i < 40; ++i)
+            {
+                SpectrumAnalyzerTestAccess::publishFrame (p.mainAnalyzer, frame, EditorRig::order13FftSize);
+                SpectrumAnalyzerTestAccess::publishFrame (p.rightAnalyzer, frame, EditorRig::order13FftSize);
+                e.getSpectrum().timerCallback();
+            }
+        };
+        settleOn (levels);
+
+        w.window.click (w.plotPoint (0.55f, 0.3f));
+        e.getLayer().getSelectedMeasurement();
+        p.annotationModel.measurements[0]->note = "Vocal presence";
+        w.click ("Pencil");
+        w.window.press (w.plotPoint (0.15f, 0.55f));
+        for (auto x = 0.2f; x < 0.45f; x += 0.05f)
+            w.window.move (w.plotPoint (x, 0.55f - (x - 0.15f) * 0.6f));
+        w.window.release (w.plotPoint (0.45f, 0.4f));
+        w.click ("Snap");
+        p.annotationModel.snapshots[0]->colour = AnnotationModel::paletteColour (2);
+        p.annotationModel.notifyListeners();
+
+        // The live spectrum moves on, so the frozen one stands apart from it.
+        for (auto& level : levels)
+            level -= 14.0f;
+        settleOn (levels);
+
+        for (const auto* panel : { "Layers", "Snapshots" })
+        {
+            w.click (panel);
+            w.waitForSlideToEnd();
+            TestWindow::settle (200); // the resize pause and the repaints
+            Pictures::writePng (e.createComponentSnapshot (e.getLocalBounds()), "editor", "editor-" + themeName + "-" + juce::String (panel).toLowerCase());
+        }
+
+        EXPECT_TRUE (e.getSnapshotsPanel().isVisible());
+    }
+}
