@@ -101,16 +101,29 @@ struct EditorRig
     std::unique_ptr<QuelvistoEditor> editor;
 };
 
-void editorFrame (benchmark::State& state, int order, int width, int height)
+enum class FramePart
+{
+    tickAndRepaint,
+    tickOnly,
+    repaintOnly
+};
+
+void editorFrame (benchmark::State& state, int order, int width, int height, FramePart part = FramePart::tickAndRepaint)
 {
     EditorRig rig (order, width, height);
     juce::Image image (juce::Image::ARGB, width, height, true);
 
     for (auto _ : state)
     {
-        rig.tick();
-        juce::Graphics g (image);
-        rig.editor->paintEntireComponent (g, true);
+        if (part != FramePart::repaintOnly)
+            rig.tick();
+
+        if (part != FramePart::tickOnly)
+        {
+            juce::Graphics g (image);
+            rig.editor->paintEntireComponent (g, true);
+        }
+
         benchmark::DoNotOptimize (image.getPixelAt (width / 2, height / 2));
     }
 }
@@ -133,6 +146,11 @@ void BM_EditorFrame900x568Order13 (benchmark::State& state) { editorFrame (state
 void BM_EditorFrame900x568Order16 (benchmark::State& state) { editorFrame (state, 16, 900, 568); }
 void BM_EditorFrame1800x1068Order13 (benchmark::State& state) { editorFrame (state, 13, 1800, 1068); }
 void BM_EditorFrame1800x1068Order16 (benchmark::State& state) { editorFrame (state, 16, 1800, 1068); }
+// Which half dominates: the tick alone and the repaint alone.
+void BM_DisplayTick900x568Order13 (benchmark::State& state) { editorFrame (state, 13, 900, 568, FramePart::tickOnly); }
+void BM_DisplayTick900x568Order16 (benchmark::State& state) { editorFrame (state, 16, 900, 568, FramePart::tickOnly); }
+void BM_Repaint900x568Order13 (benchmark::State& state) { editorFrame (state, 13, 900, 568, FramePart::repaintOnly); }
+void BM_Repaint1800x1068Order13 (benchmark::State& state) { editorFrame (state, 13, 1800, 1068, FramePart::repaintOnly); }
 void BM_Fill900x568 (benchmark::State& state) { fillOfArea (state, 900, 568); }
 void BM_Fill1800x1068 (benchmark::State& state) { fillOfArea (state, 1800, 1068); }
 } // namespace
@@ -141,5 +159,9 @@ BENCHMARK (BM_EditorFrame900x568Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFrame900x568Order16)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFrame1800x1068Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFrame1800x1068Order16)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DisplayTick900x568Order13)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DisplayTick900x568Order16)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Repaint900x568Order13)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Repaint1800x1068Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Fill900x568)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Fill1800x1068)->Unit (benchmark::kMillisecond);
