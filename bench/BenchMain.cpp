@@ -26,6 +26,14 @@ int main (int argc, char** argv)
     printRatio (reporter, "processBlock, stereo block of 512", "BM_ProcessBlockStereo512", "BM_CopyStereo512");
     printRatio (reporter, "analyzer frame at order 13 (hop of 4096)", "BM_AnalyzerFrameOrder13", "BM_BareFftwOrder13");
     printRatio (reporter, "analyzer frame at order 16 (hop of 32768)", "BM_AnalyzerFrameOrder16", "BM_BareFftwOrder16");
+    printRatio (reporter, "editor frame 900x568, order 13", "BM_EditorFrame900x568Order13", "BM_Fill900x568");
+    printRatio (reporter, "editor frame 900x568, order 16", "BM_EditorFrame900x568Order16", "BM_Fill900x568");
+    printRatio (reporter, "editor frame 1800x1068, order 13", "BM_EditorFrame1800x1068Order13", "BM_Fill1800x1068");
+    printRatio (reporter, "editor frame 1800x1068, order 16", "BM_EditorFrame1800x1068Order16", "BM_Fill1800x1068");
+    printRatio (reporter, "  of which the display tick, 900x568, order 13", "BM_DisplayTick900x568Order13", "BM_Fill900x568");
+    printRatio (reporter, "  of which the display tick, 900x568, order 16", "BM_DisplayTick900x568Order16", "BM_Fill900x568");
+    printRatio (reporter, "  of which the repaint, 900x568, order 13", "BM_Repaint900x568Order13", "BM_Fill900x568");
+    printRatio (reporter, "  of which the repaint, 1800x1068, order 13", "BM_Repaint1800x1068Order13", "BM_Fill1800x1068");
     benchmark::Shutdown();
     return 0;
 }

@@ -62,6 +62,7 @@ int main (int argc, char** argv)
         return 77;
     }
 
+    ScreenGrab::prepareXlib();
     juce::ScopedJuceInitialiser_GUI juce;
     PluginHost host;
     juce::String error;

@@ -19,7 +19,7 @@ runPackages=(
     xvfb xauth x11-utils
 )
 testPackages=(
-    libxtst-dev clang libclang-rt-14-dev clang-format ardour valgrind
+    libxtst-dev clang libclang-rt-14-dev clang-format ardour
 )
 
 packages=("${buildPackages[@]}" "${runPackages[@]}")

@@ -1,5 +1,7 @@
 #include "display/SpectrumComponentTestRig.h"
+#include "editor/QuelvistoEditor.h"
 #include "editor/SnapshotPngExport.h"
+#include "engine/QuelvistoProcessor.h"
 #include "window/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -222,4 +224,50 @@ TEST (SnapshotPngExportWindow, ConfirmingAfterTheViewIsGoneStillWritesThePicture
     const auto image = juce::ImageFileFormat::loadFrom (written);
     EXPECT_EQ (image.getWidth(), 800);
     EXPECT_EQ (image.getHeight(), 534);
+}
+
+// The same through the editor: the user asks for the export in the Snapshots panel, the host
+// closes the editor and even drops the plug-in while the dialog is open, then the user confirms.
+TEST (SnapshotPngExportWindow, ConfirmingAfterTheEditorAndPluginAreGoneStillWritesThePicture)
+{
+    if (! ownDialogInUse())
+        GTEST_SKIP() << "a platform file dialog is installed; JUCE's own is not used";
+
+    ScopedDesktop scoped;
+    auto processor = std::make_unique<QuelvistoProcessor>();
+    SnapshotCapture capture;
+    capture.fftMagnitudes.assign (16385, -40.0f);
+    capture.sampleRate = 48000.0;
+    capture.fftSize = 32768;
+    capture.bandCount = 31;
+    capture.bandMagnitudes.assign (31, -30.0f);
+    capture.bandDrMin.assign (31, -50.0f);
+    auto* snapshot = processor->annotationModel.addSnapshot (std::move (capture));
+    juce::MemoryBlock expected;
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+        auto* quelvistoEditor = dynamic_cast<QuelvistoEditor*> (editor.get());
+        ASSERT_NE (quelvistoEditor, nullptr);
+        ASSERT_EQ (quelvistoEditor->getPlotBounds().getWidth(), 800);
+        expected = pngOf (quelvistoEditor->getSpectrum().renderSnapshotImage (*snapshot, 800, 534));
+        quelvistoEditor->exportSnapshotAsPng (snapshot->id);
+        quelvistoEditor->exportSnapshotAsPng (juce::Uuid()); // names no snapshot: nothing opens
+    }
+
+    processor.reset();
+
+    auto* dialog = waitForDialog();
+    ASSERT_NE (dialog, nullptr);
+    auto* save = buttonLabelled (*dialog, "Save");
+    ASSERT_NE (save, nullptr);
+    clickOnScreen (*save);
+
+    const auto written = scoped.desktop().getChildFile ("Quelvisto Snapshot.png");
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return contentOf (written) == expected; }));
+    const auto image = juce::ImageFileFormat::loadFrom (written);
+    EXPECT_EQ (image.getWidth(), 800);
+    EXPECT_EQ (image.getHeight(), 534);
+    EXPECT_EQ (image.getPixelAt (400, 10).getAlpha(), 0) << "a transparent background";
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "one dialog only";
 }

@@ -250,6 +250,19 @@ protected:
         return juce::AudioProcessor::getXmlFromBinary (stream.getData().getData(), (int) stream.getData().getSize());
     }
 
+    // The theme mode in the one settings file that the plug-in keeps in the private home.
+    juce::String storedThemeMode() const
+    {
+        const auto files = home.home().findChildFiles (juce::File::findFiles, true, "*.settings");
+
+        if (files.size() != 1)
+            return "(" + juce::String (files.size()) + " settings files)";
+
+        juce::PropertiesFile::Options options;
+        juce::PropertiesFile settings (files.getFirst(), options);
+        return settings.getValue ("quelvisto.themeMode", "(none)");
+    }
+
     ScopedHome home; // before the plug-in loads, so that it reads and writes its settings there
     PluginHost host;
     HostNotifications notifications;
@@ -386,12 +399,19 @@ TEST_F (EditorHost, EditsReachTheStoredStateAndMarkTheProjectDirty)
     // The Layers panel slides in; the right strip moves left by its width.
     user.click (layersButton);
     MessageLoop::runFor (sidePanelSlideMs + 300);
-    EXPECT_TRUE (editor.writeScreenshot (pictureFile ("editor-layers-dark")));
+    EXPECT_TRUE (editor.writeScreenshot (pictureFile ("editor-layers-system-theme")));
 
-    // One notch up on the Appearance wheel turns it toward "Light", its first option.
-    user.wheelNotch (appearanceButton - juce::Point<int> (sidePanelWidth, 0), true);
-    MessageLoop::runFor (500);
-    EXPECT_TRUE (editor.writeScreenshot (pictureFile ("editor-layers-light")));
+    // The Appearance wheel starts on "System" (no setting stored yet); each notch up turns it one
+    // option toward "Light", its first: "Dark", then "Light". Each choice lands in the settings file.
+    const auto appearance = appearanceButton - juce::Point<int> (sidePanelWidth, 0);
+
+    for (const auto* mode : { "dark", "light" })
+    {
+        user.wheelNotch (appearance, true);
+        MessageLoop::runFor (400);
+        EXPECT_TRUE (editor.writeScreenshot (pictureFile (juce::String ("editor-layers-") + mode)));
+        EXPECT_EQ (storedThemeMode(), mode);
+    }
 
     const auto state = storedState (*first);
     ASSERT_NE (state, nullptr);
@@ -435,13 +455,7 @@ TEST_F (EditorHost, EditsReachTheStoredStateAndMarkTheProjectDirty)
 
     EXPECT_EQ (strokes, 1) << "the second stroke was undone";
 
-    // The theme is the user's, not the project's: it lands in the settings file.
-    const auto settings = home.home().findChildFiles (juce::File::findFiles, true, "*.settings");
-    ASSERT_EQ (settings.size(), 1);
-    const auto settingsXml = juce::parseXML (settings.getFirst());
-    ASSERT_NE (settingsXml, nullptr);
-    EXPECT_TRUE (settingsXml->toString().contains ("\"quelvisto.themeMode\"")) << settingsXml->toString();
-    EXPECT_TRUE (settingsXml->toString().contains ("\"light\"")) << settingsXml->toString();
+    // The theme is the user's, not the project's.
     EXPECT_EQ (state->getStringAttribute ("themeMode"), juce::String()) << "not in the project";
 
     EXPECT_EQ (player->getAlteredBlockCount(), 0);

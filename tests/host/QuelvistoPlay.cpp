@@ -130,6 +130,17 @@ juce::String describePeak (IAnalyzerProbe& probe, int analyzerIndex)
     return juce::String (frequencyHz, 1) + " Hz at " + juce::String (levelDb, 2) + " dB";
 }
 
+// Both analyzers' peaks. Only the message thread may read them, and while the editor is open its
+// display reads the frames instead, so a phase played on an audio thread beside the open editor
+// reports none.
+juce::String describePeaks (IAnalyzerProbe& probe, bool readable)
+{
+    if (! readable)
+        return "in the editor";
+
+    return "L " + describePeak (probe, 0) + ", R " + describePeak (probe, 1);
+}
+
 void waitForAnalyzers (IAnalyzerProbe& probe)
 {
     // The analyzers run on their own threads; a frame count that holds still means they caught up.
@@ -156,6 +167,7 @@ bool playPhase (const char* title,
                 IAnalyzerProbe& probe,
                 double speed,
                 const std::function<double (int playedSamples)>& signalFrequencyAt,
+                bool peaksReadable,
                 const std::function<void (int playedSamples)>& afterEachBlock = {})
 {
     std::cout << "\n"
@@ -184,8 +196,8 @@ bool playPhase (const char* title,
             nextReport += reportEvery;
             std::cout << "  " << juce::String (played / sampleRateHz, 2).paddedLeft (' ', 6) << " s  signal "
                       << juce::String (signalFrequencyAt (played), 1).paddedLeft (' ', 8) << " Hz  frames "
-                      << probe.getFrameCount (0) << "/" << probe.getFrameCount (1) << "  peak L "
-                      << describePeak (probe, 0) << ", R " << describePeak (probe, 1) << "\n";
+                      << probe.getFrameCount (0) << "/" << probe.getFrameCount (1) << "  peak "
+                      << describePeaks (probe, peaksReadable) << "\n";
         } });
 
     const auto difference = Playback::describeDifference (input, output);
@@ -241,6 +253,9 @@ bool showEditorWhile (juce::AudioPluginInstance& instance, const std::function<v
 
 int main (int argc, char** argv)
 {
+#if QUELVISTO_HOST_SHOWS_EDITOR
+    ScreenGrab::prepareXlib();
+#endif
     juce::ScopedJuceInitialiser_GUI juce;
 
     Options options;
@@ -299,6 +314,7 @@ int main (int argc, char** argv)
     const auto screenshotAtSample = juce::roundToInt (screenshotAtToneFraction * toneSamples);
     std::atomic<bool> screenshotDue{ false };
 
+    const auto peaksReadable = options.screenshot == juce::File(); // played on this thread, no editor
     bool unchanged = false;
     juce::String tonePeak;
     decltype (probe->getFrameCount (0)) toneFrames = 0;
@@ -311,21 +327,24 @@ int main (int argc, char** argv)
             *probe,
             options.speed,
             [] (int) { return toneHz; },
+            peaksReadable,
             [&] (int played) {
                 if (played >= screenshotAtSample)
                     screenshotDue = true;
             });
         screenshotDue = true;
         waitForAnalyzers (*probe);
-        tonePeak = describePeak (*probe, 0);
+        tonePeak = peaksReadable ? describePeak (*probe, 0) : juce::String ("in the editor");
         toneFrames = probe->getFrameCount (0);
 
-        unchanged = playPhase ("20 Hz to 20 kHz logarithmic sweep at -6 dBFS",
-                               TestSignals::logSweep (sweepStartHz, sweepEndHz, sweepAmplitude, sampleRateHz, sweepSamples, channelCount),
-                               *instance,
-                               *probe,
-                               options.speed,
-                               [=] (int played) { return TestSignals::sweepFrequencyAt (sweepStartHz, sweepEndHz, played, sweepSamples); })
+        unchanged = playPhase (
+                        "20 Hz to 20 kHz logarithmic sweep at -6 dBFS",
+                        TestSignals::logSweep (sweepStartHz, sweepEndHz, sweepAmplitude, sampleRateHz, sweepSamples, channelCount),
+                        *instance,
+                        *probe,
+                        options.speed,
+                        [=] (int played) { return TestSignals::sweepFrequencyAt (sweepStartHz, sweepEndHz, played, sweepSamples); },
+                        peaksReadable)
                     && unchanged;
         waitForAnalyzers (*probe);
     };
@@ -346,7 +365,7 @@ int main (int argc, char** argv)
 
     std::cout << "\nsummary\n"
               << "  tone peak     " << tonePeak << " after " << toneFrames << " frames\n"
-              << "  sweep end     L " << describePeak (*probe, 0) << ", R " << describePeak (*probe, 1) << "\n"
+              << "  sweep end     " << describePeaks (*probe, true) << (peaksReadable ? "" : ", read after the editor closed") << "\n"
               << "  frames        " << framesMain << " (main analyzer), " << framesRight << " (right analyzer)\n"
               << "  pass-through  " << (unchanged ? "bit-exact" : "FAILED") << "\n";
 

@@ -61,6 +61,15 @@ void collect (Display* display, Window window, std::vector<ScreenGrab::WindowInf
 
 namespace ScreenGrab
 {
+void prepareXlib()
+{
+    XInitThreads();
+
+    // Besides BadAtom, a closing editor's windows draw BadWindow from requests still in flight
+    // from the other JUCE's side (the host's or the plug-in's); neither changes what is shown.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+}
+
 bool canConnect()
 {
     return connect() != nullptr;

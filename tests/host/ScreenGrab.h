@@ -9,6 +9,11 @@
 // the plug-in's). Any thread.
 namespace ScreenGrab
 {
+// What a host program does to Xlib before any JUCE opens a display: thread support, and an error
+// handler that ignores errors instead of exiting. Without a window manager, JUCE asks for
+// window-manager atoms that may not exist (BadAtom), which Xlib's default handler makes fatal.
+void prepareXlib();
+
 // Whether the display that $DISPLAY names can be opened.
 bool canConnect();
 
