@@ -38,6 +38,16 @@ void QuelvistoEditor::installViewCallbacks()
     };
     notePopover.onClose = [this] { layer.clearSelection(); };
     notePopover.onNoteChanged = [this] { notifyDocumentListeners(); };
+
+    // Each keystroke goes into the item's note at once, and the views hear of it when the note
+    // closes; the host hears of it at once, since it may save or quit with the note still open.
+    auto& noteText = notePopover.getTextEditor();
+    noteText.onTextChange = [this, writeNoteBack = std::move (noteText.onTextChange)] {
+        if (writeNoteBack != nullptr)
+            writeNoteBack();
+
+        storedStateChanged();
+    };
     layer.onOpenStrokeNote = [this] (FreehandStroke* stroke, juce::Point<int> point) {
         notePopover.openForStroke (stroke, point + layer.getPosition(), layer.getBounds());
         syncSelectionOptions();
