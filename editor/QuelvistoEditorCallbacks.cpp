@@ -202,12 +202,6 @@ void QuelvistoEditor::installPanelCallbacks()
         layer.clearSelection();
     };
 
-    // The tick is stored in the project and undoable, though it changes nothing on the plot.
-    layersPanel.onStrokeCompletedToggled = [this] {
-        refreshUndoRedo();
-        storedStateChanged();
-    };
-
     // Stored before the comparison: a click that changes nothing still leaves an undo step.
     layersPanel.onLayersVisibleChanged = [this, &model] (bool visible) {
         model.pushUndoState();

@@ -277,7 +277,6 @@ TEST (QuelvistoEditor, TheHostIsToldOfEveryChangeOfTheStoredStateButNotOfLoadsOr
         { "a band colour", [&] { e.getToolbars().onBandColourChosen (4); }, 1 },
         { "the default drawing mode", [&] { e.getToolOptionsBar().onDefaultModeChosen (3); }, 1 },
         { "the source", [&] { e.getToolbars().onSourceChosen (SignalSource::left); }, 1 },
-        { "a stroke ticked in the Layers panel", [&] { e.getLayersPanel().onStrokeCompletedToggled(); }, 1 },
         { "the reference curve: not stored", [&] { e.getToolbars().onReferenceCurveToggled (true); }, 0 },
         { "the Layers panel opened: not stored", [&] { e.getToolbars().onLayersToggled (true); }, 0 },
         // The parameter itself reaches the host; the band count that follows it is no news.

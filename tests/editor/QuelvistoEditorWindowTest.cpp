@@ -311,6 +311,7 @@ TEST (QuelvistoEditorWindow, PanelsAnswerClicksOnTheirRowsAndEyes)
     auto& e = w.editor();
     auto& model = w.rig.model();
     w.rig.addMeasurement (440.0f);
+    w.rig.addStroke (100.0f, 1000.0f, -30.0f);
     e.takeSnapshot();
     e.getLayer().clearSelection();
 
@@ -333,10 +334,19 @@ TEST (QuelvistoEditorWindow, PanelsAnswerClicksOnTheirRowsAndEyes)
 
     // A click on the meter's row selects it.
     const auto& rows = layers.getContent().getRows();
-    ASSERT_EQ (rows.size(), 2);
-    const auto rowCentre = juce::Point<float> (100.0f, (float) rows[1].y + (float) rows[1].height * 0.5f);
-    w.clickAt (e.getLocalPoint (&layers.getContent(), rowCentre));
+    ASSERT_EQ (rows.size(), 4);
+    const auto rowPoint = [&] (int row, float x) {
+        return e.getLocalPoint (&layers.getContent(), juce::Point<float> (x, (float) rows[row].y + (float) rows[row].height * 0.5f));
+    };
+    w.clickAt (rowPoint (1, 100.0f));
     EXPECT_EQ (e.getLayer().getSelectedMeasurement(), model.measurements[0]->id);
+
+    // Ticking the stroke's check box: stored, undoable, and the host is told.
+    const auto notices = w.rig.host.dirtyNotices;
+    w.clickAt (rowPoint (3, 14.0f));
+    EXPECT_TRUE (model.strokes[0]->completed);
+    EXPECT_EQ (model.getNumUndoStates(), undoStates + 2);
+    EXPECT_EQ (w.rig.host.dirtyNotices, notices + 1);
 
     // In the Snapshots panel a double click on the header row opens the note at the plot's centre.
     w.click ("Snapshots");
