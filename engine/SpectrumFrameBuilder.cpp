@@ -1,7 +1,38 @@
 #include "engine/SpectrumFrameBuilder.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+// Powers at or below this (and NaN) read as the floor: far below -100 dB of any frame's reference.
+constexpr float smallestPowerUsed = 1.0e-30f;
+
+// 10 log10 (power) for power > 0, without branches or library calls so that the level loop
+// vectorises. power = 2^e x m with m in [sqrt 0.5, sqrt 2); ln m = 2 atanh s with
+// s = (m - 1) / (m + 1), |s| < 0.172, whose series up to s^7 is within 3e-8 of it.
+inline float powerDb (float power) noexcept
+{
+    constexpr std::int32_t sqrtHalfBits = 0x3f3504f3; // the bits of 0.70710677f
+    constexpr float ln2 = 0.693147180559945f;
+    constexpr float dbPerNeper = 4.34294481903252f; // 10 / ln 10
+
+    std::int32_t bits;
+    std::memcpy (&bits, &power, sizeof (bits));
+    const auto exponent = (bits - sqrtHalfBits) >> 23;
+    const std::int32_t mantissaBits = bits - (exponent * (1 << 23));
+
+    float mantissa;
+    std::memcpy (&mantissa, &mantissaBits, sizeof (mantissa));
+
+    const auto s = (mantissa - 1.0f) / (mantissa + 1.0f);
+    const auto s2 = s * s;
+    const auto lnMantissa = 2.0f * s * (1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f))));
+
+    return dbPerNeper * ((float) exponent * ln2 + lnMantissa);
+}
+} // namespace
 
 SpectrumFrameBuilder::SpectrumFrameBuilder (int initialOrder)
 {
@@ -16,11 +47,18 @@ void SpectrumFrameBuilder::setOrder (int newOrder)
 
     // The transform is four times the frame: the windowed frame followed by 3N zeros.
     fft = std::make_unique<juce::dsp::FFT> (newOrder + 2);
-    window = std::make_unique<juce::dsp::WindowingFunction<float>> (
-        (size_t) frameLength,
-        juce::dsp::WindowingFunction<float>::hann,
-        true);
-    coherentGain = windowCoherentGain (*window, frameLength);
+    const juce::dsp::WindowingFunction<float> window ((size_t) frameLength,
+                                                      juce::dsp::WindowingFunction<float>::hann,
+                                                      true);
+    coherentGain = windowCoherentGain (window, frameLength);
+
+    // The window's own table, so that one pass copies the frame and windows it.
+    windowTable.assign ((size_t) frameLength, 1.0f);
+    window.multiplyWithWindowingTable (windowTable.data(), (size_t) frameLength);
+
+    // The magnitude of a full-scale sine at a bin centre reads 0 dB.
+    const auto reference = (float) frameLength * coherentGain * 0.5f;
+    referenceDb = (float) (20.0 * std::log10 ((double) reference));
 
     transformBuffer.assign ((size_t) (2 * getFftSize()), 0.0f);
     frame.assign ((size_t) frameLength, 0.0f);
@@ -42,20 +80,19 @@ float SpectrumFrameBuilder::windowCoherentGain (const juce::dsp::WindowingFuncti
 
 void SpectrumFrameBuilder::transformSingleFrame (const float* frameStart)
 {
-    std::copy (frameStart, frameStart + frameLength, transformBuffer.begin());
-    window->multiplyWithWindowingTable (transformBuffer.data(), (size_t) frameLength);
-    std::fill (transformBuffer.begin() + frameLength, transformBuffer.end(), 0.0f);
+    juce::FloatVectorOperations::multiply (transformBuffer.data(), frameStart, windowTable.data(), frameLength);
 
-    fft->performFrequencyOnlyForwardTransform (transformBuffer.data(), false);
+    // The transform writes 2N + 1 bins, 4N + 2 floats, over its input; the rest stays unused.
+    const auto used = transformBuffer.begin() + getFftSize() + 2;
+    std::fill (transformBuffer.begin() + frameLength, used, 0.0f);
+
+    fft->performRealOnlyForwardTransform (transformBuffer.data(), true);
 }
 
-float SpectrumFrameBuilder::levelDb (float magnitude) const
+float SpectrumFrameBuilder::levelDb (float power) const noexcept
 {
-    // The magnitude of a full-scale sine at a bin centre reads 0 dB.
-    const auto reference = (float) frameLength * coherentGain * 0.5f;
-
-    return magnitude > 0.0f ? std::max (floorDb, 20.0f * std::log10 (magnitude / reference))
-                            : floorDb;
+    return power > 0.0f ? std::max (floorDb, (float) (10.0 * std::log10 ((double) power)) - referenceDb)
+                        : floorDb;
 }
 
 void SpectrumFrameBuilder::writeLevels (SpectrumFrame& target) const
@@ -65,16 +102,34 @@ void SpectrumFrameBuilder::writeLevels (SpectrumFrame& target) const
     if ((int) target.levels.size() != levelCount)
         target.levels.resize ((size_t) levelCount);
 
+    const auto* bins = transformBuffer.data();
+    auto* levels = target.levels.data();
+    const auto offsetDb = referenceDb;
+
     for (int k = 0; k < levelCount; ++k)
-        target.levels[(size_t) k] = levelDb (transformBuffer[(size_t) k]);
+    {
+        const auto re = bins[2 * k];
+        const auto im = bins[2 * k + 1];
+        const auto power = re * re + im * im;
+        const auto level = powerDb (power > smallestPowerUsed ? power : smallestPowerUsed) - offsetDb;
+        levels[k] = level > floorDb ? level : floorDb;
+    }
 
     target.fftSize = getFftSize();
 }
 
 float SpectrumFrameBuilder::peakLevelDb() const
 {
-    const auto first = transformBuffer.begin();
-    return levelDb (*std::max_element (first, first + getLevelCount()));
+    auto peakPower = 0.0f;
+
+    for (int k = 0; k < getLevelCount(); ++k)
+    {
+        const auto re = transformBuffer[(size_t) (2 * k)];
+        const auto im = transformBuffer[(size_t) (2 * k + 1)];
+        peakPower = std::max (peakPower, re * re + im * im);
+    }
+
+    return levelDb (peakPower);
 }
 
 void SpectrumFrameBuilder::keepNewestHalf()
