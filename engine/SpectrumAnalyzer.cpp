@@ -61,10 +61,10 @@ void SpectrumAnalyzer::pushSamples (const float* samples, int count) noexcept
 
 void SpectrumAnalyzer::wakeIfFrameComplete() noexcept
 {
-    // Pairs with the fence in waitForSamples(): either the thread sees this commit before it
-    // sleeps, or this sees the count it waits for.
-    std::atomic_thread_fence (std::memory_order_seq_cst);
-    auto awaited = wakeAtQueuedSamples.load (std::memory_order_relaxed);
+    // The queue's commit is a sequentially consistent store (juce::AbstractFifo's counts are
+    // juce::Atomic), and so are the thread's store of the count it waits for and both loads: either
+    // the thread sees this commit before it sleeps, or this sees the count it waits for.
+    auto awaited = wakeAtQueuedSamples.load (std::memory_order_seq_cst);
 
     // Only the first push that reaches the count wakes the thread.
     if (awaited != noWakeWanted && fifo.getNumReady() >= awaited
@@ -159,8 +159,7 @@ void SpectrumAnalyzer::publishWrittenSlot() noexcept
 void SpectrumAnalyzer::waitForSamples (int count) noexcept
 {
     const auto awaited = juce::jmin (count, mostSamplesAwaited);
-    wakeAtQueuedSamples.store (awaited, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_seq_cst);
+    wakeAtQueuedSamples.store (awaited, std::memory_order_seq_cst);
 
     // A stop asked after this check still posts the signal, so the wait ends.
     if (fifo.getNumReady() < awaited && ! threadShouldExit())

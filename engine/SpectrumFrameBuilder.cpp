@@ -6,22 +6,27 @@
 
 namespace
 {
-// Powers at or below this (and NaN) read as the floor: far below -100 dB of any frame's reference.
+// Added to every power so that 0 has a logarithm: far below -100 dB of any frame's reference, and
+// too small to change a power that reads above it.
 constexpr float smallestPowerUsed = 1.0e-30f;
+// Powers from here on (and NaN) are no measurement: they read as the floor.
+constexpr float largestPowerUsed = 1.0e38f;
 
-// 10 log10 (power) for power > 0, without branches or library calls so that the level loop
-// vectorises. power = 2^e x m with m in [sqrt 0.5, sqrt 2); ln m = 2 atanh s with
-// s = (m - 1) / (m + 1), |s| < 0.172, whose series up to s^7 is within 3e-8 of it.
-inline float powerDb (float power) noexcept
+// The level in dB of a bin's power against the reference level, branch-free and without library
+// calls so that the level loop vectorises. 10 log10 (power): power = 2^e x m with m in
+// [sqrt 0.5, sqrt 2), and ln m = 2 atanh s with s = (m - 1) / (m + 1), |s| < 0.172, whose series
+// up to s^7 is within 3e-8 of it.
+inline float levelOfPower (float power, float referenceDb, float floorDb) noexcept
 {
     constexpr std::int32_t sqrtHalfBits = 0x3f3504f3; // the bits of 0.70710677f
     constexpr float ln2 = 0.693147180559945f;
     constexpr float dbPerNeper = 4.34294481903252f; // 10 / ln 10
 
+    const auto lifted = power + smallestPowerUsed;
     std::int32_t bits;
-    std::memcpy (&bits, &power, sizeof (bits));
+    std::memcpy (&bits, &lifted, sizeof (bits));
     const auto exponent = (bits - sqrtHalfBits) >> 23;
-    const std::int32_t mantissaBits = bits - (exponent * (1 << 23));
+    const std::int32_t mantissaBits = bits - exponent * (1 << 23);
 
     float mantissa;
     std::memcpy (&mantissa, &mantissaBits, sizeof (mantissa));
@@ -29,8 +34,10 @@ inline float powerDb (float power) noexcept
     const auto s = (mantissa - 1.0f) / (mantissa + 1.0f);
     const auto s2 = s * s;
     const auto lnMantissa = 2.0f * s * (1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f))));
+    const auto level = dbPerNeper * ((float) exponent * ln2 + lnMantissa) - referenceDb;
 
-    return dbPerNeper * ((float) exponent * ln2 + lnMantissa);
+    // One select for both limits: a conditional before the bit casts keeps the loop scalar.
+    return (level > floorDb && power < largestPowerUsed) ? level : floorDb;
 }
 } // namespace
 
@@ -46,7 +53,7 @@ void SpectrumFrameBuilder::setOrder (int newOrder)
     fill = 0;
 
     // The transform is four times the frame: the windowed frame followed by 3N zeros.
-    fft = std::make_unique<juce::dsp::FFT> (newOrder + 2);
+    transform = std::make_unique<RealTransform> (newOrder + 2);
     const juce::dsp::WindowingFunction<float> window ((size_t) frameLength,
                                                       juce::dsp::WindowingFunction<float>::hann,
                                                       true);
@@ -60,7 +67,6 @@ void SpectrumFrameBuilder::setOrder (int newOrder)
     const auto reference = (float) frameLength * coherentGain * 0.5f;
     referenceDb = (float) (20.0 * std::log10 ((double) reference));
 
-    transformBuffer.assign ((size_t) (2 * getFftSize()), 0.0f);
     frame.assign ((size_t) frameLength, 0.0f);
 }
 
@@ -80,13 +86,9 @@ float SpectrumFrameBuilder::windowCoherentGain (const juce::dsp::WindowingFuncti
 
 void SpectrumFrameBuilder::transformSingleFrame (const float* frameStart)
 {
-    juce::FloatVectorOperations::multiply (transformBuffer.data(), frameStart, windowTable.data(), frameLength);
-
-    // The transform writes 2N + 1 bins, 4N + 2 floats, over its input; the rest stays unused.
-    const auto used = transformBuffer.begin() + getFftSize() + 2;
-    std::fill (transformBuffer.begin() + frameLength, used, 0.0f);
-
-    fft->performRealOnlyForwardTransform (transformBuffer.data(), true);
+    // The 3N zeros after the frame stay in the transform's input from its construction on.
+    juce::FloatVectorOperations::multiply (transform->input(), frameStart, windowTable.data(), frameLength);
+    transform->perform();
 }
 
 float SpectrumFrameBuilder::levelDb (float power) const noexcept
@@ -102,17 +104,15 @@ void SpectrumFrameBuilder::writeLevels (SpectrumFrame& target) const
     if ((int) target.levels.size() != levelCount)
         target.levels.resize ((size_t) levelCount);
 
-    const auto* bins = transformBuffer.data();
+    const auto* bins = transform->bins();
     auto* levels = target.levels.data();
-    const auto offsetDb = referenceDb;
+    const auto reference = referenceDb;
 
     for (int k = 0; k < levelCount; ++k)
     {
         const auto re = bins[2 * k];
         const auto im = bins[2 * k + 1];
-        const auto power = re * re + im * im;
-        const auto level = powerDb (power > smallestPowerUsed ? power : smallestPowerUsed) - offsetDb;
-        levels[k] = level > floorDb ? level : floorDb;
+        levels[k] = levelOfPower (re * re + im * im, reference, floorDb);
     }
 
     target.fftSize = getFftSize();
@@ -120,12 +120,13 @@ void SpectrumFrameBuilder::writeLevels (SpectrumFrame& target) const
 
 float SpectrumFrameBuilder::peakLevelDb() const
 {
+    const auto* bins = transform->bins();
     auto peakPower = 0.0f;
 
     for (int k = 0; k < getLevelCount(); ++k)
     {
-        const auto re = transformBuffer[(size_t) (2 * k)];
-        const auto im = transformBuffer[(size_t) (2 * k + 1)];
+        const auto re = bins[2 * k];
+        const auto im = bins[2 * k + 1];
         peakPower = std::max (peakPower, re * re + im * im);
     }
 

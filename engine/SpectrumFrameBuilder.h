@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/RealTransform.h"
 #include "engine/SpectrumFrame.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -79,9 +80,8 @@ private:
     int frameLength = 0;
     int fill = 0;
     float coherentGain = 1.0f;
-    float referenceDb = 0.0f; // power in dB of a full-scale sine at a bin centre
-    std::unique_ptr<juce::dsp::FFT> fft;
+    float referenceDb = 0.0f;                 // power in dB of a full-scale sine at a bin centre
+    std::unique_ptr<RealTransform> transform; // 4N points; its input holds the frame and 3N zeros
     std::vector<float> windowTable;
-    std::vector<float> transformBuffer; // the frame, then the bins as (re, im) pairs
     std::vector<float> frame;
 };

@@ -132,8 +132,10 @@ const SignalCase signalCases[] = {
 };
 } // namespace
 
-// Only the bins up to half the sample rate are computed, and the levels come from the power
-// without a square root: every level stays within 0.001 dB of the direct computation.
+// Only the bins up to half the sample rate are computed, the levels come from the power without
+// a square root, and the transform is planned for aligned data: every level within 60 dB of the
+// frame's loudest bin stays within 0.001 dB of the direct computation. Further down, the two
+// transforms' float rounding (1e-7 of the loudest bin and less) moves levels by up to 0.03 dB.
 TEST (SpectrumFrameBuilder, LevelsMatchTheDirectComputationOnEveryBin)
 {
     for (int order = 12; order <= 16; ++order)
@@ -145,21 +147,27 @@ TEST (SpectrumFrameBuilder, LevelsMatchTheDirectComputationOnEveryBin)
             const auto expected = directLevels (order, samples);
             ASSERT_EQ (frame.levels.size(), expected.size());
 
-            auto worstDb = 0.0f;
-            size_t worstBin = 0;
+            const auto loudestDb = *std::max_element (expected.begin(), expected.end());
+            float worstDb[2] = { 0.0f, 0.0f }; // within 60 dB of the loudest bin, further down
+            size_t worstBin[2] = { 0, 0 };
 
             for (size_t k = 0; k < expected.size(); ++k)
             {
+                const auto nearFloor = expected[k] < loudestDb - 60.0f ? 1 : 0;
                 const auto difference = std::abs (frame.levels[k] - expected[k]);
-                if (difference > worstDb)
+                if (difference > worstDb[nearFloor])
                 {
-                    worstDb = difference;
-                    worstBin = k;
+                    worstDb[nearFloor] = difference;
+                    worstBin[nearFloor] = k;
                 }
             }
 
-            EXPECT_LE (worstDb, 0.001f) << signal.name << ", order " << order << ", bin " << worstBin << ": "
-                                        << frame.levels[worstBin] << " instead of " << expected[worstBin];
+            const float limitsDb[2] = { 0.001f, 0.03f };
+
+            for (int range = 0; range < 2; ++range)
+                EXPECT_LE (worstDb[range], limitsDb[range])
+                    << signal.name << ", order " << order << ", bin " << worstBin[range] << ": "
+                    << frame.levels[worstBin[range]] << " instead of " << expected[worstBin[range]];
         }
     }
 }
