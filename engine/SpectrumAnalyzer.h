@@ -22,8 +22,9 @@ class SpectrumFrameBuilder;
 //
 // Threads: pushSamples() and wantsSamples() are the audio thread's (the queue's only producer);
 // takeLatestFrame() and setRequestedOrder() are the message thread's (the only reader), and so
-// are addReader(), removeReader() and ScopedReader; setSampleRate() comes from the host's
-// prepareToPlay; the getters may be called from anywhere.
+// are addReader(), removeReader() and ScopedReader (the count is atomic: the host's probe counts
+// its references from whichever thread the host calls it on); setSampleRate() comes from the
+// host's prepareToPlay; the getters may be called from anywhere.
 class SpectrumAnalyzer : public juce::Thread
 {
 public:
