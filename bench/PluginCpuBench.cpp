@@ -8,7 +8,8 @@
 // read 30 times a second on the message thread, as an open editor's display reads).
 //
 // Each phase runs in a process of its own (this program, started again with --phase), so that
-// every thread besides the host's main and audio threads is one that the phase's plug-in started.
+// every thread besides the host's main and audio threads is one that the phase's plug-in started;
+// the three processes run side by side.
 // Half a second passes after prepareToPlay before the measurement, for the threads to start.
 // Linux only: thread CPU comes from /proc/self/task/<id>/schedstat, in nanoseconds.
 //
@@ -250,10 +251,10 @@ void printAdded (const char* label, const Cost& cost, const Cost& baseline, doub
                  added / goalMs);
 }
 
-// Runs one phase in a new process of this program and reads back its figures.
-Cost measureApart (const juce::String& phase, const juce::File& bundle, double seconds)
+// Starts one phase in a new process of this program.
+std::unique_ptr<juce::ChildProcess> startPhase (const juce::String& phase, const juce::File& bundle, double seconds)
 {
-    juce::ChildProcess child;
+    auto child = std::make_unique<juce::ChildProcess>();
     const juce::StringArray command{ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
                                      "--phase",
                                      phase,
@@ -262,17 +263,22 @@ Cost measureApart (const juce::String& phase, const juce::File& bundle, double s
                                      "--bundle",
                                      bundle.getFullPathName() };
 
-    if (! child.start (command, juce::ChildProcess::wantStdOut))
+    if (! child->start (command, juce::ChildProcess::wantStdOut))
     {
         std::fprintf (stderr, "cannot start the %s phase\n", phase.toRawUTF8());
         std::exit (3);
     }
 
+    return child;
+}
+
+// Waits for a phase's process and reads back its figures.
+Cost finishPhase (const juce::String& phase, juce::ChildProcess& child)
+{
     const auto output = child.readAllProcessOutput();
-    const auto lines = juce::StringArray::fromLines (output);
     Cost cost;
 
-    for (const auto& line : lines)
+    for (const auto& line : juce::StringArray::fromLines (output))
     {
         if (line.startsWith ("cost "))
         {
@@ -344,9 +350,14 @@ int main (int argc, char** argv)
     std::printf ("%.0f s of stereo pink noise at %.0f Hz in blocks of %d, handed over in real time\n", seconds, sampleRateHz, blockSize);
     std::printf ("measuring %s\n\n", quelvisto.getFullPathName().toRawUTF8());
 
-    const auto baseline = measureApart ("baseline", emptyPlugin, seconds);
-    const auto closed = measureApart ("closed", quelvisto, seconds);
-    const auto reading = measureApart ("reader", quelvisto, seconds);
+    // The three phases play at the same time, each in its own process, so that they meet the same
+    // load from the rest of the machine.
+    auto baselineRun = startPhase ("baseline", emptyPlugin, seconds);
+    auto closedRun = startPhase ("closed", quelvisto, seconds);
+    auto readerRun = startPhase ("reader", quelvisto, seconds);
+    const auto baseline = finishPhase ("baseline", *baselineRun);
+    const auto closed = finishPhase ("closed", *closedRun);
+    const auto reading = finishPhase ("reader", *readerRun);
 
     std::printf ("empty pass-through itself: processBlock %.3f, its threads %.3f, message thread %.3f ms per audio-second\n\n",
                  baseline.processBlockMs,
