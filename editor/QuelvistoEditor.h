@@ -139,7 +139,10 @@ private:
     void storedStateChanged();
 
     //==============================================================================
+    // The base's own reference to the same processor, with its full type: hiding it is the point.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow-field")
     QuelvistoProcessor& processor;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     AnalyzerToolbars toolbars;
     SpectrumComponent spectrum;
     FrequencyGrid grid;
