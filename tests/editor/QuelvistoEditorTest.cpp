@@ -102,12 +102,28 @@ TEST (QuelvistoEditor, ListenersAreCalledInTheOrderOfTheOverviewWithTheEditorLas
     EXPECT_EQ (listenersOf (p.annotationModel.listeners),
                (std::vector<DocumentListener*>{ asListener<DocumentListener> (e.getLayer()), asListener<DocumentListener> (e.getNotePopover()), asListener<DocumentListener> (e.getBubbles()), asListener<DocumentListener> (e.getLayersPanel()), asListener<DocumentListener> (e.getSnapshotsPanel()), asListener<DocumentListener> (e) }));
 
+    // The themed parts hear of a theme change in the order of their construction.
+    using ThemeListener = Theme::Listener;
+    const std::vector<ThemeListener*> themedParts{ asListener<ThemeListener> (e.getLayer()), asListener<ThemeListener> (e.getNotePopover()), asListener<ThemeListener> (e.getFrequencySelector()), asListener<ThemeListener> (e.getLevelSelector()), asListener<ThemeListener> (e.getToolOptionsBar()), asListener<ThemeListener> (e.getLayersPanel()), asListener<ThemeListener> (e.getSnapshotsPanel()), asListener<ThemeListener> (e.getHelpTip()), asListener<ThemeListener> (const_cast<ChromeBackground&> (e.getChromeBackground())) };
+    const auto& themeListeners = Theme::state().listeners.getListeners();
+
+    for (size_t i = 0; i < themedParts.size(); ++i)
+    {
+        ASSERT_TRUE (themeListeners.contains (themedParts[i])) << i;
+
+        if (i > 0)
+            EXPECT_LT (themeListeners.indexOf (themedParts[i - 1]), themeListeners.indexOf (themedParts[i])) << i;
+    }
+
     // Closed, the editor and its parts leave every list.
     rig.editor.reset();
     EXPECT_TRUE (p.viewportRange.listeners.isEmpty());
     EXPECT_TRUE (p.displayMode.listeners.isEmpty());
     EXPECT_TRUE (p.optionsListeners.isEmpty());
     EXPECT_TRUE (p.annotationModel.listeners.isEmpty());
+
+    for (auto* part : themedParts)
+        EXPECT_FALSE (Theme::state().listeners.getListeners().contains (part));
 }
 
 TEST (QuelvistoEditor, AxisTicksCarryTheirTextsAndWeights)
