@@ -65,7 +65,7 @@ void AnalyzerToolbars::resized()
 {
     auto area = getLocalBounds();
     leftStrip.setBounds (area.removeFromLeft (getLeftStripWidth()));
-    rightStrip.setBounds (getLocalBounds().removeFromRight (getRightStripWidth()));
+    rightStrip.setBounds (area.removeFromRight (getRightStripWidth()));
     repositionWheels();
 }
 

@@ -172,6 +172,8 @@ private:
     LedToolButton* addToggle (Notch& notch, const juce::String& name, bool initiallyOn);
     void addSourceButton (Notch& notch, const juce::String& label, SignalSource source, const juce::String& name, const char* tooltipName);
     std::unique_ptr<CogSelect> makeWheel (LedToolButton& button, int numOptions, bool mirrored, bool wrapAround, const juce::String& caption);
+    // A selection option shown as a swatch, with its wrapping ten-colour wheel.
+    LedToolButton* addColourOption (Notch& notch, const char* name, int& paletteIndex, std::unique_ptr<CogSelect>& wheel, const std::function<void (int)>& callback);
     void addSelectionOptionWheel (std::unique_ptr<CogSelect>& wheel, LedToolButton& button, const juce::Array<CogSelect::Option>& options, bool wrapAround, const juce::String& caption);
     static void paintColourSwatch (LedToolButton& button, int paletteIndex);
 

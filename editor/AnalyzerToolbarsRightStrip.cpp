@@ -77,23 +77,8 @@ void AnalyzerToolbars::buildRightToolbar()
     auto& options = *rightStrip.addNotch (0, NotchToolbar::centreGroup, false);
     selectionOptionsNotch = &options;
 
-    strokeColourButton = options.addButton ("Stroke colour");
-    paintColourSwatch (*strokeColourButton, strokeColourIndex);
-    addSelectionOptionWheel (strokeColourWheel, *strokeColourButton, unlabelledOptions (10), true, "Colour");
-    strokeColourWheel->onChange = [this] (int id) {
-        strokeColourIndex = id;
-        paintColourSwatch (*strokeColourButton, id);
-        reportSelectionOptionChange (onStrokeColourChosen, id);
-    };
-
-    meterColourButton = options.addButton ("Meter colour");
-    paintColourSwatch (*meterColourButton, meterColourIndex);
-    addSelectionOptionWheel (meterColourWheel, *meterColourButton, unlabelledOptions (10), true, "Colour");
-    meterColourWheel->onChange = [this] (int id) {
-        meterColourIndex = id;
-        paintColourSwatch (*meterColourButton, id);
-        reportSelectionOptionChange (onMeterColourChosen, id);
-    };
+    strokeColourButton = addColourOption (options, "Stroke colour", strokeColourIndex, strokeColourWheel, onStrokeColourChosen);
+    meterColourButton = addColourOption (options, "Meter colour", meterColourIndex, meterColourWheel, onMeterColourChosen);
 
     pointsButton = options.addButton ("Points");
     updatePointsButton (strokePointsIndex);
@@ -123,14 +108,7 @@ void AnalyzerToolbars::buildRightToolbar()
         reportSelectionOptionChange (onSnapshotOpacityChosen, id);
     };
 
-    snapshotColourButton = options.addButton ("Snapshot colour");
-    paintColourSwatch (*snapshotColourButton, snapshotColourIndex);
-    addSelectionOptionWheel (snapshotColourWheel, *snapshotColourButton, unlabelledOptions (10), true, "Colour");
-    snapshotColourWheel->onChange = [this] (int id) {
-        snapshotColourIndex = id;
-        paintColourSwatch (*snapshotColourButton, id);
-        reportSelectionOptionChange (onSnapshotColourChosen, id);
-    };
+    snapshotColourButton = addColourOption (options, "Snapshot colour", snapshotColourIndex, snapshotColourWheel, onSnapshotColourChosen);
 
     noteButton = options.addButton ("Note");
     noteButton->setIcon (Icons::noteIcon);
@@ -167,6 +145,19 @@ void AnalyzerToolbars::buildRightToolbar()
 
     for (const auto& [button, name] : laterFixedTipTools)
         trackTool (*button, name, ToolHelpTexts::fixedText (name));
+}
+
+LedToolButton* AnalyzerToolbars::addColourOption (Notch& notch, const char* name, int& paletteIndex, std::unique_ptr<CogSelect>& wheel, const std::function<void (int)>& callback)
+{
+    auto* button = notch.addButton (name);
+    paintColourSwatch (*button, paletteIndex);
+    addSelectionOptionWheel (wheel, *button, unlabelledOptions (10), true, "Colour");
+    wheel->onChange = [this, button, &paletteIndex, &callback] (int id) {
+        paletteIndex = id;
+        paintColourSwatch (*button, id);
+        reportSelectionOptionChange (callback, id);
+    };
+    return button;
 }
 
 void AnalyzerToolbars::addSelectionOptionWheel (std::unique_ptr<CogSelect>& wheel, LedToolButton& button, const juce::Array<CogSelect::Option>& options, bool wrapAround, const juce::String& caption)

@@ -133,6 +133,8 @@ private:
     void setFftColourIndex (int paletteIndex);
     void setBandColourIndex (int paletteIndex);
     void setDefaultDrawingMode (int mode);
+    template <typename Value>
+    void storeDisplayOption (Value& option, Value value);
     void refreshUndoRedo();
     void storedStateChanged();
 

@@ -1,5 +1,7 @@
 #include "editor/QuelvistoEditor.h"
 
+#include <utility>
+
 // The callbacks through which the views report user actions to the editor, and the editor
 // operations they share. Every closure holds only the editor. Edits of the document store one
 // undo state before the change and tell the document's listeners after it.
@@ -36,6 +38,16 @@ void QuelvistoEditor::installViewCallbacks()
     };
     notePopover.onClose = [this] { layer.clearSelection(); };
     notePopover.onNoteChanged = [this] { notifyDocumentListeners(); };
+
+    // Each keystroke goes into the item's note at once, and the views hear of it when the note
+    // closes; the host hears of it at once, since it may save or quit with the note still open.
+    auto& noteText = notePopover.getTextEditor();
+    noteText.onTextChange = [this, writeNoteBack = std::move (noteText.onTextChange)] {
+        if (writeNoteBack != nullptr)
+            writeNoteBack();
+
+        storedStateChanged();
+    };
     layer.onOpenStrokeNote = [this] (FreehandStroke* stroke, juce::Point<int> point) {
         notePopover.openForStroke (stroke, point + layer.getPosition(), layer.getBounds());
         syncSelectionOptions();
@@ -188,12 +200,6 @@ void QuelvistoEditor::installPanelCallbacks()
     layersPanel.onClearSelection = [this] {
         notePopover.hide();
         layer.clearSelection();
-    };
-
-    // The tick is stored in the project and undoable, though it changes nothing on the plot.
-    layersPanel.onStrokeCompletedToggled = [this] {
-        refreshUndoRedo();
-        storedStateChanged();
     };
 
     // Stored before the comparison: a click that changes nothing still leaves an undo step.
@@ -352,34 +358,33 @@ void QuelvistoEditor::notifyDocumentListeners()
 // The display options: stored with the project, but not parameters, so no undo; the host is told
 // only when a value really changed.
 
+template <typename Value>
+void QuelvistoEditor::storeDisplayOption (Value& option, Value value)
+{
+    if (std::exchange (option, value) != value)
+        storedStateChanged();
+}
+
 void QuelvistoEditor::setHold (bool shouldHold)
 {
     spectrum.setHold (shouldHold);
-
-    if (std::exchange (processor.holdFreeze, shouldHold) != shouldHold)
-        storedStateChanged();
+    storeDisplayOption (processor.holdFreeze, shouldHold);
 }
 
 void QuelvistoEditor::setFftColourIndex (int paletteIndex)
 {
     spectrum.setFftColourIndex (paletteIndex);
-
-    if (std::exchange (processor.sourceColours[(size_t) currentSignalSource()], paletteIndex) != paletteIndex)
-        storedStateChanged();
+    storeDisplayOption (processor.sourceColours[(size_t) currentSignalSource()], paletteIndex);
 }
 
 void QuelvistoEditor::setBandColourIndex (int paletteIndex)
 {
     spectrum.setBandColourIndex (paletteIndex);
-
-    if (std::exchange (processor.bandColourIndex, paletteIndex) != paletteIndex)
-        storedStateChanged();
+    storeDisplayOption (processor.bandColourIndex, paletteIndex);
 }
 
 void QuelvistoEditor::setDefaultDrawingMode (int mode)
 {
     layer.setDefaultDrawingMode (mode);
-
-    if (std::exchange (processor.defaultDrawingMode, mode) != mode)
-        storedStateChanged();
+    storeDisplayOption (processor.defaultDrawingMode, mode);
 }

@@ -30,32 +30,114 @@ struct Scene : juce::Component
     AnalyzerToolbarsRig rig;
 };
 
+// Hears every event that JUCE delivers anywhere in the scene, so that a test can wait until the
+// server's pointer events have arrived: on a loaded machine they can take a while.
+struct EventProbe : juce::MouseListener
+{
+    explicit EventProbe (juce::Component& sceneToWatch)
+        : scene (sceneToWatch)
+    {
+        scene.addMouseListener (this, true);
+    }
+
+    ~EventProbe() override { scene.removeMouseListener (this); }
+
+    void mouseMove (const juce::MouseEvent& e) override { seen (e); }
+    void mouseEnter (const juce::MouseEvent& e) override { seen (e); }
+    void mouseDrag (const juce::MouseEvent& e) override { seen (e); }
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        seen (e);
+        ++presses;
+    }
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        seen (e);
+        ++releases;
+    }
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheelSteps; }
+
+    void seen (const juce::MouseEvent& e) { position = e.getEventRelativeTo (&scene).position; }
+
+    juce::Component& scene;
+    juce::Point<float> position{ -1.0f, -1.0f };
+    int presses = 0, releases = 0, wheelSteps = 0;
+};
+
 struct ToolbarsWindow
 {
     ToolbarsWindow()
     {
-        window.move (plotCentre);
+        moveTo (plotCentre);
         rig.takeLog();
     }
 
     juce::Point<float> centreOf (const juce::String& name) { return rig.boundsOf (name).toFloat().getCentre(); }
 
-    void click (const juce::String& name) { window.click (centreOf (name)); }
+    // Each step returns once JUCE has delivered its event. A move that the loaded server has not
+    // reported after a while is made again by way of the next pixel.
+    void moveTo (juce::Point<float> at)
+    {
+        const auto arrived = [&] { return probe.position.getDistanceFrom (at) < 0.5f; };
+
+        for (int attempt = 0; attempt < 5 && ! arrived(); ++attempt)
+        {
+            if (attempt > 0)
+                window.move (at + juce::Point<float> (1.0f, 0.0f));
+
+            window.move (at);
+            TestWindow::waitFor (arrived, 500);
+        }
+
+        EXPECT_TRUE (arrived()) << at.toString();
+    }
+
+    void pressAt (juce::Point<float> at)
+    {
+        moveTo (at);
+        const auto before = probe.presses;
+        window.press (at);
+        EXPECT_TRUE (TestWindow::waitFor ([&] { return probe.presses > before; }));
+    }
+
+    void releaseAt (juce::Point<float> at)
+    {
+        moveTo (at);
+        const auto before = probe.releases;
+        window.release (at);
+        EXPECT_TRUE (TestWindow::waitFor ([&] { return probe.releases > before; }));
+    }
+
+    void clickAt (juce::Point<float> at)
+    {
+        pressAt (at);
+        releaseAt (at);
+    }
+
+    void notchAt (juce::Point<float> at, bool up)
+    {
+        moveTo (at);
+        const auto before = probe.wheelSteps;
+        window.wheelNotch (at, up);
+        EXPECT_TRUE (TestWindow::waitFor ([&] { return probe.wheelSteps > before; }));
+    }
+
+    void hover (const juce::String& name) { moveTo (centreOf (name)); }
+    void click (const juce::String& name) { clickAt (centreOf (name)); }
+    void wheelNotch (const juce::String& name, bool up) { notchAt (centreOf (name), up); }
 
     // A press on the button, moves by these vertical offsets, and a release at the last one.
-    void drag (const juce::String& name, std::initializer_list<float> offsets)
+    void drag (const juce::String& name, const std::vector<float>& offsets)
     {
         const auto at = centreOf (name);
-        window.press (at);
+        pressAt (at);
         auto last = at;
 
         for (const auto dy : offsets)
-            window.move (last = at + juce::Point<float> (0.0f, dy));
+            moveTo (last = at + juce::Point<float> (0.0f, dy));
 
-        window.release (last);
+        releaseAt (last);
     }
-
-    void wheelNotch (const juce::String& name, bool up) { window.wheelNotch (centreOf (name), up); }
 
     // Until the wheel has turned to an option chosen from outside.
     void waitForWheel (const juce::String& name)
@@ -78,6 +160,7 @@ struct ToolbarsWindow
     ScopedThemeArrangement theme;
     Scene scene;
     AnalyzerToolbarsRig& rig = scene.rig;
+    EventProbe probe{ scene };
     TestWindow window{ scene };
 };
 } // namespace
@@ -126,8 +209,8 @@ TEST (AnalyzerToolbarsWindow, ClicksReportThroughTheirCallbacks)
 
     // A double click is two clicks.
     const auto measure = w.centreOf ("Measure");
-    w.window.click (measure);
-    w.window.click (measure);
+    w.clickAt (measure);
+    w.clickAt (measure);
     EXPECT_EQ (w.takeActions(), (Log{ "tool measure", "tool measure" }));
 
     // The selection's Note and Delete.
@@ -196,15 +279,7 @@ TEST (AnalyzerToolbarsWindow, WheelGesturesReportTheOptionIds)
         if (g.drag.empty())
             w.wheelNotch (g.button, g.up);
         else
-        {
-            const auto at = w.centreOf (g.button);
-            w.window.press (at);
-
-            for (const auto dy : g.drag)
-                w.window.move (at + juce::Point<float> (0.0f, dy));
-
-            w.window.release (at + juce::Point<float> (0.0f, g.drag.back()));
-        }
+            w.drag (g.button, g.drag);
 
         EXPECT_EQ (w.takeActions(), g.reports) << g.button;
     }
@@ -355,12 +430,12 @@ TEST (AnalyzerToolbarsWindow, HelpShowsEachToolsTipWhileOn)
     ToolbarsWindow w;
 
     // Help off: no tip, but leaving a tool still hides one.
-    w.window.move (w.centreOf ("Hold"));
-    w.window.move (ToolbarsWindow::plotCentre);
+    w.moveTo (w.centreOf ("Hold"));
+    w.moveTo (ToolbarsWindow::plotCentre);
     EXPECT_EQ (w.rig.takeLog(), (Log{ "hideTip" }));
 
     // Help switched on over itself finds no tracked tool under the pointer.
-    w.window.move (w.centreOf ("Help"));
+    w.moveTo (w.centreOf ("Help"));
     w.rig.takeLog();
     w.click ("Help");
     EXPECT_TRUE (w.rig.button ("Help").getToggleState());
@@ -381,12 +456,12 @@ TEST (AnalyzerToolbarsWindow, HelpShowsEachToolsTipWhileOn)
 
     for (const auto& tip : tips)
     {
-        w.window.move (w.centreOf (tip.button));
+        w.moveTo (w.centreOf (tip.button));
         EXPECT_EQ (w.rig.takeLog(), (Log{ std::string ("showTip ") + tip.title })) << tip.button;
         EXPECT_EQ (w.rig.tipTool, w.rig.toolbars.getButton (tip.button));
         EXPECT_EQ (w.rig.tipName, tip.title);
         EXPECT_EQ (w.rig.tipText, tip.text);
-        w.window.move (ToolbarsWindow::plotCentre);
+        w.moveTo (ToolbarsWindow::plotCentre);
         EXPECT_EQ (w.rig.takeLog(), (Log{ "hideTip" }));
     }
 
@@ -397,7 +472,7 @@ TEST (AnalyzerToolbarsWindow, HelpShowsEachToolsTipWhileOn)
     w.click ("Help");
     EXPECT_FALSE (w.rig.button ("Help").getToggleState());
     w.rig.takeLog();
-    w.window.move (w.centreOf ("Snap"));
+    w.moveTo (w.centreOf ("Snap"));
     EXPECT_TRUE (w.rig.takeLog().empty());
 }
 

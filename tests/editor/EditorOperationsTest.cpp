@@ -392,3 +392,32 @@ TEST (EditorOperations, AChosenThemeIsWrittenToTheSettingsFile)
 
     temporaryHome.deleteRecursively();
 }
+
+TEST (EditorOperations, AnAutomatedParameterShowsItsWheelAndAPressOnThePlotClosesEveryWheel)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& toolbars = e.getToolbars();
+    auto* windowWheel = toolbars.getWheelSelect ("Window");
+    auto* tiltWheel = toolbars.getWheelSelect ("Tilt");
+    ASSERT_NE (windowWheel, nullptr);
+    ASSERT_NE (tiltWheel, nullptr);
+
+    // The host automates the DR window: its wheel shows; the tilt, untouched, stays closed.
+    auto* drWindow = rig.processor.getParameters().getParameter ("drWindow");
+    ASSERT_NE (drWindow, nullptr);
+    drWindow->setValueNotifyingHost (drWindow->convertTo0to1 (5.0f));
+    rig.processor.handleUpdateNowIfNeeded();
+    EXPECT_EQ (toolbars.getDrWindowIndex(), 5);
+    EXPECT_FLOAT_EQ (e.getSpectrum().getDrWindowSeconds(), 30.0f);
+    EXPECT_TRUE (windowWheel->shouldShow());
+    EXPECT_FALSE (tiltWheel->shouldShow());
+
+    // A press on the plot closes the toolbars' wheels and the options bar's.
+    e.getToolOptionsBar().setActiveTool (ToolMode::pencil);
+    e.getToolOptionsBar().getModeWheel().reveal();
+    ASSERT_TRUE (e.getToolOptionsBar().getModeWheel().shouldShow());
+    e.getLayer().onMouseDown();
+    EXPECT_FALSE (windowWheel->shouldShow());
+    EXPECT_FALSE (e.getToolOptionsBar().getModeWheel().shouldShow());
+}

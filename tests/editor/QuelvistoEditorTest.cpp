@@ -277,13 +277,22 @@ TEST (QuelvistoEditor, TheHostIsToldOfEveryChangeOfTheStoredStateButNotOfLoadsOr
         { "a band colour", [&] { e.getToolbars().onBandColourChosen (4); }, 1 },
         { "the default drawing mode", [&] { e.getToolOptionsBar().onDefaultModeChosen (3); }, 1 },
         { "the source", [&] { e.getToolbars().onSourceChosen (SignalSource::left); }, 1 },
-        { "a stroke ticked in the Layers panel", [&] { e.getLayersPanel().onStrokeCompletedToggled(); }, 1 },
         { "the reference curve: not stored", [&] { e.getToolbars().onReferenceCurveToggled (true); }, 0 },
         { "the Layers panel opened: not stored", [&] { e.getToolbars().onLayersToggled (true); }, 0 },
         // The parameter itself reaches the host; the band count that follows it is no news.
         { "a band-resolution parameter", [&] { rig.processor.setBandResolutionIndex (3); rig.processor.handleUpdateNowIfNeeded(); }, 0 },
         { "a stored state loaded", [&] { rig.loadState (rig.savedState()); }, 0 },
         { "undo with nothing to undo: the listeners are told once", [&] { e.getToolOptionsBar().onUndo(); }, 1 },
+        { "a note opened: no change", [&] {
+             e.getLayer().selectMeasurement (rig.model().measurements[0]->id);
+             e.toggleNoteForSelection();
+         },
+          0 },
+        { "a character typed into the note", [&] {
+             e.getNotePopover().getTextEditor().insertTextAtCaret ("!");
+             MessageLoop::runFor (30);
+         },
+          1 },
     };
 
     for (const auto& step : steps)
@@ -296,6 +305,7 @@ TEST (QuelvistoEditor, TheHostIsToldOfEveryChangeOfTheStoredStateButNotOfLoadsOr
 
     EXPECT_EQ (rig.processor.bandColourIndex, 4);
     EXPECT_EQ (rig.processor.displayMode.bandCount, 93);
+    EXPECT_TRUE (rig.model().measurements[0]->note.contains ("!")) << "the popover still writes the note";
 }
 
 // A host restoring a project or a preset while the editor is open: every view must show the

@@ -34,16 +34,32 @@ struct EditorWindow
         return *b;
     }
 
-    void click (const char* buttonName) { window.click (centreOf (button (buttonName))); }
-
-    // Press and release in one go: a button in the right strip moves while a panel slides.
-    void quickClick (const char* buttonName)
+    // A click that returns once JUCE has handled both the press and the release, however long a
+    // busy message thread takes to get to them.
+    void clickAt (juce::Point<float> at)
     {
-        const auto screen = editor().localPointToGlobal (centreOf (button (buttonName))).roundToInt();
-        XServer::movePointer (screen.x, screen.y);
+        window.move (at);
         XServer::pressButton (1);
+        TestWindow::waitFor ([] { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); });
         XServer::releaseButton (1);
+        TestWindow::waitFor ([] { return ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); });
         TestWindow::settle (30);
+    }
+
+    void click (const char* buttonName) { clickAt (centreOf (button (buttonName))); }
+
+    void releaseAt (juce::Point<float> at)
+    {
+        window.release (at);
+        TestWindow::waitFor ([] { return ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); });
+        TestWindow::settle (30);
+    }
+
+    // A click that does not aim: a button of the right strip moves while a panel slides.
+    void clickWithoutPointer (const char* buttonName)
+    {
+        button (buttonName).triggerClick();
+        TestWindow::waitFor ([this] { return editor().isSlideRunning(); }, 500);
     }
 
     // A point of the plot, in the editor's coordinates, by fractions of its width and height.
@@ -157,14 +173,13 @@ TEST (QuelvistoEditorWindow, ToggledBackMidSlideTheSlideRestartsFromWhereItWas)
     w.waitForSlideToEnd();
 
     w.click ("Layers"); // closing
-    // Late in the slide, where the button moves slowly enough to be hit.
-    TestWindow::waitFor ([&] { return e.getSlideProgress() < 0.3f; }, 1000);
+    TestWindow::waitFor ([&] { return e.getSlideProgress() < 0.5f; }, 1000);
     const auto turnedAt = e.getSlideProgress();
     ASSERT_GT (turnedAt, 0.0f);
     ASSERT_LT (turnedAt, 1.0f);
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    w.quickClick ("Layers"); // open again
+    w.clickWithoutPointer ("Layers"); // open again
     const auto samples = followSlide (e, e.getLayersPanel(), start);
 
     // The discarded closing never completes: the panel never drops out on the way (it hides only
@@ -204,7 +219,7 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
     };
 
     const Row rows[] = {
-        { "a measure click on the plot", [&] { w.window.click (w.plotPoint (0.5f, 0.4f)); }, [&] {
+        { "a measure click on the plot", [&] { w.clickAt (w.plotPoint (0.5f, 0.4f)); }, [&] {
               ASSERT_EQ (model.measurements.size(), 1);
               EXPECT_EQ (e.getLayer().getSelectedMeasurement(), model.measurements[0]->id);
               EXPECT_EQ (w.button ("Layers").getBadgeText(), "1");
@@ -213,7 +228,7 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
         { "a press on the frequency axis clears the selection", [&] {
              // Away from the meter's bubble, which covers the axis at its frequency.
              const auto axis = e.getFrequencySelector().getBounds().toFloat();
-             w.window.click ({ axis.getX() + axis.getWidth() * 0.15f, axis.getCentreY() }); }, [&] {
+             w.clickAt ({ axis.getX() + axis.getWidth() * 0.15f, axis.getCentreY() }); }, [&] {
               EXPECT_TRUE (e.getLayer().getSelectedMeasurement().isNull());
               EXPECT_FALSE (w.button ("Meter colour").isVisible()); }, 0 },
         { "the Pencil tool", [&] { w.click ("Pencil"); }, [&] {
@@ -223,7 +238,7 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
              w.window.press (w.plotPoint (0.2f, 0.6f));
              for (auto x = 0.25f; x < 0.6f; x += 0.05f)
                  w.window.move (w.plotPoint (x, 0.6f - x * 0.2f));
-             w.window.release (w.plotPoint (0.6f, 0.5f)); }, [&] {
+             w.releaseAt (w.plotPoint (0.6f, 0.5f)); }, [&] {
               ASSERT_EQ (model.strokes.size(), 1);
               EXPECT_EQ (e.getLayer().getSelectedStroke(), model.strokes[0]->id);
               EXPECT_EQ (w.button ("Layers").getBadgeText(), "2"); }, 1 },
@@ -249,21 +264,25 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
               EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::left);
               EXPECT_TRUE (w.button ("Left").getToggleState()); }, 0 },
         { "Reference Curve", [&] { w.click ("Reference Curve"); }, [&] { EXPECT_TRUE (e.getSpectrum().isReferenceCurveVisible()); }, 0 },
-        { "Monitoring off", [&] { w.click ("Monitoring"); TestWindow::settle (50); }, [&] {
+        // Its expected response takes the message thread a while: wait for the click to land.
+        { "Reference Curve off", [&] { w.click ("Reference Curve"); TestWindow::waitFor ([&] { return ! e.getSpectrum().isReferenceCurveVisible(); }); }, [&] { EXPECT_FALSE (e.getSpectrum().isReferenceCurveVisible()); }, 0 },
+        { "Monitoring off", [&] {
+             w.click ("Monitoring");
+             TestWindow::waitFor ([&] { return ! w.button ("Monitoring").getToggleState(); }); }, [&] {
               EXPECT_FALSE (p.isMonitoring());
               EXPECT_FALSE (w.button ("Monitoring").getToggleState()); }, 0 },
         { "a wheel notch over Band colour", [&] { w.window.wheelNotch (w.centreOf (w.button ("Band colour")), false); TestWindow::settle (50); }, [&] {
               EXPECT_NE (p.bandColourIndex, 1);
               EXPECT_EQ (e.getToolbars().getBandColourIndex(), p.bandColourIndex); }, 0 },
-        { "Undo brings the deleted snapshot back", [&] { w.window.click (w.centreOf (e.getToolOptionsBar().getUndoButton())); }, [&] {
+        { "Undo brings the deleted snapshot back", [&] { w.clickAt (w.centreOf (e.getToolOptionsBar().getUndoButton())); }, [&] {
               EXPECT_EQ (model.snapshots.size(), 1);
               EXPECT_EQ (model.strokes.size(), 1);
               EXPECT_TRUE (e.getToolOptionsBar().getRedoButton().isEnabled()); }, 0 },
-        { "Redo deletes it again", [&] { w.window.click (w.centreOf (e.getToolOptionsBar().getRedoButton())); }, [&] { EXPECT_EQ (model.snapshots.size(), 0); }, 0 },
+        { "Redo deletes it again", [&] { w.clickAt (w.centreOf (e.getToolOptionsBar().getRedoButton())); }, [&] { EXPECT_EQ (model.snapshots.size(), 0); }, 0 },
         { "a double click on the meter's bubble opens its note", [&] {
              const auto bubble = e.getBubbles().getBubbles()[0].bounds.getCentre() + e.getBubbles().getPosition().toFloat();
-             w.window.click (bubble);
-             w.window.click (bubble); }, [&] {
+             w.clickAt (bubble);
+             w.clickAt (bubble); }, [&] {
               EXPECT_TRUE (e.getNotePopover().isShowingMeasurement (model.measurements[0]->id));
               EXPECT_TRUE (w.button ("Note").isLit()); }, 0 },
         { "Note again: the click elsewhere closes the note first", [&] { w.click ("Note"); TestWindow::settle (60); }, [&] { EXPECT_FALSE (e.getNotePopover().isVisible()); }, 0 },
@@ -292,6 +311,7 @@ TEST (QuelvistoEditorWindow, PanelsAnswerClicksOnTheirRowsAndEyes)
     auto& e = w.editor();
     auto& model = w.rig.model();
     w.rig.addMeasurement (440.0f);
+    w.rig.addStroke (100.0f, 1000.0f, -30.0f);
     e.takeSnapshot();
     e.getLayer().clearSelection();
 
@@ -308,16 +328,25 @@ TEST (QuelvistoEditorWindow, PanelsAnswerClicksOnTheirRowsAndEyes)
 
     ASSERT_FALSE (eye.isOrigin());
     const auto undoStates = model.getNumUndoStates();
-    w.window.click (e.getLocalPoint (&layers, eye.toFloat() + juce::Point<float> (1.0f, 1.0f)));
+    w.clickAt (e.getLocalPoint (&layers, eye.toFloat() + juce::Point<float> (1.0f, 1.0f)));
     EXPECT_FALSE (model.layersVisible);
     EXPECT_EQ (model.getNumUndoStates(), undoStates + 1);
 
     // A click on the meter's row selects it.
     const auto& rows = layers.getContent().getRows();
-    ASSERT_EQ (rows.size(), 2);
-    const auto rowCentre = juce::Point<float> (100.0f, (float) rows[1].y + (float) rows[1].height * 0.5f);
-    w.window.click (e.getLocalPoint (&layers.getContent(), rowCentre));
+    ASSERT_EQ (rows.size(), 4);
+    const auto rowPoint = [&] (int row, float x) {
+        return e.getLocalPoint (&layers.getContent(), juce::Point<float> (x, (float) rows[row].y + (float) rows[row].height * 0.5f));
+    };
+    w.clickAt (rowPoint (1, 100.0f));
     EXPECT_EQ (e.getLayer().getSelectedMeasurement(), model.measurements[0]->id);
+
+    // Ticking the stroke's check box: stored, undoable, and the host is told.
+    const auto notices = w.rig.host.dirtyNotices;
+    w.clickAt (rowPoint (3, 14.0f));
+    EXPECT_TRUE (model.strokes[0]->completed);
+    EXPECT_EQ (model.getNumUndoStates(), undoStates + 2);
+    EXPECT_EQ (w.rig.host.dirtyNotices, notices + 1);
 
     // In the Snapshots panel a double click on the header row opens the note at the plot's centre.
     w.click ("Snapshots");
@@ -326,9 +355,9 @@ TEST (QuelvistoEditorWindow, PanelsAnswerClicksOnTheirRowsAndEyes)
     ASSERT_TRUE (snapshots.isVisible());
     const auto& header = snapshots.getContent().getRows()[0];
     const auto headerPoint = e.getLocalPoint (&snapshots.getContent(), juce::Point<float> (60.0f, (float) header.y + 12.0f));
-    w.window.click (headerPoint);
+    w.clickAt (headerPoint);
     EXPECT_EQ (e.getLayer().getSelectedSnapshot(), model.snapshots[0]->id);
-    w.window.click (headerPoint);
+    w.clickAt (headerPoint);
     TestWindow::settle (60);
     EXPECT_TRUE (e.getNotePopover().isShowingSnapshot (model.snapshots[0]->id));
     EXPECT_EQ (e.getNotePopover().getBounds(), NotePopover::boundsFor (e.getPlotBounds().getCentre(), e.getLayer().getBounds()));
@@ -368,14 +397,14 @@ TEST (QuelvistoEditorWindow, PicturesOfTheWholeEditorInBothThemes)
         };
         settleOn (levels);
 
-        w.window.click (w.plotPoint (0.55f, 0.3f));
+        w.clickAt (w.plotPoint (0.55f, 0.3f));
         e.getLayer().getSelectedMeasurement();
         p.annotationModel.measurements[0]->note = "Vocal presence";
         w.click ("Pencil");
         w.window.press (w.plotPoint (0.15f, 0.55f));
         for (auto x = 0.2f; x < 0.45f; x += 0.05f)
             w.window.move (w.plotPoint (x, 0.55f - (x - 0.15f) * 0.6f));
-        w.window.release (w.plotPoint (0.45f, 0.4f));
+        w.releaseAt (w.plotPoint (0.45f, 0.4f));
         w.click ("Snap");
         p.annotationModel.snapshots[0]->colour = AnnotationModel::paletteColour (2);
         p.annotationModel.notifyListeners();
