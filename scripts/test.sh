@@ -13,13 +13,15 @@ source "$(dirname "$0")/common.sh"
 
 start=$(date +%s)
 mkdir -p "$buildDir" "$buildDir-fuzz"
-configure -DQUELVISTO_BUILD_TESTS=ON -DQUELVISTO_BUILD_BENCH=ON -DQUELVISTO_BUILD_TSAN=ON
+configure -DQUELVISTO_BUILD_TESTS=ON -DQUELVISTO_BUILD_BENCH=ON -DQUELVISTO_BUILD_TSAN=ON \
+    -DQUELVISTO_SANITIZED_BUNDLE="$buildDir-fuzz/Quelvisto_artefacts/Release/VST3/Quelvisto.vst3"
 ninja -C "$buildDir" -j "$jobs"
 
-# The fuzzer needs clang and sanitizers over all code: a build folder of its own.
+# The fuzzer needs clang and sanitizers over all code: a build folder of its own. Its bundle is
+# the one the host's editor lifecycle test loads under AddressSanitizer.
 CC=clang CXX=clang++ buildDir="$buildDir-fuzz" configure \
     -DQUELVISTO_BUILD_TESTS=OFF -DQUELVISTO_BUILD_BENCH=OFF -DQUELVISTO_BUILD_FUZZ=ON
-ninja -C "$buildDir-fuzz" -j "$jobs" QuelvistoStateFuzzer QuelvistoAddressSanitizerTests QuelvistoExportSanitizerTest QuelvistoEditorHostTests
+ninja -C "$buildDir-fuzz" -j "$jobs" QuelvistoStateFuzzer QuelvistoAddressSanitizerTests QuelvistoExportSanitizerTest Quelvisto_VST3
 echo "builds took $(( $(date +%s) - start )) s"
 
 status=0

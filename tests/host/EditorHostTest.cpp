@@ -51,6 +51,13 @@ double bandCentreOf (double hz)
     return 20.0 * std::pow (1000.0, (band + 0.5) / 31.0);
 }
 
+// The bundle this build made, or the one QUELVISTO_TESTED_BUNDLE names (the sanitizer build's).
+juce::File testedBundle()
+{
+    const auto named = juce::SystemStats::getEnvironmentVariable ("QUELVISTO_TESTED_BUNDLE", {});
+    return named.isNotEmpty() ? juce::File (named) : juce::File (QUELVISTO_BUNDLE_LIBRARY_DIR).getParentDirectory().getParentDirectory();
+}
+
 // HOME points at a fresh folder for one test: the plug-in's settings file lands there.
 class ScopedHome
 {
@@ -216,7 +223,7 @@ protected:
 
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
-        const auto bundle = juce::File (QUELVISTO_BUNDLE_LIBRARY_DIR).getParentDirectory().getParentDirectory();
+        const auto bundle = testedBundle();
         juce::String error;
         auto instance = host.instantiate (bundle, sampleRateHz, blockSize, error);
         EXPECT_NE (instance, nullptr) << error;
