@@ -218,6 +218,8 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
         int undoStates; // pushed by the action
     };
 
+    juce::Colour meterColour;
+
     const Row rows[] = {
         { "a measure click on the plot", [&] { w.clickAt (w.plotPoint (0.5f, 0.4f)); }, [&] {
               ASSERT_EQ (model.measurements.size(), 1);
@@ -225,6 +227,12 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
               EXPECT_EQ (w.button ("Layers").getBadgeText(), "1");
               EXPECT_TRUE (w.button ("Meter colour").isVisible());
               EXPECT_TRUE (e.getToolOptionsBar().getUndoButton().isEnabled()); }, 1 },
+        { "a wheel notch over Meter colour recolours the selected meter in one undo step", [&] {
+             meterColour = model.measurements[0]->colour;
+             w.window.wheelNotch (w.centreOf (w.button ("Meter colour")), false);
+             TestWindow::waitFor ([&] { return model.measurements[0]->colour != meterColour; }); }, [&] {
+              EXPECT_NE (model.measurements[0]->colour, meterColour);
+              EXPECT_EQ (AnalyzerToolbars::nearestPaletteIndex (model.measurements[0]->colour), e.getToolbars().getWheelSelect ("Meter colour")->getSelectedId()); }, 1 },
         { "a press on the frequency axis clears the selection", [&] {
              // Away from the meter's bubble, which covers the axis at its frequency.
              const auto axis = e.getFrequencySelector().getBounds().toFloat();
