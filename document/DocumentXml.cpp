@@ -61,6 +61,10 @@ const juce::Colour strokeColour{ 0xffff6b6b };
 const juce::Colour snapshotColour{ 0xffffffff };
 constexpr int maxOpacityStep = 5;
 
+// No host runs below 1 Hz; below it the bin positions of a snapshot (frequency x fftSize /
+// sampleRate) leave what the views can turn into indices, and a tiny rate overflows them.
+constexpr double lowestSampleRateHz = 1.0;
+
 bool isFinite (double value) noexcept { return std::isfinite (value); }
 bool isUsableFrequency (float hz) noexcept { return std::isfinite (hz) && hz > 0.0f; }
 
@@ -262,7 +266,7 @@ bool readSnapshotMeasurement (const juce::XmlElement& e, SnapshotMeasurement& m)
 // neighbouring FFT bins, so sequences that do not fit are dropped here.
 void makeSpectraSafe (AnnotationSnapshot& s)
 {
-    if (! (isFinite (s.sampleRate) && s.sampleRate > 0.0))
+    if (! (isFinite (s.sampleRate) && s.sampleRate >= lowestSampleRateHz))
         s.sampleRate = 44100.0;
 
     if (s.fftSize <= 0)

@@ -432,17 +432,22 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
               EXPECT_TRUE (m.snapshots[2]->bandMagnitudes.empty());
               EXPECT_EQ (m.snapshots[3]->bandDrMin.size(), 2u);
           } },
-        { "a sample rate or FFT size that is not positive takes its default",
+        { "a sample rate below 1 Hz or an FFT size that is not positive takes its default",
           "<Snapshot sampleRate=\"0\" fftSize=\"0\"><M/></Snapshot><Snapshot sampleRate=\"-48000\" fftSize=\"-4\"><M/></Snapshot>"
-          "<Snapshot sampleRate=\"nan\"><M/></Snapshot><Snapshot sampleRate=\"inf\"><M/></Snapshot>",
+          "<Snapshot sampleRate=\"nan\"><M/></Snapshot><Snapshot sampleRate=\"inf\"><M/></Snapshot>"
+          "<Snapshot sampleRate=\"1e-30\"><M/></Snapshot><Snapshot sampleRate=\"0.99\"><M/></Snapshot>"
+          "<Snapshot sampleRate=\"1\" fftSize=\"2147483647\"><M/></Snapshot>",
           [] (const AnnotationModel& m) {
-              ASSERT_EQ (m.snapshots.size(), 4);
+              ASSERT_EQ (m.snapshots.size(), 7);
 
-              for (auto* s : m.snapshots)
+              for (int i = 0; i < 6; ++i)
               {
-                  EXPECT_EQ (s->sampleRate, 44100.0);
-                  EXPECT_EQ (s->fftSize, 32768);
+                  EXPECT_EQ (m.snapshots[i]->sampleRate, 44100.0) << i;
+                  EXPECT_EQ (m.snapshots[i]->fftSize, 32768) << i;
               }
+
+              EXPECT_EQ (m.snapshots[6]->sampleRate, 1.0);
+              EXPECT_EQ (m.snapshots[6]->fftSize, 2147483647);
           } },
         { "stored levels that are not finite read as the analyzer's floor",
           "<Snapshot bandCount=\"2\" fftMagnitudes=\"" + juceBase64 ({ notANumber, -3.0f, infinity }) + "\" bandMagnitudes=\"" + juceBase64 ({ -infinity, 1.0f })
