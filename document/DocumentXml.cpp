@@ -263,7 +263,7 @@ bool readSnapshotMeasurement (const juce::XmlElement& e, SnapshotMeasurement& m)
 }
 
 // The views index the band sequences by band number up to bandCount and interpolate between
-// neighbouring FFT bins, so sequences that do not fit are dropped here.
+// neighbouring FFT bins, so sequences too short for them are dropped here.
 void makeSpectraSafe (AnnotationSnapshot& s)
 {
     if (! (isFinite (s.sampleRate) && s.sampleRate >= lowestSampleRateHz))
@@ -275,13 +275,15 @@ void makeSpectraSafe (AnnotationSnapshot& s)
     if (s.fftMagnitudes.size() < 2)
         s.fftMagnitudes.clear();
 
-    if (s.bandCount <= 0 || s.bandMagnitudes.size() != (size_t) s.bandCount)
+    // Longer sequences are kept as stored, so that a save writes them back: the views read only
+    // their first bandCount values.
+    if (s.bandCount <= 0 || s.bandMagnitudes.size() < (size_t) s.bandCount)
     {
         s.bandCount = 0;
         s.bandMagnitudes.clear();
         s.bandDrMin.clear();
     }
-    else if (s.bandDrMin.size() != (size_t) s.bandCount)
+    else if (s.bandDrMin.size() < (size_t) s.bandCount)
     {
         s.bandDrMin.clear();
     }

@@ -235,6 +235,22 @@ TEST (DocumentXml, EveryRecordKindRoundTrips)
     EXPECT_EQ (reread.snapshots[0]->fftMagnitudes, original.snapshots[0]->fftMagnitudes);
 }
 
+TEST (DocumentXml, SnapshotWithLongerBandSequencesSurvivesASave)
+{
+    // Nothing but bands: were the sequences dropped, the snapshot would be too.
+    const auto stored = "<Annotations version=\"6\"><Snapshot id=\"" + fixedId (4).toString()
+                        + "\" bandCount=\"2\" sampleRate=\"48000.0\" fftSize=\"32768\" note=\"\" bandMagnitudes=\""
+                        + juceBase64 ({ -1.0f, -2.0f, -3.0f }) + "\"/></Annotations>";
+    AnnotationModel model;
+    load (model, stored);
+    EXPECT_EQ (text (model), stored);
+
+    AnnotationModel reread;
+    load (reread, text (model));
+    ASSERT_EQ (reread.snapshots.size(), 1);
+    EXPECT_EQ (reread.snapshots[0]->bandMagnitudes.size(), 3u);
+}
+
 //==============================================================================
 // Hand-made documents: what the reader keeps, drops and defaults.
 TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
@@ -431,6 +447,15 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
               EXPECT_EQ (m.snapshots[2]->bandCount, 0);
               EXPECT_TRUE (m.snapshots[2]->bandMagnitudes.empty());
               EXPECT_EQ (m.snapshots[3]->bandDrMin.size(), 2u);
+          } },
+        { "band sequences longer than the band count are kept whole",
+          "<Snapshot bandCount=\"2\" bandMagnitudes=\"" + juceBase64 ({ -1.0f, -2.0f, -3.0f }) + "\" bandDrMin=\""
+              + juceBase64 ({ -4.0f, -5.0f, -6.0f, -7.0f }) + "\"/>",
+          [] (const AnnotationModel& m) {
+              ASSERT_EQ (m.snapshots.size(), 1);
+              EXPECT_EQ (m.snapshots[0]->bandCount, 2);
+              EXPECT_EQ (m.snapshots[0]->bandMagnitudes, (std::vector<float>{ -1.0f, -2.0f, -3.0f }));
+              EXPECT_EQ (m.snapshots[0]->bandDrMin, (std::vector<float>{ -4.0f, -5.0f, -6.0f, -7.0f }));
           } },
         { "a sample rate below 1 Hz or an FFT size that is not positive takes its default",
           "<Snapshot sampleRate=\"0\" fftSize=\"0\"><M/></Snapshot><Snapshot sampleRate=\"-48000\" fftSize=\"-4\"><M/></Snapshot>"
