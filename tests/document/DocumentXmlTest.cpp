@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 using DocumentFixtures::fillEveryRecordKind;
@@ -47,6 +48,16 @@ juce::String text (const juce::XmlElement& e)
 juce::String text (const AnnotationModel& model)
 {
     return text (*model.writeToXml());
+}
+
+int childCount (const juce::XmlElement& e, const char* tag)
+{
+    int count = 0;
+
+    for (const auto* child : e.getChildWithTagNameIterator (tag))
+        count += child != nullptr ? 1 : 0;
+
+    return count;
 }
 
 void load (AnnotationModel& model, const juce::String& xmlText)
@@ -233,6 +244,43 @@ TEST (DocumentXml, EveryRecordKindRoundTrips)
     EXPECT_EQ (after.sourceCaps, after.caps);
     EXPECT_EQ (reread.snapshots[0]->measurements.size(), 2u);
     EXPECT_EQ (reread.snapshots[0]->fftMagnitudes, original.snapshots[0]->fftMagnitudes);
+}
+
+TEST (DocumentXml, StrokeWritesItsSourceOnlyWhenItDiffersFromTheDisplayCurve)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (FreehandStroke&)> change;
+        int expectedSourceElements;
+    };
+
+    const std::vector<Case> cases{
+        { "the same points and caps", [] (FreehandStroke&) {}, 0 },
+        { "a level differs", [] (FreehandStroke& s) { s.sourcePoints[1].y = -31.0f; }, 3 },
+        { "a frequency differs", [] (FreehandStroke& s) { s.sourcePoints[2].x = 401.0f; }, 3 },
+        { "a cap differs", [] (FreehandStroke& s) { s.sourceCaps[0] = -2.0f; }, 3 },
+        { "fewer source caps", [] (FreehandStroke& s) { s.sourceCaps.pop_back(); }, 3 },
+        { "one more source point", [] (FreehandStroke& s) { s.sourcePoints.push_back ({ 500.0f, -50.0f }); }, 4 },
+        { "a level that is not a number on both", [] (FreehandStroke& s) { s.points[0].y = s.sourcePoints[0].y = std::numeric_limits<float>::quiet_NaN(); }, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        AnnotationModel model;
+        auto* stroke = model.strokes.add (std::make_unique<FreehandStroke>());
+        stroke->points = { { 100.0f, -20.0f }, { 200.0f, -30.0f }, { 400.0f, -40.0f } };
+        stroke->caps = { -1.0f, -2.5f, -40.0f };
+        stroke->sourcePoints = stroke->points;
+        stroke->sourceCaps = stroke->caps;
+        c.change (*stroke);
+
+        const auto xml = model.writeToXml();
+        const auto* written = xml->getChildByName ("Stroke");
+        ASSERT_NE (written, nullptr) << c.name;
+        EXPECT_EQ (childCount (*written, "SS"), c.expectedSourceElements) << c.name;
+        EXPECT_EQ (childCount (*written, "SP"), 3) << c.name;
+    }
 }
 
 TEST (DocumentXml, SnapshotWithLongerBandSequencesSurvivesASave)
