@@ -381,6 +381,34 @@ TEST (QuelvistoProcessorState, LoadResetsTheChangeHandOffAndTellsListeners)
     processor.removeOptionsListener (&listener);
 }
 
+TEST (QuelvistoProcessorState, LoadTellsTheViewportAndDisplayModeListeners)
+{
+    // An open editor follows a restored preset only through these two notices.
+    struct Counter : ViewportRange::Listener, SpectrumDisplayMode::Listener
+    {
+        void viewportRangeChanged() override { ++viewport; }
+        void displayModeChanged() override { ++mode; }
+        int viewport = 0, mode = 0;
+    } counter;
+
+    QuelvistoProcessor processor;
+    processor.viewportRange.addListener (&counter);
+    processor.displayMode.addListener (&counter);
+    const auto state = juce::parseXML ("<Annotations><Viewport minFreq=\"100\" maxFreq=\"10000\" minDB=\"-80\" maxDB=\"0\"/>"
+                                       "<SpectrumMode bandCount=\"62\" bandsVisible=\"0\" fftVisible=\"1\"/></Annotations>");
+
+    loadXml (processor, *state);
+    EXPECT_EQ (counter.viewport, 2) << "once for each pair that changed";
+    EXPECT_EQ (counter.mode, 1);
+    EXPECT_EQ (processor.viewportRange.minFreq, 100.0f);
+    EXPECT_EQ (processor.displayMode.bandCount, 62);
+
+    // The same state again: the range is unchanged and tells nobody; the display mode tells once.
+    loadXml (processor, *state);
+    EXPECT_EQ (counter.viewport, 2);
+    EXPECT_EQ (counter.mode, 2);
+}
+
 TEST (QuelvistoProcessorState, UndoAfterALoadRestoresTheDocumentBeforeIt)
 {
     QuelvistoProcessor processor;
