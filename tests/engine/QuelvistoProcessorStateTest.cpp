@@ -208,6 +208,15 @@ const FixtureExpectation fixtureExpectations[] = {
          EXPECT_EQ (p.getTiltIndex(), (int) AnalysisChoices::tiltChoices.size() - 1);
          EXPECT_EQ (p.getDrWindowIndex(), 0);
      } },
+    { "snapshot-spectra-kept-within-reach", [] (const QuelvistoProcessor& p) {
+         // Band sequences longer than the band count stay whole; a sample rate far below any
+         // host's reads as the default.
+         ASSERT_EQ (p.annotationModel.snapshots.size(), 2);
+         EXPECT_EQ (p.annotationModel.snapshots[0]->bandMagnitudes, (std::vector<float>{ -12.5f, -18.0f, -30.0f }));
+         EXPECT_EQ (p.annotationModel.snapshots[0]->bandDrMin, (std::vector<float>{ -40.0f, -42.0f, -50.0f, -60.0f }));
+         EXPECT_EQ (p.annotationModel.snapshots[1]->sampleRate, 44100.0);
+         EXPECT_EQ (p.annotationModel.snapshots[1]->fftMagnitudes.size(), 4u);
+     } },
 };
 } // namespace
 
