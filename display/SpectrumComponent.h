@@ -199,5 +199,10 @@ private:
     std::vector<float> referenceSweep;
     double referenceSweepRate = 0.0;
 
+    // The view takes frames on every tick from construction to destruction, shown or not, so it
+    // is a reader of both analyzers for exactly that long: they analyse while an editor exists.
+    SpectrumAnalyzer::ScopedReader mainReader{ mainAnalyzer };
+    SpectrumAnalyzer::ScopedReader rightReader{ rightAnalyzer };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
 };

@@ -126,7 +126,14 @@ void QuelvistoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     const auto monitoring = monitoringValue == nullptr || monitoringValue->load() > 0.5f;
     const auto source = static_cast<SignalSource> (analysisSource.load());
 
-    feedAnalyzers (buffer, channelCount, chooseRoute (monitoring, channelCount, source));
+    // Nobody reads the analyzers while no editor is open: their queues stay untouched and their
+    // threads asleep. Both are asked, so that each sees every block's decision.
+    const auto mainWanted = mainAnalyzer.wantsSamples();
+    const auto rightWanted = rightAnalyzer.wantsSamples();
+
+    if (mainWanted || rightWanted)
+        feedAnalyzers (buffer, channelCount, chooseRoute (monitoring, channelCount, source), { mainWanted, rightWanted });
+
     readHostPosition();
 }
 
@@ -157,7 +164,13 @@ QuelvistoProcessor::Route QuelvistoProcessor::chooseRoute (bool monitoring, int 
     return { Feed::mid, Feed::nothing };
 }
 
-void QuelvistoProcessor::feedAnalyzers (const juce::AudioBuffer<float>& buffer, int channelCount, Route route) noexcept
+void QuelvistoProcessor::pushTo (SpectrumAnalyzer& analyzer, Wanted wanted, const float* samples, int count) noexcept
+{
+    if (&analyzer == &mainAnalyzer ? wanted.main : wanted.right)
+        analyzer.pushSamples (samples, count);
+}
+
+void QuelvistoProcessor::feedAnalyzers (const juce::AudioBuffer<float>& buffer, int channelCount, Route route, Wanted wanted) noexcept
 {
     const auto sampleCount = buffer.getNumSamples();
     const auto isChannel = [] (Feed feed) { return feed == Feed::channel0 || feed == Feed::channel1; };
@@ -169,17 +182,17 @@ void QuelvistoProcessor::feedAnalyzers (const juce::AudioBuffer<float>& buffer, 
 
     if (! direct)
     {
-        feedThroughScratch (buffer, route.main, route.right == Feed::zeros);
+        feedThroughScratch (buffer, route.main, route.right == Feed::zeros, wanted);
         return;
     }
 
-    mainAnalyzer.pushSamples (channelFor (route.main), sampleCount);
+    pushTo (mainAnalyzer, wanted, channelFor (route.main), sampleCount);
 
     if (isChannel (route.right))
-        rightAnalyzer.pushSamples (channelFor (route.right), sampleCount);
+        pushTo (rightAnalyzer, wanted, channelFor (route.right), sampleCount);
 }
 
-void QuelvistoProcessor::feedThroughScratch (const juce::AudioBuffer<float>& buffer, Feed feed, bool alsoRight) noexcept
+void QuelvistoProcessor::feedThroughScratch (const juce::AudioBuffer<float>& buffer, Feed feed, bool alsoRight, Wanted wanted) noexcept
 {
     const auto sampleCount = buffer.getNumSamples();
     const auto pieceLength = (int) scratch.size();
@@ -215,10 +228,10 @@ void QuelvistoProcessor::feedThroughScratch (const juce::AudioBuffer<float>& buf
             case Feed::nothing: return;
         }
 
-        mainAnalyzer.pushSamples (out, length);
+        pushTo (mainAnalyzer, wanted, out, length);
 
         if (alsoRight)
-            rightAnalyzer.pushSamples (out, length);
+            pushTo (rightAnalyzer, wanted, out, length);
     }
 }
 

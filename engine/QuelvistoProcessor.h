@@ -135,9 +135,17 @@ private:
         Feed right;
     };
 
+    // Which analyzers take this block's samples (SpectrumAnalyzer::wantsSamples).
+    struct Wanted
+    {
+        bool main;
+        bool right;
+    };
+
     static Route chooseRoute (bool monitoring, int channelCount, SignalSource source) noexcept;
-    void feedAnalyzers (const juce::AudioBuffer<float>& buffer, int channelCount, Route route) noexcept;
-    void feedThroughScratch (const juce::AudioBuffer<float>& buffer, Feed feed, bool alsoRight) noexcept;
+    void feedAnalyzers (const juce::AudioBuffer<float>& buffer, int channelCount, Route route, Wanted wanted) noexcept;
+    void feedThroughScratch (const juce::AudioBuffer<float>& buffer, Feed feed, bool alsoRight, Wanted wanted) noexcept;
+    void pushTo (SpectrumAnalyzer& analyzer, Wanted wanted, const float* samples, int count) noexcept;
     void readHostPosition() noexcept;
     std::atomic<int>* lastIndexFor (const juce::String& parameterID) noexcept;
 

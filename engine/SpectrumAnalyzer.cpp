@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr int analyzerWaitMs = 5;
 constexpr int initialLevelCount = 2 * (1 << SpectrumAnalyzer::initialOrder) + 1;
 } // namespace
 
@@ -17,11 +16,14 @@ SpectrumAnalyzer::SpectrumAnalyzer()
         slot.levels.assign ((size_t) initialLevelCount, floorDb);
         slot.fftSize = 4 << initialOrder;
     }
+
+    addListener (&exitWake);
 }
 
 SpectrumAnalyzer::~SpectrumAnalyzer()
 {
     stopThread (2000);
+    removeListener (&exitWake);
 }
 
 void SpectrumAnalyzer::setSampleRate (double newSampleRateHz) noexcept
@@ -49,15 +51,71 @@ void SpectrumAnalyzer::pushSamples (const float* samples, int count) noexcept
             std::copy (samples + scope.blockSize1,
                        samples + scope.blockSize1 + scope.blockSize2,
                        fifoBuffer.begin() + scope.startIndex2);
+
+        samplesAccepted += scope.blockSize1 + scope.blockSize2;
     }
 
     // Woken only after the commit, so the thread always finds what it was woken for.
-    notify();
+    wakeIfFrameComplete();
+}
+
+void SpectrumAnalyzer::wakeIfFrameComplete() noexcept
+{
+    // The queue's commit is a sequentially consistent store (juce::AbstractFifo's counts are
+    // juce::Atomic), and so are the thread's store of the count it waits for and both loads: either
+    // the thread sees this commit before it sleeps, or this sees the count it waits for.
+    auto awaited = wakeAtQueuedSamples.load (std::memory_order_seq_cst);
+
+    // Only the first push that reaches the count wakes the thread.
+    if (awaited != noWakeWanted && fifo.getNumReady() >= awaited
+        && wakeAtQueuedSamples.compare_exchange_strong (awaited, noWakeWanted, std::memory_order_relaxed))
+        wakeSignal.signal();
+}
+
+bool SpectrumAnalyzer::wantsSamples() noexcept
+{
+    const auto wanted = hasReader() || ! isThreadRunning();
+
+    // Released before the block's samples are committed, so the thread that takes them knows
+    // where the new collection starts.
+    if (wanted && ! feedingBlocks)
+        collectionStartSample.store (samplesAccepted, std::memory_order_release);
+
+    feedingBlocks = wanted;
+    return wanted;
+}
+
+void SpectrumAnalyzer::addReader() noexcept
+{
+    readerCount.fetch_add (1, std::memory_order_release);
+}
+
+void SpectrumAnalyzer::removeReader() noexcept
+{
+    jassert (readerCount.load() > 0);
+    readerCount.fetch_sub (1, std::memory_order_release);
+}
+
+bool SpectrumAnalyzer::hasReader() const noexcept
+{
+    return readerCount.load (std::memory_order_acquire) > 0;
+}
+
+SpectrumAnalyzer::ScopedReader::ScopedReader (SpectrumAnalyzer& analyzerToRead) noexcept
+    : analyzer (analyzerToRead)
+{
+    analyzer.addReader();
+}
+
+SpectrumAnalyzer::ScopedReader::~ScopedReader()
+{
+    analyzer.removeReader();
 }
 
 void SpectrumAnalyzer::setRequestedOrder (int order) noexcept
 {
-    requestedOrder.store (order);
+    if (requestedOrder.exchange (order) != order)
+        wakeSignal.signal();
 }
 
 int SpectrumAnalyzer::getRequestedOrder() const noexcept
@@ -98,16 +156,46 @@ void SpectrumAnalyzer::publishWrittenSlot() noexcept
     frameCount.fetch_add (1, std::memory_order_release);
 }
 
+void SpectrumAnalyzer::waitForSamples (int count) noexcept
+{
+    const auto awaited = juce::jmin (count, mostSamplesAwaited);
+    wakeAtQueuedSamples.store (awaited, std::memory_order_seq_cst);
+
+    // A stop asked after this check still posts the signal, so the wait ends.
+    if (fifo.getNumReady() < awaited && ! threadShouldExit())
+        wakeSignal.wait();
+
+    wakeAtQueuedSamples.store (noWakeWanted, std::memory_order_relaxed);
+}
+
+void SpectrumAnalyzer::restartAfterReaderReturned (SpectrumFrameBuilder& builder) noexcept
+{
+    const auto start = collectionStartSample.load (std::memory_order_acquire);
+
+    if (start != collectionSeen)
+    {
+        collectionSeen = start;
+        dropSamplesBefore = start;
+        builder.discardCollected();
+    }
+}
+
+void SpectrumAnalyzer::analyse (const float* samples, int count, SpectrumFrameBuilder& builder)
+{
+    const auto dropped = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, dropSamplesBefore - samplesTaken);
+    samplesTaken += count;
+
+    builder.addSamples (samples + dropped, count - dropped, [this, &builder] {
+        builder.writeLevels (frameSlots[(size_t) writeSlot]);
+        publishWrittenSlot();
+    });
+}
+
 void SpectrumAnalyzer::run()
 {
     SpectrumFrameBuilder builder (initialOrder);
     currentOrder.store (initialOrder);
     fftSize.store (builder.getFftSize());
-
-    const auto onFrame = [this, &builder] {
-        builder.writeLevels (frameSlots[(size_t) writeSlot]);
-        publishWrittenSlot();
-    };
 
     while (! threadShouldExit())
     {
@@ -120,17 +208,21 @@ void SpectrumAnalyzer::run()
             fftSize.store (builder.getFftSize());
         }
 
+        // Read before the collection's start: samples seen here that belong to a new collection
+        // were committed after its start was released.
         const auto waiting = fifo.getNumReady();
+        restartAfterReaderReturned (builder);
 
         if (waiting > 0)
         {
             const auto scope = fifo.read (waiting);
-            builder.addSamples (fifoBuffer.data() + scope.startIndex1, scope.blockSize1, onFrame);
-            builder.addSamples (fifoBuffer.data() + scope.startIndex2, scope.blockSize2, onFrame);
+            analyse (fifoBuffer.data() + scope.startIndex1, scope.blockSize1, builder);
+            analyse (fifoBuffer.data() + scope.startIndex2, scope.blockSize2, builder);
         }
         else
         {
-            wait (analyzerWaitMs);
+            const auto stillToDrop = juce::jmax ((juce::int64) 0, dropSamplesBefore - samplesTaken);
+            waitForSamples ((int) juce::jmin ((juce::int64) mostSamplesAwaited, stillToDrop + builder.samplesToNextFrame()));
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SpectrumFrame.h"
+#include "engine/WakeSignal.h"
 
 #include <juce_core/juce_core.h>
 
@@ -8,12 +9,22 @@
 #include <atomic>
 #include <vector>
 
+class SpectrumFrameBuilder;
+
 // One FFT analysis thread. The audio thread feeds it mono samples through a lock-free queue;
 // the display takes finished spectra through a triple buffer.
 //
-// Threads: pushSamples() is the audio thread's (the queue's only producer); takeLatestFrame()
-// and setRequestedOrder() are the message thread's (the only reader); setSampleRate() comes from
-// the host's prepareToPlay; the getters may be called from anywhere.
+// Analysis costs only while someone reads it: the view of an open editor and the host's analyzer
+// probe announce themselves as readers, and the audio thread asks wantsSamples() before it feeds
+// a block. The thread sleeps until the queue holds what completes its next frame (or an order
+// switch or a stop wakes it): the audio thread wakes it once per frame, in the push that
+// completes the frame, through a WakeSignal, which takes no lock.
+//
+// Threads: pushSamples() and wantsSamples() are the audio thread's (the queue's only producer);
+// takeLatestFrame() and setRequestedOrder() are the message thread's (the only reader), and so
+// are addReader(), removeReader() and ScopedReader (the count is atomic: the host's probe counts
+// its references from whichever thread the host calls it on); setSampleRate() comes from the
+// host's prepareToPlay; the getters may be called from anywhere.
 class SpectrumAnalyzer : public juce::Thread
 {
 public:
@@ -30,9 +41,35 @@ public:
     double getSampleRate() const noexcept;
 
     // Audio thread. Samples beyond the queue's free space, at the end of the call, are dropped.
+    // Wakes the thread when the queue now holds the samples that complete its next frame.
     void pushSamples (const float* samples, int count) noexcept;
 
-    // Message thread. The caller keeps the order within minOrder..maxOrder.
+    // Audio thread, once per block before the block's pushSamples(): whether the block is wanted.
+    // It is while a reader is present, and while the thread is stopped (its queue is analysed
+    // when it starts again). The first block after a reader returns starts a new collection: the
+    // samples collected or queued before it are dropped, so the first frame after a reader's
+    // return holds its N newest samples and is published as soon as they have arrived.
+    bool wantsSamples() noexcept;
+
+    // Message thread. A reader counts from addReader() to its removeReader(); several may read.
+    void addReader() noexcept;
+    void removeReader() noexcept;
+    bool hasReader() const noexcept;
+
+    // Message thread: a reader for as long as it lives.
+    class ScopedReader
+    {
+    public:
+        explicit ScopedReader (SpectrumAnalyzer& analyzerToRead) noexcept;
+        ~ScopedReader();
+
+    private:
+        SpectrumAnalyzer& analyzer;
+        JUCE_DECLARE_NON_COPYABLE (ScopedReader)
+    };
+
+    // Message thread. The caller keeps the order within minOrder..maxOrder. A new order wakes
+    // the thread, which switches at once.
     void setRequestedOrder (int order) noexcept;
     int getRequestedOrder() const noexcept;
 
@@ -51,8 +88,26 @@ private:
     friend struct SpectrumAnalyzerTestAccess;
 
     static constexpr int freshBit = 4;
+    static constexpr int noWakeWanted = queueCapacity;
+    // The thread asks to be woken at no more than half the queue, so a frame longer than the
+    // queue (order 16) is collected in two parts and no part waits in a full queue.
+    static constexpr int mostSamplesAwaited = queueCapacity / 2;
+
+    // Wakes the sleeping thread when it is asked to stop.
+    struct ExitWake final : juce::Thread::Listener
+    {
+        explicit ExitWake (WakeSignal& signalToGive)
+            : signal (signalToGive)
+        {}
+        void exitSignalSent() override { signal.signal(); }
+        WakeSignal& signal;
+    };
 
     void publishWrittenSlot() noexcept;
+    void wakeIfFrameComplete() noexcept;
+    void waitForSamples (int count) noexcept;
+    void restartAfterReaderReturned (SpectrumFrameBuilder& builder) noexcept;
+    void analyse (const float* samples, int count, SpectrumFrameBuilder& builder);
 
     juce::AbstractFifo fifo{ queueCapacity };
     std::vector<float> fifoBuffer;
@@ -65,6 +120,21 @@ private:
     std::atomic<int> currentOrder{ initialOrder };
     std::atomic<int> fftSize{ 4 << initialOrder };
     std::atomic<double> sampleRate{ 44100.0 };
+
+    std::atomic<int> readerCount{ 0 };
+    // Samples the queue must hold before the audio thread wakes the thread; noWakeWanted while
+    // the thread is awake or has been woken.
+    std::atomic<int> wakeAtQueuedSamples{ noWakeWanted };
+    // Index in the stream of accepted samples at which the latest new collection starts.
+    std::atomic<juce::int64> collectionStartSample{ 0 };
+    WakeSignal wakeSignal;
+    ExitWake exitWake{ wakeSignal };
+
+    bool feedingBlocks = false;        // audio thread only
+    juce::int64 samplesAccepted = 0;   // audio thread only
+    juce::int64 samplesTaken = 0;      // analyzer thread only
+    juce::int64 collectionSeen = 0;    // analyzer thread only
+    juce::int64 dropSamplesBefore = 0; // analyzer thread only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)
 };

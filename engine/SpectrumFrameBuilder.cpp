@@ -1,7 +1,45 @@
 #include "engine/SpectrumFrameBuilder.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+// Added to every power so that 0 has a logarithm: far below -100 dB of any frame's reference, and
+// too small to change a power that reads above it.
+constexpr float smallestPowerUsed = 1.0e-30f;
+// Powers from here on (and NaN) are no measurement: they read as the floor.
+constexpr float largestPowerUsed = 1.0e38f;
+
+// The level in dB of a bin's power against the reference level, branch-free and without library
+// calls so that the level loop vectorises. 10 log10 (power): power = 2^e x m with m in
+// [sqrt 0.5, sqrt 2), and ln m = 2 atanh s with s = (m - 1) / (m + 1), |s| < 0.172, whose series
+// up to s^7 is within 3e-8 of it.
+inline float levelOfPower (float power, float referenceDb, float floorDb) noexcept
+{
+    constexpr std::int32_t sqrtHalfBits = 0x3f3504f3; // the bits of 0.70710677f
+    constexpr float ln2 = 0.693147180559945f;
+    constexpr float dbPerNeper = 4.34294481903252f; // 10 / ln 10
+
+    const auto lifted = power + smallestPowerUsed;
+    std::int32_t bits;
+    std::memcpy (&bits, &lifted, sizeof (bits));
+    const auto exponent = (bits - sqrtHalfBits) >> 23;
+    const std::int32_t mantissaBits = bits - exponent * (1 << 23);
+
+    float mantissa;
+    std::memcpy (&mantissa, &mantissaBits, sizeof (mantissa));
+
+    const auto s = (mantissa - 1.0f) / (mantissa + 1.0f);
+    const auto s2 = s * s;
+    const auto lnMantissa = 2.0f * s * (1.0f + s2 * (1.0f / 3.0f + s2 * (1.0f / 5.0f + s2 * (1.0f / 7.0f))));
+    const auto level = dbPerNeper * ((float) exponent * ln2 + lnMantissa) - referenceDb;
+
+    // One select for both limits: a conditional before the bit casts keeps the loop scalar.
+    return (level > floorDb && power < largestPowerUsed) ? level : floorDb;
+}
+} // namespace
 
 SpectrumFrameBuilder::SpectrumFrameBuilder (int initialOrder)
 {
@@ -15,14 +53,20 @@ void SpectrumFrameBuilder::setOrder (int newOrder)
     fill = 0;
 
     // The transform is four times the frame: the windowed frame followed by 3N zeros.
-    fft = std::make_unique<juce::dsp::FFT> (newOrder + 2);
-    window = std::make_unique<juce::dsp::WindowingFunction<float>> (
-        (size_t) frameLength,
-        juce::dsp::WindowingFunction<float>::hann,
-        true);
-    coherentGain = windowCoherentGain (*window, frameLength);
+    transform = std::make_unique<RealTransform> (newOrder + 2);
+    const juce::dsp::WindowingFunction<float> window ((size_t) frameLength,
+                                                      juce::dsp::WindowingFunction<float>::hann,
+                                                      true);
+    coherentGain = windowCoherentGain (window, frameLength);
 
-    transformBuffer.assign ((size_t) (2 * getFftSize()), 0.0f);
+    // The window's own table, so that one pass copies the frame and windows it.
+    windowTable.assign ((size_t) frameLength, 1.0f);
+    window.multiplyWithWindowingTable (windowTable.data(), (size_t) frameLength);
+
+    // The magnitude of a full-scale sine at a bin centre reads 0 dB.
+    const auto reference = (float) frameLength * coherentGain * 0.5f;
+    referenceDb = (float) (20.0 * std::log10 ((double) reference));
+
     frame.assign ((size_t) frameLength, 0.0f);
 }
 
@@ -42,20 +86,15 @@ float SpectrumFrameBuilder::windowCoherentGain (const juce::dsp::WindowingFuncti
 
 void SpectrumFrameBuilder::transformSingleFrame (const float* frameStart)
 {
-    std::copy (frameStart, frameStart + frameLength, transformBuffer.begin());
-    window->multiplyWithWindowingTable (transformBuffer.data(), (size_t) frameLength);
-    std::fill (transformBuffer.begin() + frameLength, transformBuffer.end(), 0.0f);
-
-    fft->performFrequencyOnlyForwardTransform (transformBuffer.data(), false);
+    // The 3N zeros after the frame stay in the transform's input from its construction on.
+    juce::FloatVectorOperations::multiply (transform->input(), frameStart, windowTable.data(), frameLength);
+    transform->perform();
 }
 
-float SpectrumFrameBuilder::levelDb (float magnitude) const
+float SpectrumFrameBuilder::levelDb (float power) const noexcept
 {
-    // The magnitude of a full-scale sine at a bin centre reads 0 dB.
-    const auto reference = (float) frameLength * coherentGain * 0.5f;
-
-    return magnitude > 0.0f ? std::max (floorDb, 20.0f * std::log10 (magnitude / reference))
-                            : floorDb;
+    return power > 0.0f ? std::max (floorDb, (float) (10.0 * std::log10 ((double) power)) - referenceDb)
+                        : floorDb;
 }
 
 void SpectrumFrameBuilder::writeLevels (SpectrumFrame& target) const
@@ -65,16 +104,33 @@ void SpectrumFrameBuilder::writeLevels (SpectrumFrame& target) const
     if ((int) target.levels.size() != levelCount)
         target.levels.resize ((size_t) levelCount);
 
+    const auto* bins = transform->bins();
+    auto* levels = target.levels.data();
+    const auto reference = referenceDb;
+
     for (int k = 0; k < levelCount; ++k)
-        target.levels[(size_t) k] = levelDb (transformBuffer[(size_t) k]);
+    {
+        const auto re = bins[2 * k];
+        const auto im = bins[2 * k + 1];
+        levels[k] = levelOfPower (re * re + im * im, reference, floorDb);
+    }
 
     target.fftSize = getFftSize();
 }
 
 float SpectrumFrameBuilder::peakLevelDb() const
 {
-    const auto first = transformBuffer.begin();
-    return levelDb (*std::max_element (first, first + getLevelCount()));
+    const auto* bins = transform->bins();
+    auto peakPower = 0.0f;
+
+    for (int k = 0; k < getLevelCount(); ++k)
+    {
+        const auto re = bins[2 * k];
+        const auto im = bins[2 * k + 1];
+        peakPower = std::max (peakPower, re * re + im * im);
+    }
+
+    return levelDb (peakPower);
 }
 
 void SpectrumFrameBuilder::keepNewestHalf()

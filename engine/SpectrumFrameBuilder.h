@@ -1,14 +1,18 @@
 #pragma once
 
+#include "engine/RealTransform.h"
 #include "engine/SpectrumFrame.h"
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 // Collects mono samples into half-overlapping frames of N = 2^order samples and turns each full
 // frame into a spectrum in dB: Hann window, zero padding to 4N, magnitude, floor -100 dB.
+// Only the 2N + 1 bins from 0 Hz to half the sample rate are computed (a real signal's negative
+// frequencies mirror them), and the levels come from the power in one vectorisable loop.
 // Each instance is owned and called by one thread: an analyzer thread, or the message thread
 // while it builds the reference curve. It allocates only in setOrder.
 class SpectrumFrameBuilder
@@ -31,9 +35,13 @@ public:
     template <typename OnFrame>
     void addSamples (const float* samples, int count, OnFrame&& onFrame)
     {
-        for (int i = 0; i < count; ++i)
+        while (count > 0)
         {
-            frame[(size_t) fill++] = samples[i];
+            const auto taken = std::min (count, samplesToNextFrame());
+            std::copy (samples, samples + taken, frame.begin() + fill);
+            fill += taken;
+            samples += taken;
+            count -= taken;
 
             if (fill == frameLength)
             {
@@ -43,6 +51,12 @@ public:
             }
         }
     }
+
+    // Samples still missing before the next frame is complete.
+    int samplesToNextFrame() const noexcept { return frameLength - fill; }
+
+    // Forgets the samples collected so far: the next frame holds N samples added after this.
+    void discardCollected() noexcept { fill = 0; }
 
     // Transforms the N samples from frameStart on as one frame; addSamples() calls it for each
     // collected frame, and other callers may hand it any N samples without disturbing the
@@ -59,15 +73,15 @@ public:
     static float windowCoherentGain (const juce::dsp::WindowingFunction<float>& window, int length);
 
 private:
-    float levelDb (float magnitude) const;
+    float levelDb (float power) const noexcept;
     void keepNewestHalf();
 
     int order = 0;
     int frameLength = 0;
     int fill = 0;
     float coherentGain = 1.0f;
-    std::unique_ptr<juce::dsp::FFT> fft;
-    std::unique_ptr<juce::dsp::WindowingFunction<float>> window;
-    std::vector<float> transformBuffer;
+    float referenceDb = 0.0f;                 // power in dB of a full-scale sine at a bin centre
+    std::unique_ptr<RealTransform> transform; // 4N points; its input holds the frame and 3N zeros
+    std::vector<float> windowTable;
     std::vector<float> frame;
 };

@@ -10,9 +10,6 @@ bool sameId (const Steinberg::TUID a, const Steinberg::TUID b) noexcept
 {
     return std::memcmp (a, b, sizeof (Steinberg::TUID)) == 0;
 }
-
-// The processor owns the probe, so the count a host sees only has to look plausible.
-constexpr Steinberg::uint32 ownedReferenceCount = 1;
 } // namespace
 
 AnalyzerProbe::AnalyzerProbe (const juce::AudioProcessor& ownerIn, SpectrumAnalyzer& mainAnalyzerIn, SpectrumAnalyzer& rightAnalyzerIn)
@@ -51,8 +48,28 @@ Steinberg::tresult PLUGIN_API AnalyzerProbe::queryInterface (const Steinberg::TU
     return Steinberg::kNoInterface;
 }
 
-Steinberg::uint32 PLUGIN_API AnalyzerProbe::addRef() { return ownedReferenceCount; }
-Steinberg::uint32 PLUGIN_API AnalyzerProbe::release() { return ownedReferenceCount; }
+Steinberg::uint32 PLUGIN_API AnalyzerProbe::addRef()
+{
+    const auto held = hostReferences.fetch_add (1) + 1;
+
+    if (held == 1)
+        for (auto* analyzer : { &mainAnalyzer, &rightAnalyzer })
+            analyzer->addReader();
+
+    return held;
+}
+
+Steinberg::uint32 PLUGIN_API AnalyzerProbe::release()
+{
+    // The processor owns the probe: the last release only ends the host's reading.
+    const auto held = hostReferences.fetch_sub (1) - 1;
+
+    if (held == 0)
+        for (auto* analyzer : { &mainAnalyzer, &rightAnalyzer })
+            analyzer->removeReader();
+
+    return held;
+}
 
 SpectrumAnalyzer* AnalyzerProbe::analyzerAt (Steinberg::int32 analyzerIndex) const noexcept
 {

@@ -4,11 +4,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+
 class SpectrumAnalyzer;
 
 // The plug-in's answer to IAnalyzerProbe, handed to the VST3 wrapper as the processor's client
 // extensions so that the wrapper's IComponent answers the probe's ID. Owned by the processor,
-// which it must not outlive; it reads the analyzers and never writes them.
+// which it must not outlive; it reads the analyzers and never writes them. While a host holds a
+// reference to it, it is a reader of both analyzers, so they analyse what the host plays.
 //
 // Threads: queryIAudioProcessor(), queryInterface(), addRef(), release() and getFrameCount() on
 // any thread; getPeak() on the message thread only. Nothing here runs on the audio thread.
@@ -33,6 +36,7 @@ private:
     const juce::AudioProcessor& owner;
     SpectrumAnalyzer& mainAnalyzer;
     SpectrumAnalyzer& rightAnalyzer;
+    std::atomic<Steinberg::uint32> hostReferences{ 0 };
 
     JUCE_DECLARE_NON_COPYABLE (AnalyzerProbe)
 };

@@ -17,6 +17,8 @@
 // asks the plug-in's IComponent for it with queryInterface and holds it as an FUnknown. The
 // plug-in owns the object; release() never deletes it, and a host drops it before it destroys
 // the plug-in instance. The ID is private to this project and answers no other query.
+// While a host holds it, the analyzers analyse what it plays, as they do for an open editor; with
+// neither, they rest and their frame counts stand still.
 //
 // Analyzer 0 analyses the selected signal (the left channel for the stereo source), analyzer 1
 // the right channel for the stereo source.

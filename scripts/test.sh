@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit and picture tests, the black-box VST3 host tests, the Ardour
-# host test, the ThreadSanitizer engine tests, a bounded fuzzing run of the state loader and a
-# replay of the regression inputs through the views.
+# host test, the ThreadSanitizer engine tests, a bounded fuzzing run of the state loader, a
+# replay of the regression inputs through the views and the item-lifetime tests under
+# AddressSanitizer.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -19,7 +20,7 @@ ninja -C "$buildDir" -j "$jobs"
 # The fuzzer needs clang and sanitizers over all code: a build folder of its own.
 CC=clang CXX=clang++ buildDir="$buildDir-fuzz" configure \
     -DQUELVISTO_BUILD_TESTS=OFF -DQUELVISTO_BUILD_BENCH=OFF -DQUELVISTO_BUILD_FUZZ=ON
-ninja -C "$buildDir-fuzz" -j "$jobs" QuelvistoStateFuzzer QuelvistoViewFuzzer
+ninja -C "$buildDir-fuzz" -j "$jobs" QuelvistoStateFuzzer QuelvistoViewFuzzer QuelvistoAddressSanitizerTests
 echo "builds took $(( $(date +%s) - start )) s"
 
 status=0

@@ -209,8 +209,12 @@ void CogSelect::updateTitle()
 }
 
 //==============================================================================
+// JUCE hands mouse events to disabled components too; a disabled button takes no gesture.
 void CogSelect::mouseDown (const juce::MouseEvent& e)
 {
+    if (! button.isEnabled())
+        return;
+
     buttonDown = true;
     dragStarted = false;
     dragStartY = e.position.y;
@@ -221,7 +225,7 @@ void CogSelect::mouseDown (const juce::MouseEvent& e)
 
 void CogSelect::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! buttonDown || options.size() < 2)
+    if (! buttonDown || options.size() < 2 || ! button.isEnabled())
         return;
 
     const auto dy = e.position.y - dragStartY;
@@ -246,7 +250,7 @@ void CogSelect::mouseUp (const juce::MouseEvent&)
 
 void CogSelect::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& details)
 {
-    if (options.size() < 2)
+    if (options.size() < 2 || ! button.isEnabled())
         return;
 
     if (onBeginChange != nullptr)

@@ -168,6 +168,7 @@ void CogWheel::beginDrag()
 {
     turnAnimator.reset();
     dragging = true;
+    turnedDuringDrag = false;
     scrollAccumulator = 0.0f;
     repaint();
 
@@ -181,7 +182,15 @@ void CogWheel::endDrag()
         return;
 
     dragging = false;
-    snapAngle();
+
+    // A press that stopped a turn half-way, with no drag after it, must not settle on whichever
+    // option the half-turned wheel happens to point nearest to.
+    if (turnedDuringDrag)
+        snapAngle();
+    else
+        angle = selectedOptionAngle();
+
+    repaint();
 
     if (onActivity != nullptr)
         onActivity();
@@ -193,6 +202,7 @@ void CogWheel::setAngle (float degrees)
         degrees = juce::jlimit (0.0f, (float) (numOptions - 1) * degreesPerOption, degrees);
 
     angle = degrees;
+    turnedDuringDrag = turnedDuringDrag || dragging;
     const auto index = normaliseIndex ((int) std::round (degrees / degreesPerOption));
     repaint();
 
@@ -474,23 +484,28 @@ void CogWheel::snapAngle()
     repaint();
 }
 
+float CogWheel::selectedOptionAngle() const
+{
+    const auto target = (float) selectedIndex * degreesPerOption;
+
+    if (! wrapAround)
+        return target;
+
+    // The same option lies every full turn of the options: the one the short way round.
+    const auto span = (float) numOptions * degreesPerOption;
+    auto e = std::fmod (target - angle, span);
+
+    if (e > span / 2.0f)
+        e -= span;
+    if (e < -span / 2.0f)
+        e += span;
+
+    return angle + e;
+}
+
 void CogWheel::startTurn()
 {
-    auto target = (float) selectedIndex * degreesPerOption;
-
-    if (wrapAround)
-    {
-        // The same option lies every full turn of the options: turn the short way to it.
-        const auto span = (float) numOptions * degreesPerOption;
-        auto e = std::fmod (target - angle, span);
-
-        if (e > span / 2.0f)
-            e -= span;
-        if (e < -span / 2.0f)
-            e += span;
-
-        target = angle + e;
-    }
+    const auto target = selectedOptionAngle();
 
     if (nearlyEqual (angle, target))
     {

@@ -95,6 +95,7 @@ private:
     void startFade();
     void startTurn();
     void snapAngle();
+    float selectedOptionAngle() const;
     bool isPointerNearHub() const;
     float pointerAngle (juce::Point<float> position) const;
     juce::Point<int> labelSpace() const;
@@ -111,6 +112,7 @@ private:
     int selectedIndex = 0;
     float angle = 0.0f;
     bool dragging = false;
+    bool turnedDuringDrag = false; // a drag without it leaves the wheel on the selected option
     float lastPointerAngle = 0.0f;
     float scrollAccumulator = 0.0f;
     bool mirrored = false;

@@ -166,6 +166,9 @@ int LedToolButton::glowMarginFor (float radius)
 
 juce::Font LedToolButton::getGlyphFont (juce::Rectangle<float> box) const
 {
+    if (fittedGlyphFont.has_value() && fittedGlyph == glyph && fittedGlyphBox == box)
+        return *fittedGlyphFont;
+
     auto height = glyphFontHeight;
     auto font = boldFont (height);
     auto width = singleLineWidth (font, glyph);
@@ -181,6 +184,9 @@ juce::Font LedToolButton::getGlyphFont (juce::Rectangle<float> box) const
         width = singleLineWidth (font, glyph);
     }
 
+    fittedGlyphFont = font;
+    fittedGlyph = glyph;
+    fittedGlyphBox = box;
     return font;
 }
 

@@ -62,6 +62,7 @@ public:
     static int glowMarginFor (float radius);
 
     // The font a glyph is drawn in within the box: bold 13 px, narrowed in 0.5 px steps down to 6.
+    // Measured once per glyph and box, so painting allocates nothing once the font is fitted.
     juce::Font getGlyphFont (juce::Rectangle<float> box) const;
 
     void themeChanged() override;
@@ -96,6 +97,11 @@ private:
     bool showsGlyph = false;
     std::unique_ptr<juce::Drawable> cachedIcon;
     juce::Colour cachedIconColour; // 0: none made yet
+
+    // The fitted glyph font and the glyph and box it was fitted for.
+    mutable std::optional<juce::Font> fittedGlyphFont;
+    mutable juce::String fittedGlyph;
+    mutable juce::Rectangle<float> fittedGlyphBox;
 
     int glowCacheWidth = -1;
     int glowCacheHeight = -1;

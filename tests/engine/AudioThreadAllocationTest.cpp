@@ -18,27 +18,11 @@ struct TimedPlayHead : juce::AudioPlayHead
         return info;
     }
 };
-} // namespace
 
-// The audio thread takes no lock of the system's own and allocates nothing: processBlock must
-// not reach the heap in any routing row, for blocks up to the announced size and beyond it.
-TEST (AudioThread, ProcessBlockAllocatesNothing)
+// Runs every routing row through processBlock, for blocks up to the announced size and beyond
+// it, and fails at the first block that reaches the heap.
+void expectNoAllocationInAnyRow (QuelvistoProcessor& processor, int announcedBlock)
 {
-    constexpr int announcedBlock = 8192;
-    QuelvistoProcessor processor;
-    TimedPlayHead playHead;
-    processor.setPlayHead (&playHead);
-    processor.prepareToPlay (48000.0, announcedBlock);
-
-    {
-        AllocationGuard guard;
-        EXPECT_EQ (guard.allocationCount(), 0u);
-        // Called through a volatile pointer so the compiler cannot elide the pair.
-        static void* (*volatile allocate) (std::size_t) = std::malloc;
-        std::free (allocate (16));
-        ASSERT_EQ (guard.allocationCount(), 1u) << "the allocation counter does not see malloc";
-    }
-
     const auto tone = Signals::sine (440.0, 48000.0, 2 * announcedBlock + 100);
     juce::MidiBuffer midi;
 
@@ -65,6 +49,40 @@ TEST (AudioThread, ProcessBlockAllocatesNothing)
                 }
             }
         }
+    }
+}
+} // namespace
+
+// The audio thread takes no lock of the system's own and allocates nothing: processBlock must
+// not reach the heap in any routing row, for blocks up to the announced size and beyond it,
+// whether or not anyone reads the analyzers.
+TEST (AudioThread, ProcessBlockAllocatesNothing)
+{
+    constexpr int announcedBlock = 8192;
+    QuelvistoProcessor processor;
+    TimedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (48000.0, announcedBlock);
+
+    {
+        AllocationGuard guard;
+        EXPECT_EQ (guard.allocationCount(), 0u);
+        // Called through a volatile pointer so the compiler cannot elide the pair.
+        static void* (*volatile allocate) (std::size_t) = std::malloc;
+        std::free (allocate (16));
+        ASSERT_EQ (guard.allocationCount(), 1u) << "the allocation counter does not see malloc";
+    }
+
+    {
+        SCOPED_TRACE ("no reader");
+        expectNoAllocationInAnyRow (processor, announcedBlock);
+    }
+
+    {
+        SCOPED_TRACE ("with readers");
+        SpectrumAnalyzer::ScopedReader mainReader (processor.mainAnalyzer);
+        SpectrumAnalyzer::ScopedReader rightReader (processor.rightAnalyzer);
+        expectNoAllocationInAnyRow (processor, announcedBlock);
     }
 
     processor.releaseResources();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 enum class Expect
@@ -261,6 +263,9 @@ TEST (QuelvistoProcessor, AcceptsOnlyEqualMonoOrStereoLayouts)
 TEST (QuelvistoProcessor, PrepareTwiceKeepsThreadsAndFramesAndRestartsAfterRelease)
 {
     QuelvistoProcessor processor;
+    // Running analyzers analyse only for a reader, as an open editor's view is one.
+    SpectrumAnalyzer::ScopedReader mainReader (processor.mainAnalyzer);
+    SpectrumAnalyzer::ScopedReader rightReader (processor.rightAnalyzer);
     processor.prepareToPlay (48000.0, 512);
     ASSERT_TRUE (processor.mainAnalyzer.isThreadRunning());
     ASSERT_TRUE (processor.rightAnalyzer.isThreadRunning());
@@ -291,4 +296,48 @@ TEST (QuelvistoProcessor, PrepareTwiceKeepsThreadsAndFramesAndRestartsAfterRelea
     processor.prepareToPlay (48000.0, 512);
     EXPECT_TRUE (processor.mainAnalyzer.isThreadRunning());
     EXPECT_TRUE (processor.rightAnalyzer.isThreadRunning());
+}
+
+// With the analyzer threads running, a block reaches the analyzers only while someone reads
+// them; the editor's view and the host's probe are such readers.
+TEST (QuelvistoProcessorRouting, RunningAnalyzersAreFedOnlyWhileSomeoneReads)
+{
+    QuelvistoProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    juce::MidiBuffer midi;
+
+    const auto playSeconds = [&] (double seconds) {
+        for (int i = 0; i < (int) (seconds * 48000.0 / 512.0); ++i)
+            processor.processBlock (block, midi);
+    };
+    // The counts once the threads had time to reach the expected one, and a little more.
+    const auto framesSettled = [&] (juce::int64 expected = 0) {
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (juce::jmin (processor.mainAnalyzer.getFrameCount(), processor.rightAnalyzer.getFrameCount()) < expected
+               && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        return std::make_pair (processor.mainAnalyzer.getFrameCount(), processor.rightAnalyzer.getFrameCount());
+    };
+
+    playSeconds (1.0);
+    EXPECT_EQ (SpectrumAnalyzerTestAccess::queuedSampleCount (processor.mainAnalyzer), 0);
+    EXPECT_EQ (SpectrumAnalyzerTestAccess::queuedSampleCount (processor.rightAnalyzer), 0);
+    EXPECT_EQ (framesSettled(), std::make_pair ((juce::int64) 0, (juce::int64) 0));
+
+    {
+        SpectrumAnalyzer::ScopedReader mainReader (processor.mainAnalyzer);
+        SpectrumAnalyzer::ScopedReader rightReader (processor.rightAnalyzer);
+        playSeconds (1.0);
+
+        // 93 blocks of 512 samples: (47616 - 8192) / 4096 + 1 frames of order 13 each.
+        EXPECT_EQ (framesSettled (10), std::make_pair ((juce::int64) 10, (juce::int64) 10));
+    }
+
+    playSeconds (1.0);
+    EXPECT_EQ (framesSettled(), std::make_pair ((juce::int64) 10, (juce::int64) 10));
+    processor.releaseResources();
 }

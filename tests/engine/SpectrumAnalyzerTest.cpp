@@ -132,3 +132,144 @@ TEST (SpectrumAnalyzer, OrderSwitchAppliesToTheNextFrame)
     EXPECT_EQ (after.levels.size(), 32769u);
     EXPECT_EQ (after.fftSize, 65536);
 }
+
+namespace
+{
+juce::int64 framesFor (juce::int64 samples, int order)
+{
+    const auto length = (juce::int64) 1 << order;
+    return samples < length ? 0 : (samples - length) / (length / 2) + 1;
+}
+
+// Waits for the running analyzer to report the order it produces.
+bool waitForOrder (const SpectrumAnalyzer& analyzer, int order)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (analyzer.getCurrentOrder() != order)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return true;
+}
+
+// Waits at most 5 s for the count; there is no polling in the analyzer to rescue a missed wake-up.
+bool waitForCount (const SpectrumAnalyzer& analyzer, juce::int64 count)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (analyzer.getFrameCount() < count)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        std::this_thread::yield();
+    }
+
+    return analyzer.getFrameCount() == count;
+}
+} // namespace
+
+// The thread sleeps until the queue completes its next frame: every frame must still be
+// published after the very push that completes it, whatever the order and the block size, and
+// never before.
+TEST (SpectrumAnalyzer, PublishesEachFrameAfterThePushThatCompletesIt)
+{
+    for (int order = SpectrumAnalyzer::minOrder; order <= SpectrumAnalyzer::maxOrder; ++order)
+    {
+        for (int blockLength : { 1, 5, 441, 512, 4096, 8192 })
+        {
+            SCOPED_TRACE (::testing::Message() << "order " << order << ", block " << blockLength);
+            SpectrumAnalyzer analyzer;
+            analyzer.setRequestedOrder (order);
+            analyzer.startThread();
+            ASSERT_TRUE (waitForOrder (analyzer, order));
+
+            const std::vector<float> block ((size_t) blockLength, 0.5f);
+            const auto total = 3 * ((juce::int64) 1 << order) / 2 + 1;
+
+            for (juce::int64 pushed = 0; pushed < total;)
+            {
+                // A real-time source never outruns the thread; this one waits for room instead.
+                while (SpectrumAnalyzerTestAccess::queuedSampleCount (analyzer) + blockLength >= SpectrumAnalyzer::queueCapacity)
+                    std::this_thread::yield();
+
+                analyzer.pushSamples (block.data(), blockLength);
+                const auto before = framesFor (pushed, order);
+                pushed += blockLength;
+                const auto expected = framesFor (pushed, order);
+
+                if (expected != before)
+                    ASSERT_TRUE (waitForCount (analyzer, expected)) << "after " << pushed << " samples: " << analyzer.getFrameCount() << " frames";
+                else
+                    ASSERT_LE (analyzer.getFrameCount(), expected) << "after " << pushed << " samples";
+            }
+
+            analyzer.stopThread (2000);
+        }
+    }
+}
+
+// While nobody reads, the audio thread feeds nothing. When a reader returns, what was collected
+// or queued before is dropped: the first frame is the N samples after the return.
+TEST (SpectrumAnalyzer, ReaderReturningStartsANewFrame)
+{
+    constexpr int order = 12;
+    constexpr int length = 1 << order;
+    SpectrumAnalyzer analyzer;
+    analyzer.setRequestedOrder (order);
+    analyzer.startThread();
+    ASSERT_TRUE (waitForOrder (analyzer, order));
+
+    const auto feed = [&analyzer] (const std::vector<float>& samples) {
+        if (analyzer.wantsSamples())
+            analyzer.pushSamples (samples.data(), (int) samples.size());
+    };
+
+    const std::vector<float> stale (length - 100, 1.0f);
+    const auto tone = Signals::sine (48000.0 * 50.0 / length, 48000.0, length, 0.5f);
+
+    {
+        SpectrumAnalyzer::ScopedReader reader (analyzer);
+        EXPECT_TRUE (analyzer.hasReader());
+        feed (stale);
+    }
+
+    EXPECT_FALSE (analyzer.hasReader());
+    EXPECT_FALSE (analyzer.wantsSamples());
+    feed (tone);
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_EQ (analyzer.getFrameCount(), 0);
+
+    SpectrumAnalyzer::ScopedReader reader (analyzer);
+    feed (std::vector<float> (tone.begin(), tone.end() - 1));
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_EQ (analyzer.getFrameCount(), 0);
+
+    feed (std::vector<float> (tone.end() - 1, tone.end()));
+    ASSERT_TRUE (waitForCount (analyzer, 1));
+    analyzer.stopThread (2000);
+
+    // The frame holds the tone alone: the stale constant would show at 0 Hz.
+    const auto& frame = analyzer.takeLatestFrame();
+    EXPECT_NEAR (frame.levels[200], -6.02f, 0.05f);
+    EXPECT_LT (frame.levels[0], -60.0f);
+}
+
+// A stopped analyzer keeps queueing: its queue is analysed when the thread starts again.
+TEST (SpectrumAnalyzer, StoppedAnalyzerWantsSamplesWithoutAReader)
+{
+    SpectrumAnalyzer analyzer;
+    EXPECT_TRUE (analyzer.wantsSamples());
+
+    analyzer.startThread();
+    EXPECT_FALSE (analyzer.wantsSamples());
+
+    SpectrumAnalyzer::ScopedReader reader (analyzer);
+    EXPECT_TRUE (analyzer.wantsSamples());
+    analyzer.stopThread (2000);
+}

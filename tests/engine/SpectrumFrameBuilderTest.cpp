@@ -75,3 +75,110 @@ TEST (SpectrumFrameBuilder, OrderChangeDiscardsCollectedSamples)
 
     EXPECT_EQ (frames, 0);
 }
+
+namespace
+{
+// The levels computed the direct way, in double where it matters: the Hann window, the frame
+// zero-padded to 4N, every bin's magnitude from the full transform, 20 log10 of it against a
+// full-scale sine at a bin centre, floor -100 dB.
+std::vector<float> directLevels (int order, const std::vector<float>& samples)
+{
+    const auto length = 1 << order;
+    const juce::dsp::WindowingFunction<float> window ((size_t) length, juce::dsp::WindowingFunction<float>::hann, true);
+    std::vector<float> buffer ((size_t) (8 * length), 0.0f);
+    std::copy (samples.begin(), samples.begin() + length, buffer.begin());
+    window.multiplyWithWindowingTable (buffer.data(), (size_t) length);
+
+    const juce::dsp::FFT fft (order + 2);
+    fft.performFrequencyOnlyForwardTransform (buffer.data(), false);
+
+    const auto reference = (double) length * SpectrumFrameBuilder::windowCoherentGain (window, length) * 0.5;
+    std::vector<float> levels ((size_t) (2 * length + 1));
+
+    for (size_t k = 0; k < levels.size(); ++k)
+        levels[k] = buffer[k] > 0.0f ? (float) std::max (-100.0, 20.0 * std::log10 (buffer[k] / reference)) : -100.0f;
+
+    return levels;
+}
+
+struct SignalCase
+{
+    const char* name;
+    std::vector<float> (*make) (int length);
+};
+
+std::vector<float> noise (int length, float amplitude)
+{
+    juce::Random random (7);
+    std::vector<float> samples ((size_t) length);
+    for (auto& sample : samples)
+        sample = amplitude * (random.nextFloat() * 2.0f - 1.0f);
+    return samples;
+}
+
+const SignalCase signalCases[] = {
+    { "silence", [] (int length) { return std::vector<float> ((size_t) length, 0.0f); } },
+    { "full-scale sine on a bin centre", [] (int length) { return Signals::sine (48000.0 * 37.0 / length, 48000.0, length); } },
+    { "sine between bins", [] (int length) { return Signals::sine (48000.0 * 37.3 / length, 48000.0, length, 0.5f); } },
+    { "sine near the floor", [] (int length) { return Signals::sine (1234.5, 48000.0, length, 2.0e-5f); } },
+    { "full-scale noise", [] (int length) { return noise (length, 1.0f); } },
+    { "quiet noise", [] (int length) { return noise (length, 1.0e-4f); } },
+    { "constant", [] (int length) { return std::vector<float> ((size_t) length, 0.75f); } },
+    { "impulse", [] (int length) {
+         std::vector<float> samples ((size_t) length, 0.0f);
+         samples[(size_t) length / 2] = 1.0f;
+         return samples;
+     } },
+};
+} // namespace
+
+// Only the bins up to half the sample rate are computed, the levels come from the power without
+// a square root, and the transform is planned for aligned data: every level within 60 dB of the
+// frame's loudest bin stays within 0.001 dB of the direct computation. Further down, the two
+// transforms' float rounding (1e-7 of the loudest bin and less) moves levels by up to 0.03 dB.
+TEST (SpectrumFrameBuilder, LevelsMatchTheDirectComputationOnEveryBin)
+{
+    for (int order = 12; order <= 16; ++order)
+    {
+        for (const auto& signal : signalCases)
+        {
+            const auto samples = signal.make (1 << order);
+            const auto frame = analyseOneFrame (order, samples);
+            const auto expected = directLevels (order, samples);
+            ASSERT_EQ (frame.levels.size(), expected.size());
+
+            const auto loudestDb = *std::max_element (expected.begin(), expected.end());
+            float worstDb[2] = { 0.0f, 0.0f }; // within 60 dB of the loudest bin, further down
+            size_t worstBin[2] = { 0, 0 };
+
+            for (size_t k = 0; k < expected.size(); ++k)
+            {
+                const auto nearFloor = expected[k] < loudestDb - 60.0f ? 1 : 0;
+                const auto difference = std::abs (frame.levels[k] - expected[k]);
+                if (difference > worstDb[nearFloor])
+                {
+                    worstDb[nearFloor] = difference;
+                    worstBin[nearFloor] = k;
+                }
+            }
+
+            const float limitsDb[2] = { 0.001f, 0.03f };
+
+            for (int range = 0; range < 2; ++range)
+                EXPECT_LE (worstDb[range], limitsDb[range])
+                    << signal.name << ", order " << order << ", bin " << worstBin[range] << ": "
+                    << frame.levels[worstBin[range]] << " instead of " << expected[worstBin[range]];
+        }
+    }
+}
+
+// The reference sweep's analysis reads the loudest level of a frame handed in whole.
+TEST (SpectrumFrameBuilder, PeakLevelIsTheLoudestBin)
+{
+    SpectrumFrameBuilder builder (13);
+    const auto tone = Signals::sine (48000.0 * 37.3 / 8192, 48000.0, 8192, 0.5f);
+    builder.transformSingleFrame (tone.data());
+
+    const auto expected = directLevels (13, tone);
+    EXPECT_NEAR (builder.peakLevelDb(), *std::max_element (expected.begin(), expected.end()), 0.001f);
+}

@@ -146,3 +146,25 @@ TEST_F (HostAnalyzerProbe, MonitoringOffFeedsZerosToBothAnalyzers)
         EXPECT_EQ (peakOf (analyzer).levelDb, floorDb);
     }
 }
+
+// The host that holds the probe is a reader; without it (and without an editor) nothing reads,
+// so the plug-in analyses nothing, and it analyses again as soon as the probe is held again.
+TEST_F (HostAnalyzerProbe, NothingIsAnalysedWhileNobodyHoldsTheProbe)
+{
+    ASSERT_TRUE (prepare (juce::AudioChannelSet::stereo(), defaultBlockSize));
+    const auto tone = TestSignals::sine (toneHz, halfScale, sampleRateHz, playedSamples, 2);
+
+    probe = nullptr;
+    play (tone);
+    juce::Thread::sleep (100);
+
+    probe = ProbeAccess::find (*instance);
+    ASSERT_TRUE (probe != nullptr);
+    EXPECT_EQ (probe->getFrameCount (0), 0);
+    EXPECT_EQ (probe->getFrameCount (1), 0);
+
+    play (tone);
+    ASSERT_TRUE (waitForFrames (0, framesFor (playedSamples)));
+    ASSERT_TRUE (waitForFrames (1, framesFor (playedSamples)));
+    EXPECT_NEAR (peakOf (0).frequencyHz, toneHz, 1.0);
+}

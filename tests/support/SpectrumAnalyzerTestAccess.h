@@ -18,6 +18,9 @@ struct SpectrumAnalyzerTestAccess
         return samples;
     }
 
+    // Samples waiting in the queue; safe while the thread runs (the queue's counts are atomic).
+    static int queuedSampleCount (const SpectrumAnalyzer& analyzer) { return analyzer.fifo.getNumReady(); }
+
     // Publishes a frame exactly as the analyzer thread does, raising the frame counter by one.
     static void publishFrame (SpectrumAnalyzer& analyzer, const std::vector<float>& levels, int fftSize)
     {

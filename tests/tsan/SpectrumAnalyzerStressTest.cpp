@@ -65,3 +65,77 @@ TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
 
     EXPECT_GT (framesChecked, 20);
 }
+
+// Readers come and go on the message thread while the audio thread asks before every block
+// whether to feed it; the reader takes frames while it is present. Under ThreadSanitizer a race
+// in the reader count, the collection restart or the wake-up fails the run, and a frame must
+// stay whole. Once the reader has gone for good, no further frame appears.
+TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
+{
+    SpectrumAnalyzer analyzer;
+    analyzer.setSampleRate (48000.0);
+    analyzer.setRequestedOrder (12);
+    analyzer.startThread();
+
+    std::atomic<bool> stop{ false };
+    std::thread audio ([&] {
+        std::vector<float> block (256);
+        double phase = 0.0;
+
+        while (! stop.load())
+        {
+            if (analyzer.wantsSamples())
+            {
+                for (auto& sample : block)
+                {
+                    sample = (float) std::sin (phase);
+                    phase += 2.0 * M_PI * 1000.0 / 48000.0;
+                }
+
+                analyzer.pushSamples (block.data(), (int) block.size());
+            }
+
+            std::this_thread::yield();
+        }
+    });
+
+    int framesChecked = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+
+    for (int round = 0; juce::Time::getMillisecondCounter() < deadline; ++round)
+    {
+        SpectrumAnalyzer::ScopedReader reader (analyzer);
+        analyzer.setRequestedOrder (12 + round % 2);
+        auto lastCount = analyzer.getFrameCount();
+
+        for (int tick = 0; tick < 30; ++tick)
+        {
+            const auto count = analyzer.getFrameCount();
+            if (count != lastCount)
+            {
+                lastCount = count;
+                const auto& frame = analyzer.takeLatestFrame();
+                ASSERT_EQ ((int) frame.levels.size(), frame.fftSize / 2 + 1);
+
+                for (auto level : frame.levels)
+                    ASSERT_TRUE (std::isfinite (level) && level >= -100.0f && level < 10.0f);
+
+                ++framesChecked;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    }
+
+    // The audio thread may still finish a block it decided to feed before the reader left.
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    const auto settled = analyzer.getFrameCount();
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    EXPECT_EQ (analyzer.getFrameCount(), settled);
+
+    stop = true;
+    audio.join();
+    analyzer.stopThread (2000);
+
+    EXPECT_GT (framesChecked, 20);
+}

@@ -276,6 +276,40 @@ TEST (CogSelect, FewerThanTwoOptionsTakeNoGestures)
     }
 }
 
+TEST (CogSelect, DisabledButtonTakesNoGesture)
+{
+    // JUCE delivers mouse events to disabled components; none of them may open or turn the wheel.
+    const std::vector<std::pair<const char*, std::function<void (SelectFixture&)>>> gestures{
+        { "click", [] (SelectFixture& f) { f.click(); } },
+        { "press and drag", [] (SelectFixture& f) { f.press(); f.dragTo (12.0f + 40.0f); f.release (12.0f + 40.0f); } },
+        { "drag held", [] (SelectFixture& f) { f.press(); f.dragTo (12.0f + 40.0f); } },
+        { "mouse wheel", [] (SelectFixture& f) { f.scroll (-oneStep, false); f.scroll (-oneStep, false); } },
+    };
+
+    for (const auto& [name, gesture] : gestures)
+    {
+        SelectFixture f;
+        f.select.select (2);
+        f.changes.clear();
+        f.button.setEnabled (false);
+        const auto angle = f.select.getWheel().getAngle();
+
+        gesture (f);
+        EXPECT_TRUE (f.hidden()) << name;
+        EXPECT_FALSE (f.select.isPinned()) << name;
+        EXPECT_EQ (f.select.getSelectedId(), 2) << name;
+        EXPECT_FLOAT_EQ (f.select.getWheel().getAngle(), angle) << name;
+        EXPECT_TRUE (f.changes.empty()) << name;
+        EXPECT_EQ (f.beginChanges, 0) << name;
+
+        // Enabled again, the same gesture works.
+        f.release();
+        f.button.setEnabled (true);
+        gesture (f);
+        EXPECT_TRUE (f.changes.size() > 0 || f.select.isPinned()) << name;
+    }
+}
+
 TEST (CogSelect, SelectionCallsOnlyOnChangesAndIgnoresUnknownIds)
 {
     SelectFixture f;

@@ -267,6 +267,65 @@ TEST (CogWheelWindow, PressAndDragOnTheButtonTurnsAndAShortMoveIsAClick)
     EXPECT_FLOAT_EQ (w.scene.wheel().getAngle(), 60.0f);
 }
 
+TEST (CogWheelWindow, ClickDuringATurnLeavesTheWheelOnTheSelectedOption)
+{
+    WindowedScene w;
+    auto& wheel = w.scene.wheel();
+    const auto at = w.scene.buttonCentre();
+    w.window.move (at);
+
+    // Pressed early in the 140 ms turn to option 3 (90 degrees), where option 1 or 2 lies nearest.
+    w.scene.select->select (3);
+    ASSERT_TRUE (wheel.isTurnRunning());
+    w.window.press (at);
+    const auto stoppedAt = wheel.getAngle();
+    ASSERT_GT (std::abs (stoppedAt - 90.0f), 15.0f) << "the press came after the turn";
+    w.window.release (at);
+
+    EXPECT_FLOAT_EQ (wheel.getAngle(), 90.0f) << "stopped at " << stoppedAt;
+    EXPECT_EQ (w.scene.select->getSelectedId(), 3);
+    EXPECT_EQ (w.scene.changes, std::vector<int>{ 3 });
+    EXPECT_TRUE (w.scene.select->isPinned());
+
+    // A drag started during a turn still settles where it was dragged to.
+    w.window.click (at);
+    w.scene.select->select (0);
+    w.window.press (at);
+    w.window.move (at + juce::Point<float> (0, 10));
+    w.window.release (at + juce::Point<float> (0, 10));
+    EXPECT_FLOAT_EQ (std::fmod (wheel.getAngle(), 30.0f), 0.0f);
+    EXPECT_EQ (wheel.getAngle(), (float) w.scene.select->getSelectedId() * 30.0f);
+}
+
+TEST (CogWheelWindow, DisabledButtonTakesNoPressDragOrWheel)
+{
+    WindowedScene w;
+    const auto at = w.scene.buttonCentre();
+    w.scene.select->select (2);
+    ASSERT_TRUE (TestWindow::waitFor ([&] { return ! w.scene.wheel().isTurnRunning(); }));
+    w.scene.changes.clear();
+    w.scene.button->setEnabled (false);
+
+    w.window.click (at);
+    w.window.press (at);
+    w.window.move (at + juce::Point<float> (0, 20));
+    EXPECT_FALSE (w.scene.button->isLit());
+    w.window.release (at + juce::Point<float> (0, 20));
+    w.window.wheelNotch (at, false);
+    w.window.wheelNotch (at, true);
+    w.window.wheelNotch (at, true);
+    TestWindow::settle (60);
+
+    EXPECT_TRUE (w.scene.changes.empty());
+    EXPECT_EQ (w.scene.select->getSelectedId(), 2);
+    EXPECT_FALSE (w.scene.select->isPinned());
+    EXPECT_FALSE (w.scene.wheel().isVisible());
+
+    w.scene.button->setEnabled (true);
+    w.window.wheelNotch (at, false);
+    EXPECT_EQ (w.scene.changes, std::vector<int>{ 3 });
+}
+
 TEST (CogWheelWindow, RingShowingThroughTheNotchHoleTakesAGrab)
 {
     WindowedScene w (10);

@@ -1,5 +1,7 @@
 #include "WidgetTestSupport.h"
 
+#include "support/AllocationGuard.h"
+
 #include "widgets/LedToolButton.h"
 
 #include <gtest/gtest.h>
@@ -344,6 +346,50 @@ TEST (LedToolButton, ContentBoxAndGlyphFont)
     // Too wide even at 6 px: drawn at 6 px all the same.
     button.setGlyph ("WWWWWWWWWW");
     EXPECT_FLOAT_EQ (button.getGlyphFont (box).getHeight(), 6.0f);
+}
+
+TEST (LedToolButton, GlyphIsMeasuredOnceAndRepaintsAllocateOnlyInTheRenderer)
+{
+    // JUCE's software renderer allocates an edge table for each glyph it fills, whoever draws
+    // it; the button's own share of a repaint, measuring its glyph included, must be nothing.
+    ButtonFixture f;
+    juce::Image image (juce::Image::ARGB, 24, 24, true);
+    juce::Graphics g (image);
+    // The button's own painting, without the graphics state that a component paint saves.
+    const auto paint = [&] { f.asComponent().paint (g); };
+
+    for (const auto* glyph : { "1/12", "RTA", "WWWWWWWWWW" })
+    {
+        f.button.setGlyph (glyph);
+        const auto box = f.button.getContentBounds();
+        paint(); // fits the font and fills the renderer's caches
+        paint();
+
+        AllocationGuard fontGuard;
+        const auto font = f.button.getGlyphFont (box);
+        EXPECT_EQ (fontGuard.allocationCount(), 0u) << glyph;
+
+        std::size_t rendererShare = 0;
+        {
+            AllocationGuard guard;
+            g.setFont (font);
+            g.setColour (f.button.getTint (false, false));
+            g.drawText (glyph, box, juce::Justification::centred, false);
+            rendererShare = guard.allocationCount();
+        }
+
+        AllocationGuard guard;
+        paint();
+        EXPECT_LE (guard.allocationCount(), rendererShare) << glyph;
+    }
+
+    // Another glyph or box is measured afresh.
+    const auto narrow = juce::Rectangle<float> (0.0f, 0.0f, 8.0f, 12.0f);
+    const auto box = f.button.getContentBounds();
+    f.button.setGlyph ("RTA");
+    EXPECT_LT (f.button.getGlyphFont (narrow).getHeight(), f.button.getGlyphFont (box).getHeight());
+    f.button.setGlyph ("WWWWWWWWWW");
+    EXPECT_FLOAT_EQ (f.button.getGlyphFont (box).getHeight(), 6.0f);
 }
 
 TEST (LedToolButton, ZeroSizedButtonRendersNoGlow)

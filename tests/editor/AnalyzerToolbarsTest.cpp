@@ -1,0 +1,560 @@
+#include "editor/AnalyzerToolbarsTestRig.h"
+
+#include "display/SnapshotOpacity.h"
+#include "editor/ToolHelpTexts.h"
+#include "support/Pictures.h"
+#include "theme/ThemeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+// The toolbars headless: layout, what the setters show and report, the selection options, the
+// help texts, and pictures of both strips. The mouse paths are tested in a real window
+// (AnalyzerToolbarsWindowTest.cpp).
+
+namespace
+{
+using Log = std::vector<std::string>;
+
+const juce::String leftStripOrder[] = { "FFT", "FFT colour", "RTA", "Bands", "Window", "Band colour", "Tilt", "Reference Curve", "Stereo", "Left", "Right", "Mid (M)", "Side (S)", "Monitoring" };
+const juce::String selectionOptionNames[] = { "Stroke colour", "Meter colour", "Points", "Drawing mode", "Snapshot opacity", "Snapshot colour", "Note", "Delete" };
+
+enum class Selection
+{
+    none,
+    stroke,
+    measurement,
+    snapshot
+};
+
+void selectItem (AnalyzerToolbarsRig& rig, Selection selection)
+{
+    const auto stroke = AnalyzerToolbarsRig::stroke (AnnotationModel::paletteColour (3), 4, 0);
+    const auto measurement = AnalyzerToolbarsRig::measurement (AnnotationModel::paletteColour (5));
+    const auto snapshot = AnalyzerToolbarsRig::snapshot (AnnotationModel::paletteColour (8), 2);
+
+    switch (selection)
+    {
+        case Selection::none: rig.toolbars.hideSelectionOptions(); break;
+        case Selection::stroke: rig.toolbars.showStrokeOptions (&stroke); break;
+        case Selection::measurement: rig.toolbars.showMeasurementOptions (&measurement); break;
+        case Selection::snapshot: rig.toolbars.showSnapshotOptions (snapshot.get()); break;
+    }
+}
+} // namespace
+
+TEST (AnalyzerToolbars, ButtonBoundsAtTheDefaultAndTheSmallestEditorSize)
+{
+    // Tops of the 24 px buttons in the toolbars' coordinates, x relative to the strip (left
+    // strip at 0, right strip at width - 36); -1: hidden by the layout. Left strip notches open
+    // toward the plot (x 9), Monitoring's outward (x 3); right strip notches open toward the plot
+    // (x 3), the Layers notch outward (x 9), the loose buttons centred (x 6).
+    struct Expected
+    {
+        const char* name;
+        int x, y;
+    };
+
+    const struct
+    {
+        int width, height;
+        Selection selection;
+        std::vector<Expected> buttons;
+    } cases[] = {
+        { 900, 568, Selection::none, { { "FFT", 9, 14 }, { "FFT colour", 9, 42 }, { "RTA", 9, 87 }, { "Bands", 9, 115 }, { "Window", 9, 143 }, { "Band colour", 9, 171 }, { "Tilt", 9, 272 }, { "Reference Curve", 9, 345 }, { "Stereo", 9, 373 }, { "Left", 9, 401 }, { "Right", 9, 429 }, { "Mid (M)", 9, 457 }, { "Side (S)", 9, 485 }, { "Monitoring", 3, 530 }, { "Hold", 3, 14 }, { "Select", 3, 42 }, { "Measure", 3, 70 }, { "Pencil", 3, 98 }, { "Snap", 3, 143 }, { "Layers", 9, 258 }, { "Snapshots", 9, 286 }, { "Stroke colour", -1, -1 }, { "Note", -1, -1 }, { "Appearance", 6, 503 }, { "Help", 6, 536 } } },
+        { 900, 568, Selection::stroke, { { "Layers", 9, 188 }, { "Snapshots", 9, 216 }, { "Stroke colour", 3, 261 }, { "Points", 3, 289 }, { "Drawing mode", 3, 317 }, { "Note", 3, 345 }, { "Delete", 3, 373 }, { "Meter colour", -1, -1 }, { "Snapshot opacity", -1, -1 }, { "Snapshot colour", -1, -1 }, { "Appearance", 6, 503 } } },
+        { 900, 568, Selection::measurement, { { "Layers", 9, 207 }, { "Snapshots", 9, 235 }, { "Meter colour", 3, 280 }, { "Note", 3, 308 }, { "Delete", 3, 336 }, { "Stroke colour", -1, -1 }, { "Points", -1, -1 }, { "Snapshot colour", -1, -1 } } },
+        { 900, 568, Selection::snapshot, { { "Layers", 9, 193 }, { "Snapshots", 9, 221 }, { "Snapshot opacity", 3, 266 }, { "Snapshot colour", 3, 294 }, { "Note", 3, 322 }, { "Delete", 3, 350 }, { "Drawing mode", -1, -1 }, { "Meter colour", -1, -1 } } },
+        // The smallest editor: the left strip's end group and, with a selection, the right
+        // strip's whole centre group no longer fit.
+        { 600, 401, Selection::none, { { "FFT", 9, 14 }, { "Band colour", 9, 171 }, { "Tilt", 9, 216 }, { "Reference Curve", -1, -1 }, { "Stereo", -1, -1 }, { "Side (S)", -1, -1 }, { "Monitoring", -1, -1 }, { "Hold", 3, 14 }, { "Pencil", 3, 98 }, { "Snap", 3, 143 }, { "Layers", 9, 188 }, { "Snapshots", 9, 216 }, { "Appearance", 6, 336 }, { "Help", 6, 369 } } },
+        { 600, 401, Selection::stroke, { { "Layers", -1, -1 }, { "Snapshots", -1, -1 }, { "Stroke colour", -1, -1 }, { "Note", -1, -1 }, { "Snap", 3, 143 }, { "Appearance", 6, 336 } } },
+        { 600, 401, Selection::snapshot, { { "Layers", -1, -1 }, { "Snapshot opacity", -1, -1 }, { "Help", 6, 369 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        AnalyzerToolbarsRig rig (c.width, c.height);
+        selectItem (rig, c.selection);
+
+        EXPECT_EQ (rig.toolbars.getLeftStrip().getBounds(), juce::Rectangle<int> (0, 0, 36, c.height));
+        EXPECT_EQ (rig.toolbars.getRightStrip().getBounds(), juce::Rectangle<int> (c.width - 36, 0, 36, c.height));
+
+        for (const auto& b : c.buttons)
+        {
+            SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + ", selection " + juce::String ((int) c.selection) + ": " + b.name);
+            const auto onRight = rig.toolbars.getRightStrip().isParentOf (&rig.button (b.name));
+
+            if (b.y < 0)
+            {
+                EXPECT_FALSE (rig.laidOutVisible (b.name));
+                continue;
+            }
+
+            EXPECT_TRUE (rig.laidOutVisible (b.name));
+            EXPECT_EQ (rig.boundsOf (b.name), juce::Rectangle<int> ((onRight ? c.width - 36 : 0) + b.x, b.y, 24, 24));
+        }
+    }
+}
+
+TEST (AnalyzerToolbars, StripsReadTopToBottomInTheirOrder)
+{
+    AnalyzerToolbarsRig rig;
+    const auto stroke = AnalyzerToolbarsRig::stroke (AnnotationModel::paletteColour (0), 4, 0);
+    rig.toolbars.showStrokeOptions (&stroke);
+
+    const auto topsInOrder = [&] (const std::vector<juce::String>& names) {
+        for (size_t i = 1; i < names.size(); ++i)
+            if (! (rig.boundsOf (names[i - 1]).getBottom() <= rig.boundsOf (names[i]).getY()))
+                return false;
+
+        return true;
+    };
+
+    EXPECT_TRUE (topsInOrder ({ std::begin (leftStripOrder), std::end (leftStripOrder) }));
+    EXPECT_TRUE (topsInOrder ({ "Hold", "Select", "Measure", "Pencil", "Snap", "Layers", "Snapshots", "Stroke colour", "Points", "Drawing mode", "Note", "Delete", "Appearance", "Help" }));
+    EXPECT_TRUE (rig.button ("Measure").getToggleState());
+    EXPECT_TRUE (rig.button ("Measure").isShownActive (false));
+
+    EXPECT_EQ (rig.toolbars.getLeftStripWidth(), 36);
+    EXPECT_EQ (rig.toolbars.getRightStripWidth(), 36);
+    EXPECT_EQ (rig.toolbars.getHoldButtonCentreY(), 26);
+}
+
+TEST (AnalyzerToolbars, HeightsFromWhichEachControlIsShown)
+{
+    // The editor hands the toolbars its full height, 401 to 1068 px.
+    // For each control: the heights at which the layout hides it, as ranges [from, to).
+    const auto hiddenHeights = [] (Selection selection, const juce::String& name) {
+        std::vector<std::pair<int, int>> ranges;
+        AnalyzerToolbarsRig rig (900, 401);
+        selectItem (rig, selection);
+
+        for (int height = 401; height <= 1068; ++height)
+        {
+            rig.toolbars.setSize (900, height);
+            const auto hidden = ! rig.laidOutVisible (name);
+
+            if (hidden && (ranges.empty() || ranges.back().second != height))
+                ranges.push_back ({ height, height + 1 });
+            else if (hidden)
+                ranges.back().second = height + 1;
+        }
+
+        return ranges;
+    };
+
+    using Ranges = std::vector<std::pair<int, int>>;
+    const Ranges never;
+    const Ranges endGroup{ { 401, 439 } };
+
+    for (const auto& name : leftStripOrder)
+    {
+        const auto inEndGroup = juce::StringArray ({ "Reference Curve", "Stereo", "Left", "Right", "Mid (M)", "Side (S)", "Monitoring" }).contains (name);
+        // Tilt, centred on the strip, no longer fits between the groups once the end group
+        // comes back, until the strip is long enough for all three.
+        const auto expected = name == "Tilt" ? Ranges{ { 439, 484 } } : inEndGroup ? endGroup
+                                                                                   : never;
+        EXPECT_EQ (hiddenHeights (Selection::none, name), expected) << name;
+    }
+
+    for (const auto* name : { "Hold", "Select", "Measure", "Pencil", "Snap", "Appearance", "Help" })
+        for (const auto selection : { Selection::none, Selection::stroke, Selection::measurement, Selection::snapshot })
+            EXPECT_EQ (hiddenHeights (selection, name), never) << name;
+
+    // The centre group (Layers, Snapshots and the selection options) goes as a whole.
+    const struct
+    {
+        Selection selection;
+        const char* option;
+        int shownFrom;
+    } centre[] = {
+        { Selection::none, nullptr, 401 },
+        { Selection::measurement, "Meter colour", 421 },
+        { Selection::snapshot, "Snapshot opacity", 449 },
+        { Selection::stroke, "Stroke colour", 477 },
+    };
+
+    for (const auto& c : centre)
+    {
+        const auto expected = c.shownFrom > 401 ? Ranges{ { 401, c.shownFrom } } : never;
+
+        juce::StringArray names{ "Layers", "Snapshots" };
+
+        if (c.option != nullptr)
+            names.addArray ({ c.option, "Note", "Delete" });
+
+        for (const auto& name : names)
+            EXPECT_EQ (hiddenHeights (c.selection, name), expected) << name << " with selection " << (int) c.selection;
+    }
+}
+
+TEST (AnalyzerToolbars, InitialFacesAndStates)
+{
+    AnalyzerToolbarsRig rig;
+
+    EXPECT_FALSE (rig.button ("FFT").getToggleState());
+    EXPECT_TRUE (rig.button ("RTA").getToggleState());
+    EXPECT_EQ (rig.button ("Bands").getGlyph(), "1/3");
+    EXPECT_EQ (rig.button ("Window").getGlyph(), "3");
+    EXPECT_EQ (rig.button ("Monitoring").getGlyph(), "IN");
+    EXPECT_TRUE (rig.button ("Monitoring").getToggleState());
+    EXPECT_TRUE (rig.button ("Stereo").getToggleState());
+    EXPECT_FALSE (rig.button ("Stereo").isShowingGlyph()) << "the stereo icon replaced the glyph";
+    EXPECT_FALSE (rig.button ("Reference Curve").getToggleState());
+    EXPECT_TRUE (rig.button ("Side (S)").isEnabled());
+
+    const std::pair<const char*, const char*> letters[]{ { "Left", "L" }, { "Right", "R" }, { "Mid (M)", "M" }, { "Side (S)", "S" } };
+
+    for (const auto& [name, glyph] : letters)
+        EXPECT_EQ (rig.button (name).getGlyph(), glyph) << name;
+
+    for (const auto* name : { "Stereo", "Left", "Right", "Mid (M)", "Side (S)" })
+        EXPECT_EQ (rig.button (name).getSwatchColour(), AnnotationModel::paletteColour (1)) << name;
+
+    for (const auto* name : { "Hold", "Layers", "Snapshots", "Help", "Select", "Pencil" })
+        EXPECT_FALSE (rig.button (name).getToggleState()) << name;
+
+    EXPECT_FALSE (rig.toolbars.getSelectionOptionsNotch()->isVisible());
+    EXPECT_EQ (rig.toolbars.getFftColourIndex(), 1);
+    EXPECT_EQ (rig.toolbars.getBandColourIndex(), 1);
+
+    // Every wheel but the Appearance wheel sits behind both strips.
+    const auto stripIndex = rig.toolbars.getIndexOfChildComponent (&rig.toolbars.getLeftStrip());
+
+    for (const auto* name : { "FFT colour", "Bands", "Window", "Band colour", "Tilt", "Stroke colour", "Meter colour", "Points", "Drawing mode", "Snapshot opacity", "Snapshot colour" })
+        EXPECT_LT (rig.toolbars.getIndexOfChildComponent (&rig.wheel (name).getWheel()), stripIndex) << name;
+
+    EXPECT_GT (rig.toolbars.getIndexOfChildComponent (&rig.toolbars.getThemeSelect().getSelect().getWheel()),
+               rig.toolbars.getIndexOfChildComponent (&rig.toolbars.getRightStrip()));
+    EXPECT_TRUE (rig.wheel ("Stroke colour").getWheel().isMirrored());
+    EXPECT_FALSE (rig.wheel ("Tilt").getWheel().isMirrored());
+    EXPECT_FALSE (rig.toolbars.getThemeSelect().getSelect().getWheel().isMirrored());
+    EXPECT_TRUE (rig.takeLog().empty());
+}
+
+TEST (AnalyzerToolbars, WheelsOfReversedListsSelectByOptionId)
+{
+    AnalyzerToolbarsRig rig;
+
+    // Tilt: ids 2, 1, 0 in wheel order; labelled with the rows' short labels.
+    auto& tilt = rig.wheel ("Tilt");
+    ASSERT_EQ (tilt.getOptions().size(), 3);
+    EXPECT_EQ (tilt.getOptions()[0].id, 2);
+    EXPECT_EQ (tilt.getSelectedId(), 0);
+    EXPECT_EQ (tilt.getWheel().getTitle(), "No Tilt");
+
+    for (const auto row : { 2, 0, 1, 1 })
+    {
+        rig.toolbars.setTiltIndex (row);
+        EXPECT_EQ (tilt.getSelectedId(), row);
+        EXPECT_EQ (rig.toolbars.getTiltIndex(), row);
+    }
+
+    EXPECT_EQ (rig.takeLog(), (Log{ "tilt 2", "tilt 0", "tilt 1" })) << "each change once, with the id set";
+    EXPECT_EQ (tilt.getWheel().getTitle(), "3.0 dB/octave tilt");
+
+    // Points: ids 9 down to 0; a stroke's point scale selects its own id.
+    for (const auto pointScale : { 0, 4, 7, 9 })
+    {
+        const auto stroke = AnalyzerToolbarsRig::stroke (AnnotationModel::paletteColour (0), pointScale, 0);
+        rig.toolbars.showStrokeOptions (&stroke);
+        EXPECT_EQ (rig.wheel ("Points").getSelectedId(), pointScale);
+        EXPECT_EQ (rig.wheel ("Points").getCurrentIndex(), 9 - pointScale);
+    }
+
+    // Opacity: ids 5 down to 0, titled with the steps' labels.
+    auto& opacity = rig.wheel ("Snapshot opacity");
+    EXPECT_EQ (opacity.getOptions()[0].id, 5);
+
+    for (int step = 0; step < 6; ++step)
+    {
+        const auto snapshot = AnalyzerToolbarsRig::snapshot (juce::Colours::white, step);
+        rig.toolbars.showSnapshotOptions (snapshot.get());
+        EXPECT_EQ (opacity.getSelectedId(), step);
+        EXPECT_EQ (opacity.getWheel().getTitle(), SnapshotOpacity::snapshotOpacitySteps[(size_t) step].label);
+        EXPECT_EQ (rig.button ("Snapshot opacity").getGlyph(), SnapshotOpacity::snapshotOpacitySteps[(size_t) step].shortLabel);
+    }
+
+    EXPECT_TRUE (rig.takeLog().empty()) << "syncs report nothing";
+}
+
+TEST (AnalyzerToolbars, SettersClampShowAndReportAsTheyShould)
+{
+    AnalyzerToolbarsRig rig;
+
+    // The FFT colour follows the current source and is never reported back.
+    rig.toolbars.setSourceColourIndex (SignalSource::left, 12);
+    EXPECT_EQ (rig.toolbars.getSourceColourIndex (SignalSource::left), 9);
+    EXPECT_EQ (rig.button ("Left").getSwatchColour(), AnnotationModel::paletteColour (9));
+    EXPECT_EQ (rig.toolbars.getFftColourIndex(), 1) << "stereo is current";
+
+    rig.toolbars.setSignalSource (SignalSource::left);
+    EXPECT_TRUE (rig.button ("Left").getToggleState());
+    EXPECT_FALSE (rig.button ("Stereo").getToggleState());
+    EXPECT_EQ (rig.toolbars.getFftColourIndex(), 9);
+    EXPECT_EQ (rig.wheel ("FFT colour").getSelectedId(), 9);
+
+    rig.toolbars.setFftColourIndex (-3);
+    EXPECT_EQ (rig.toolbars.getFftColourIndex(), 0);
+    EXPECT_EQ (rig.toolbars.getSourceColourIndex (SignalSource::left), 0);
+    EXPECT_EQ (rig.button ("Left").getSwatchColour(), AnnotationModel::paletteColour (0));
+    rig.toolbars.setSourceColourIndex (SignalSource::left, 4);
+    EXPECT_EQ (rig.wheel ("FFT colour").getSelectedId(), 4);
+    EXPECT_TRUE (rig.takeLog().empty());
+
+    // The band colour, DR window and tilt wheels report what they are set to (the editor's
+    // setters ignore an unchanged value).
+    rig.toolbars.setBandColourIndex (20);
+    rig.toolbars.setBandColourIndex (9);
+    rig.toolbars.setDrWindowIndex (-1);
+    EXPECT_EQ (rig.button ("Window").getGlyph(), ".4");
+    rig.toolbars.setDrWindowIndex (99);
+    EXPECT_EQ (rig.button ("Window").getGlyph(), "30");
+    EXPECT_EQ (rig.takeLog(), (Log{ "bandColour 9", "drWindow 0", "drWindow 5" }));
+    EXPECT_EQ (rig.toolbars.getBandColourIndex(), 9);
+
+    rig.toolbars.setMonitoring (false);
+    rig.toolbars.setHold (true);
+    EXPECT_FALSE (rig.button ("Monitoring").getToggleState());
+    EXPECT_TRUE (rig.button ("Hold").getToggleState());
+    EXPECT_TRUE (rig.takeLog().empty());
+
+    // With a mono input "S" is disabled.
+    rig.sideUnavailable = true;
+    rig.toolbars.refreshSideAvailability();
+    EXPECT_FALSE (rig.button ("Side (S)").isEnabled());
+    rig.sideUnavailable = false;
+    rig.toolbars.refreshSideAvailability();
+    EXPECT_TRUE (rig.button ("Side (S)").isEnabled());
+}
+
+TEST (AnalyzerToolbars, DisplayModeSync)
+{
+    AnalyzerToolbarsRig rig;
+    auto& mode = rig.displayMode;
+
+    const struct
+    {
+        int bandCount;
+        int row;
+        const char* glyph;
+    } cases[] = { { 124, 4, "1/12" }, { 11, 0, "1/1" }, { 40, 1, "1/3" }, { 62, 2, "1/6" } };
+
+    for (const auto& c : cases)
+    {
+        mode.bandCount = c.bandCount;
+        mode.notifyListeners();
+        EXPECT_EQ (rig.toolbars.getBandResolutionIndex(), c.row) << c.bandCount;
+        EXPECT_EQ (rig.button ("Bands").getGlyph(), c.glyph);
+        EXPECT_EQ (rig.wheel ("Bands").getSelectedId(), c.row);
+    }
+
+    EXPECT_EQ (rig.takeLog(), (Log{ "bandResolution 4", "bandResolution 0", "bandResolution 1", "bandResolution 2" }));
+
+    mode.bandsVisible = false;
+    mode.fftVisible = true;
+    rig.wheel ("Bands").reveal();
+    mode.notifyListeners();
+    EXPECT_FALSE (rig.button ("RTA").getToggleState());
+    EXPECT_TRUE (rig.button ("FFT").getToggleState());
+    EXPECT_FALSE (rig.button ("Bands").isEnabled());
+    EXPECT_FALSE (rig.wheel ("Bands").shouldShow()) << "closed with the bars hidden";
+
+    mode.bandsVisible = true;
+    mode.notifyListeners();
+    EXPECT_TRUE (rig.button ("Bands").isEnabled());
+}
+
+TEST (AnalyzerToolbars, NearestPaletteIndex)
+{
+    const struct
+    {
+        juce::uint32 argb;
+        int index;
+    } cases[] = {
+        { 0xff00c9db, 1 },
+        { 0x8000c9db, 1 }, // alpha ignored
+        { 0x00000000, 9 }, // black, no exact match
+        { 0xfffe6b6b, 0 },
+        { 0xff00c8da, 1 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (AnalyzerToolbars::nearestPaletteIndex (juce::Colour (c.argb)), c.index) << std::hex << c.argb;
+
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ (AnalyzerToolbars::nearestPaletteIndex (AnnotationModel::paletteColour (i)), i);
+}
+
+TEST (AnalyzerToolbars, SelectionOptionsFollowTheSelectedItem)
+{
+    AnalyzerToolbarsRig rig;
+
+    // Faces of the point scales: one to one and infinity are icons, the rest their labels.
+    const struct
+    {
+        int pointScale;
+        const char* glyph; // nullptr: an icon
+    } points[] = { { 4, nullptr }, { 9, nullptr }, { 0, "1/16" }, { 7, "8" }, { 12, nullptr }, { -2, "1/16" } };
+
+    for (const auto& p : points)
+    {
+        const auto stroke = AnalyzerToolbarsRig::stroke (juce::Colour (0x8000c9db), p.pointScale, 2);
+        rig.toolbars.showStrokeOptions (&stroke);
+        EXPECT_EQ (rig.button ("Points").isShowingGlyph(), p.glyph != nullptr) << p.pointScale;
+
+        if (p.glyph != nullptr)
+        {
+            EXPECT_EQ (rig.button ("Points").getGlyph(), p.glyph);
+        }
+    }
+
+    EXPECT_EQ (rig.wheel ("Points").getSelectedId(), 7) << "12 and -2 name no option: the wheel stays where it was";
+    EXPECT_EQ (rig.wheel ("Stroke colour").getSelectedId(), 1) << "half-transparent 00c9db";
+    EXPECT_EQ (rig.wheel ("Drawing mode").getSelectedId(), 2);
+    EXPECT_TRUE (rig.toolbars.getSelectionOptionsNotch()->isVisible());
+
+    // Measurement options after stroke options: the stroke wheels close, their buttons hide.
+    rig.wheel ("Stroke colour").reveal();
+    rig.noteOpen = true;
+    const auto meter = AnalyzerToolbarsRig::measurement (juce::Colour (0xffa78bfa));
+    rig.toolbars.showMeasurementOptions (&meter);
+    EXPECT_FALSE (rig.wheel ("Stroke colour").shouldShow());
+
+    for (const auto& name : selectionOptionNames)
+        EXPECT_EQ (rig.button (name).isVisible(), juce::StringArray ({ "Meter colour", "Note", "Delete" }).contains (name)) << name;
+
+    EXPECT_EQ (rig.wheel ("Meter colour").getSelectedId(), 5);
+    EXPECT_TRUE (rig.button ("Note").isLit());
+
+    rig.noteOpen = false;
+    rig.toolbars.showMeasurementOptions (nullptr);
+    EXPECT_FALSE (rig.toolbars.getSelectionOptionsNotch()->isVisible());
+    EXPECT_FALSE (rig.button ("Note").isLit());
+
+    rig.toolbars.hideSelectionOptions();
+    EXPECT_FALSE (rig.toolbars.getSelectionOptionsNotch()->isVisible());
+    EXPECT_TRUE (rig.takeLog().empty());
+}
+
+TEST (AnalyzerToolbars, ItemCountBadges)
+{
+    AnalyzerToolbarsRig rig;
+    auto& layers = rig.button ("Layers");
+    auto& snapshots = rig.button ("Snapshots");
+
+    layers.setBadgeText ("x"); // shows whether a call applied
+    rig.toolbars.setItemCounts (0, 0);
+    EXPECT_EQ (layers.getBadgeText(), "") << "the first call always applies";
+    layers.setBadgeText ("x");
+    rig.toolbars.setItemCounts (0, 0);
+    EXPECT_EQ (layers.getBadgeText(), "x") << "an identical call does nothing";
+
+    rig.toolbars.setItemCounts (3, 0);
+    EXPECT_EQ (layers.getBadgeText(), "3");
+    EXPECT_EQ (snapshots.getBadgeText(), "");
+    rig.toolbars.setItemCounts (12, 2);
+    EXPECT_EQ (layers.getBadgeText(), "12");
+    EXPECT_EQ (snapshots.getBadgeText(), "2");
+}
+
+TEST (AnalyzerToolbars, HelpTitlesAndTextsAreTheToolsOwn)
+{
+    AnalyzerToolbarsRig rig;
+    std::map<juce::String, juce::String> tips;
+
+    for (const auto& tool : rig.toolbars.getTrackedTools())
+        tips[tool.name] = tool.tooltip();
+
+    const char* const registrationOrder[] = { "FFT", "FFT colour", "RTA", "Band resolution", "DR window", "Band colour", "Spectral tilt", "Reference Curve", "Stereo", "Left", "Right", "Mid (M)", "Side (S)", "Input monitoring", "Layers", "Snapshots", "Hold", "Select", "Measure", "Pencil", "Snap", "Stroke colour", "Meter colour", "Stroke points", "Drawing mode", "Snapshot opacity", "Snapshot colour", "Note", "Delete", "Appearance" };
+    const auto& tracked = rig.toolbars.getTrackedTools();
+    ASSERT_EQ (tracked.size(), std::size (registrationOrder));
+
+    for (size_t i = 0; i < tracked.size(); ++i)
+        EXPECT_STREQ (tracked[i].name, registrationOrder[i]);
+
+    EXPECT_EQ (tracked[3].component, rig.toolbars.getButton ("Bands"));
+    EXPECT_EQ (tracked[13].component, rig.toolbars.getButton ("Monitoring"));
+    EXPECT_EQ (tracked[23].component, rig.toolbars.getButton ("Points"));
+
+    // Texts beyond ASCII arrive as the characters meant, not as their UTF-8 bytes.
+    const auto emDash = juce::String::charToString ((juce::juce_wchar) 0x2014);
+    EXPECT_TRUE (tips["Hold"].startsWith ("Freeze the live display exactly where it is " + emDash + " the FFT trace"));
+    EXPECT_TRUE (tips["Measure"].contains ("does nothing at all " + emDash + " take one away"));
+    EXPECT_TRUE (tips["Snapshot colour"].contains ("tinted in " + emDash + " its RTA bars"));
+    EXPECT_TRUE (tips["Snapshot opacity"].contains ("behind the live trace " + emDash + " dim one"));
+    EXPECT_EQ (tips["Appearance"], "Set your theme colour to light, dark or system to follow your current system  theme.");
+    EXPECT_EQ (tips["Left"], "Analyse the left channel only.");
+    EXPECT_EQ (tips["Stroke points"], ToolHelpTexts::fixedText ("Stroke points"));
+    EXPECT_TRUE (tips["Stroke points"].startsWith ("How many vertices the drawn line is reduced to"));
+
+    for (const auto& [name, text] : tips)
+        EXPECT_TRUE (text.isNotEmpty() && text.endsWithChar ('.')) << name;
+
+    // The four built texts name the current choice.
+    EXPECT_EQ (tips["Band resolution"].upToFirstOccurrenceOf (". Drag", false, false), "How finely the RTA bars are split: 1/3 Octave (31 bands)");
+    EXPECT_TRUE (tips["DR window"].startsWith ("How far back the dynamic-range envelope looks: 3 s - EBU DR gating (default). Drag up or down"));
+    EXPECT_TRUE (tips["Spectral tilt"].startsWith ("Reads the live display against a sloped reference: Flat (no tilt). Each stop"));
+    EXPECT_TRUE (tips["Snapshot opacity"].startsWith ("How visible this snapshot is: 100% - full. Drag up or down to walk the ladder"));
+
+    rig.toolbars.setTiltIndex (2);
+    rig.toolbars.setDrWindowIndex (0);
+    rig.displayMode.bandCount = 124;
+    rig.displayMode.notifyListeners();
+    const auto snapshot = AnalyzerToolbarsRig::snapshot (juce::Colours::white, 9);
+    rig.toolbars.showSnapshotOptions (snapshot.get());
+
+    for (const auto& tool : rig.toolbars.getTrackedTools())
+        tips[tool.name] = tool.tooltip();
+
+    EXPECT_TRUE (tips["Spectral tilt"].startsWith ("Reads the live display against a sloped reference: +4.5 dB/octave. "));
+    EXPECT_TRUE (tips["DR window"].startsWith ("How far back the dynamic-range envelope looks: 400 ms - EBU momentary (BS.1770). "));
+    EXPECT_TRUE (tips["Band resolution"].startsWith ("How finely the RTA bars are split: 1/12 Octave (124 bands). "));
+    EXPECT_TRUE (tips["Snapshot opacity"].startsWith ("How visible this snapshot is: 5% - very dim. "));
+}
+
+TEST (AnalyzerToolbars, PicturesOfBothStripsInBothThemes)
+{
+    // Each strip magnified side by side: the left strip, then the right strip with nothing,
+    // a stroke, a measurement and a snapshot selected, over a plot-coloured backdrop.
+    ScopedThemeArrangement arrangement;
+    constexpr int zoom = 2;
+    const Selection selections[] = { Selection::none, Selection::stroke, Selection::measurement, Selection::snapshot };
+
+    for (const auto mode : { Theme::ThemeMode::light, Theme::ThemeMode::dark })
+    {
+        ScopedThemeArrangement::arrange (mode);
+        AnalyzerToolbarsRig rig;
+        rig.toolbars.setItemCounts (3, 1);
+        rig.toolbars.setSignalSource (SignalSource::mid);
+        rig.toolbars.setSourceColourIndex (SignalSource::left, 3);
+        rig.toolbars.setSourceColourIndex (SignalSource::side, 6);
+
+        const auto columnWidth = 36 * zoom + 16;
+        juce::Image sheet (juce::Image::ARGB, columnWidth * 5, 568 * zoom, true);
+        juce::Graphics g (sheet);
+        g.fillAll (Theme::background());
+
+        const auto paintStrip = [&] (NotchToolbar& strip, int column) {
+            juce::Graphics::ScopedSaveState state (g);
+            g.addTransform (juce::AffineTransform::scale ((float) zoom).translated ((float) (column * columnWidth + 8), 0.0f));
+            g.reduceClipRegion (0, 0, 36, 568);
+            g.fillAll (Theme::background().contrasting (0.08f));
+            strip.paintEntireComponent (g, true);
+        };
+
+        paintStrip (rig.toolbars.getLeftStrip(), 0);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            selectItem (rig, selections[i]);
+            paintStrip (rig.toolbars.getRightStrip(), i + 1);
+        }
+
+        const auto name = juce::String ("toolbars-") + (Theme::isDark() ? "dark" : "light");
+        Pictures::writePng (sheet, "editor", name);
+        EXPECT_TRUE (Pictures::outputFolder ("editor").getChildFile (name + ".png").existsAsFile());
+    }
+}
