@@ -492,7 +492,8 @@ bool AnnotationLayer::snapshotTraceHit (const AnnotationSnapshot& snapshot, juce
     if (column < 0 || (float) column >= map.width)
         return false;
 
-    // A stored sample rate of 0 or below would make every bin position infinite.
+    // A stored sample rate of 0 or below would make every bin position infinite, and a tiny one
+    // puts them far beyond any int: positions are clamped before they become indices.
     const auto binsPerHz = (double) snapshot.fftSize / SpectrumBins::effectiveSampleRate (snapshot.sampleRate);
     const auto u = map.frequencyAt ((float) column) * binsPerHz;
     const auto v = map.frequencyAt ((float) column + 1.0f) * binsPerHz;
@@ -501,8 +502,8 @@ bool AnnotationLayer::snapshotTraceHit (const AnnotationSnapshot& snapshot, juce
 
     if (v - u >= 1.0)
     {
-        const int first = std::max (0, (int) u);
-        const int end = std::min ((int) std::ceil (v), n);
+        const int first = SpectrumBins::clampedBinIndex (u, n);
+        const int end = SpectrumBins::clampedBinIndex (std::ceil (v), n);
 
         for (int k = first; k < end; ++k)
             level = std::max (level, values[(size_t) k]);
@@ -513,7 +514,7 @@ bool AnnotationLayer::snapshotTraceHit (const AnnotationSnapshot& snapshot, juce
     }
     else
     {
-        const int i = juce::jlimit (0, n - 2, (int) u);
+        const int i = SpectrumBins::clampedBinIndex (u, n - 2);
         const auto weight = (float) juce::jlimit (0.0, 1.0, u - i);
         level = values[(size_t) i] + (values[(size_t) i + 1] - values[(size_t) i]) * weight;
     }

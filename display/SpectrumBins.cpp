@@ -34,6 +34,11 @@ double effectiveSampleRate (double sampleRateHz) noexcept
     return sampleRateHz > 0.0 ? sampleRateHz : fallbackSampleRateHz;
 }
 
+int clampedBinIndex (double position, int limit) noexcept
+{
+    return (int) clampBinPosition (position, limit);
+}
+
 int spectrumBandIndex (float hz, int bandCount) noexcept
 {
     if (bandCount < 1)

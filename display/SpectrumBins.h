@@ -18,6 +18,11 @@ inline constexpr double fallbackSampleRateHz = 44100.0;
 // A sample rate that is not above 0 (or not a number) counts as 44100 Hz.
 double effectiveSampleRate (double sampleRateHz) noexcept;
 
+// A fractional bin position as an index in 0..limit. The position is clamped in floating point
+// first, so that huge or infinite positions (and NaN, which gives 0) never reach an integer
+// conversion.
+int clampedBinIndex (double position, int limit) noexcept;
+
 // The band of hz among bandCount bands, hz being clamped to 20..20000 Hz before the logarithm
 // (so 0 Hz, negative frequencies and NaN land in band 0); -1 when bandCount is below 1.
 int spectrumBandIndex (float hz, int bandCount) noexcept;

@@ -100,12 +100,6 @@ juce::Path columnPath (const SpectrumPlotMapping& mapping,
 
     return path;
 }
-
-// Bin positions are clamped in floating point before they become indices.
-int binIndex (double position, int limit)
-{
-    return (int) std::clamp (position, 0.0, (double) limit);
-}
 } // namespace
 
 //==============================================================================
@@ -285,8 +279,8 @@ void SpectrumComponent::paintTrace (juce::Graphics& g, const SpectrumPlotMapping
 
     const auto size = (int) values.size();
     const auto path = columnPath (mapping, values, mainAnalyzer.getSampleRate(), traceFftSize, [&] (double b0, double b1) {
-        const auto k = binIndex (b0, size - 1);
-        const auto end = std::clamp (binIndex (std::ceil (b1), size), k + 1, size);
+        const auto k = SpectrumBins::clampedBinIndex (b0, size - 1);
+        const auto end = std::clamp (SpectrumBins::clampedBinIndex (std::ceil (b1), size), k + 1, size);
         return *std::max_element (values.begin() + k, values.begin() + end);
     });
 
@@ -405,8 +399,8 @@ void SpectrumComponent::paintSnapshotTrace (juce::Graphics& g, const SpectrumPlo
     const auto& values = snapshot.fftMagnitudes;
     const auto size = (int) values.size();
     const auto path = columnPath (mapping, values, snapshot.sampleRate, snapshot.fftSize, [&] (double b0, double b1) {
-        const auto first = binIndex (b0, size);
-        const auto end = std::min (binIndex (std::ceil (b1), size), size);
+        const auto first = SpectrumBins::clampedBinIndex (b0, size);
+        const auto end = std::min (SpectrumBins::clampedBinIndex (std::ceil (b1), size), size);
 
         if (end <= first)
             return floorDb;

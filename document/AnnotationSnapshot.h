@@ -6,7 +6,8 @@
 #include <vector>
 
 // A frozen analyzer state with its own meters and strokes. FFT bin k lies at
-// k x sampleRate / fftSize Hz; the band sequences hold bandCount values on the RTA band grid.
+// k x sampleRate / fftSize Hz; the band sequences hold at least bandCount values, the first
+// bandCount of them on the RTA band grid.
 // Owns its sequences and is never copied. Message thread only.
 struct AnnotationSnapshot
 {

@@ -61,6 +61,10 @@ const juce::Colour strokeColour{ 0xffff6b6b };
 const juce::Colour snapshotColour{ 0xffffffff };
 constexpr int maxOpacityStep = 5;
 
+// No host runs below 1 Hz; below it the bin positions of a snapshot (frequency x fftSize /
+// sampleRate) leave what the views can turn into indices, and a tiny rate overflows them.
+constexpr double lowestSampleRateHz = 1.0;
+
 bool isFinite (double value) noexcept { return std::isfinite (value); }
 bool isUsableFrequency (float hz) noexcept { return std::isfinite (hz) && hz > 0.0f; }
 
@@ -259,10 +263,10 @@ bool readSnapshotMeasurement (const juce::XmlElement& e, SnapshotMeasurement& m)
 }
 
 // The views index the band sequences by band number up to bandCount and interpolate between
-// neighbouring FFT bins, so sequences that do not fit are dropped here.
+// neighbouring FFT bins, so sequences too short for them are dropped here.
 void makeSpectraSafe (AnnotationSnapshot& s)
 {
-    if (! (isFinite (s.sampleRate) && s.sampleRate > 0.0))
+    if (! (isFinite (s.sampleRate) && s.sampleRate >= lowestSampleRateHz))
         s.sampleRate = 44100.0;
 
     if (s.fftSize <= 0)
@@ -271,13 +275,15 @@ void makeSpectraSafe (AnnotationSnapshot& s)
     if (s.fftMagnitudes.size() < 2)
         s.fftMagnitudes.clear();
 
-    if (s.bandCount <= 0 || s.bandMagnitudes.size() != (size_t) s.bandCount)
+    // Longer sequences are kept as stored, so that a save writes them back: the views read only
+    // their first bandCount values.
+    if (s.bandCount <= 0 || s.bandMagnitudes.size() < (size_t) s.bandCount)
     {
         s.bandCount = 0;
         s.bandMagnitudes.clear();
         s.bandDrMin.clear();
     }
-    else if (s.bandDrMin.size() != (size_t) s.bandCount)
+    else if (s.bandDrMin.size() < (size_t) s.bandCount)
     {
         s.bandDrMin.clear();
     }

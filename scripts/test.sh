@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit and picture tests, the black-box VST3 host tests, the Ardour
-# host test, the ThreadSanitizer engine tests, a bounded fuzzing run of the state loader and the
-# item-lifetime tests under AddressSanitizer.
+# host test, the ThreadSanitizer engine tests, a bounded fuzzing run of the state loader, a
+# replay of the regression inputs through the views and the item-lifetime tests under
+# AddressSanitizer.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -21,7 +22,7 @@ ninja -C "$buildDir" -j "$jobs"
 # the one the host's editor lifecycle test loads under AddressSanitizer.
 CC=clang CXX=clang++ buildDir="$buildDir-fuzz" configure \
     -DQUELVISTO_BUILD_TESTS=OFF -DQUELVISTO_BUILD_BENCH=OFF -DQUELVISTO_BUILD_FUZZ=ON
-ninja -C "$buildDir-fuzz" -j "$jobs" QuelvistoStateFuzzer QuelvistoAddressSanitizerTests QuelvistoExportSanitizerTest Quelvisto_VST3
+ninja -C "$buildDir-fuzz" -j "$jobs" QuelvistoStateFuzzer QuelvistoViewFuzzer QuelvistoAddressSanitizerTests QuelvistoExportSanitizerTest Quelvisto_VST3
 echo "builds took $(( $(date +%s) - start )) s"
 
 status=0

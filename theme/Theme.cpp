@@ -146,12 +146,30 @@ ThemeMode loadThemeMode (const juce::String& keyPrefix)
     return parseThemeMode (settings->getValue (themeModeKey (keyPrefix), {}));
 }
 
+namespace
+{
+// A settings file that JUCE could not read is kept under a name that says so, never overwritten:
+// it may hold other products' keys. An empty one (a write cut short) holds nothing to keep.
+bool setAsideUnreadable (const juce::File& file)
+{
+    if (file.getSize() == 0)
+        return true;
+
+    auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+
+    if (aside.exists())
+        aside = aside.getNonexistentSibling (true);
+
+    return file.moveFileTo (aside);
+}
+} // namespace
+
 void saveThemeMode (const juce::String& keyPrefix, ThemeMode mode)
 {
     const auto settings = openSettingsFile();
 
-    // A file that is there but could not be read would be replaced by one holding only this key.
-    if (! settings->isValidFile())
+    // The properties file holds no values after a failed load, so the save writes a fresh file.
+    if (! settings->isValidFile() && ! setAsideUnreadable (settings->getFile()))
         return;
 
     settings->setValue (themeModeKey (keyPrefix), themeModeName (mode));

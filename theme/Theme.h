@@ -72,8 +72,9 @@ void osDarkModeChanged (bool osDarkNow);
 // Missing files, keys and unknown texts give system mode.
 ThemeMode loadThemeMode (const juce::String& keyPrefix);
 
-// Writes the mode at once. A file that exists but cannot be read is left as it is, so that its
-// other keys are not lost.
+// Writes the mode at once. An empty file counts as missing. A file that holds something but
+// cannot be read is moved aside, next to it as "Orrindale.settings.unreadable", so that its other
+// keys are kept; a fresh file then takes the mode. When it cannot be moved, nothing is written.
 void saveThemeMode (const juce::String& keyPrefix, ThemeMode mode);
 
 juce::PropertiesFile::Options settingsFileOptions();

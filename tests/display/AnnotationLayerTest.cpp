@@ -419,6 +419,30 @@ TEST (AnnotationLayer, SnapshotBarsHitWithinTheirEnvelopeAndNeverReadPastShortAr
     EXPECT_FALSE (doubleClickAt (centre (1), -35.0f));
 }
 
+TEST (AnnotationLayer, SnapshotTraceWithBinsBeyondEveryIntHoldsItsEnds)
+{
+    AnnotationLayerRig rig;
+    auto* snapshot = rig.model.snapshots.add (new AnnotationSnapshot());
+    snapshot->fftMagnitudes = { -20.0f, -30.0f, -40.0f, -60.0f };
+    int opened = 0;
+    rig.layer.onOpenSnapshotNote = [&] (AnnotationSnapshot*, juce::Point<int>) { ++opened; };
+    const auto doubleClickAt = [&] (juce::Point<float> p) {
+        opened = 0;
+        rig.layer.mouseDoubleClick (rig.event (p, 2));
+        return opened == 1;
+    };
+
+    // So small a stored rate that the bins per hertz overflow: every column lies past the last bin.
+    snapshot->sampleRate = 1.0e-320;
+    EXPECT_TRUE (doubleClickAt (rig.at (1000.0f, -60.0f)));
+    EXPECT_FALSE (doubleClickAt (rig.at (1000.0f, -30.0f)));
+
+    // Finite, but far beyond any int: the columns cover no stored bin and the trace lies at the floor.
+    snapshot->sampleRate = 1.0e-30;
+    EXPECT_TRUE (doubleClickAt ({ rig.at (1000.0f, 0.0f).x, (float) AnnotationLayerRig::heightPx - 1.0f }));
+    EXPECT_FALSE (doubleClickAt (rig.at (1000.0f, -60.0f)));
+}
+
 //==============================================================================
 TEST (AnnotationLayer, UndoAndRedoKeysAreAlwaysConsumedAndClearAVanishedSelection)
 {

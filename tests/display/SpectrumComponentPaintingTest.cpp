@@ -226,6 +226,77 @@ TEST (SpectrumComponentPainting, MetersAtTheExactFrequencyWhileTheBarsAreHidden)
     }
 }
 
+TEST (SpectrumComponentPainting, MetersAndHighlightsFollowTheLayerAndLabelFlags)
+{
+    ScopedThemeArrangement arrangement;
+    ScopedThemeArrangement::arrange (Theme::ThemeMode::dark);
+
+    // Meter ink (the level's ffaa33 and the DR's fb7185, antialiased too) has far more red than
+    // blue; the bars, the blue highlight and the background have not.
+    const auto meterInkColumns = [] (const juce::Image& image, juce::Range<int> span, bool inside) {
+        int columns = 0;
+
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            if (span.contains (x) != inside)
+                continue;
+
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                const auto p = image.getPixelAt (x, y);
+
+                if (p.getRed() - p.getBlue() > 40)
+                {
+                    ++columns;
+                    break;
+                }
+            }
+        }
+
+        return columns;
+    };
+
+    for (const auto barsShown : { true, false })
+    {
+        SCOPED_TRACE (barsShown ? "bars shown" : "bars hidden");
+        SpectrumComponentTestRig rig;
+        rig.displayMode.bandsVisible = barsShown;
+        rig.settleAt (rig.flat (-20.0f));
+        for (int i = 0; i < 10; ++i)
+            rig.publishAndTick (rig.flat (-60.0f)); // the DR envelopes open
+
+        const auto bare = render (*rig.view);
+        const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
+        auto* measurement = rig.annotationModel.measurements.add (new FrequencyMeasurement());
+        measurement->freq = 1000.0f;
+        measurement->colour = AnnotationModel::paletteColour (7);
+
+        // Hidden layers: neither its meter nor its band's highlight.
+        rig.annotationModel.layersVisible = false;
+        const auto hidden = render (*rig.view);
+        auto differing = 0;
+        for (int y = 0; y < bare.getHeight(); ++y)
+            for (int x = 0; x < bare.getWidth(); ++x)
+                differing += hidden.getPixelAt (x, y) != bare.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+
+        // Without labels the meter stays within its band (or its dots) and writes no text.
+        rig.annotationModel.layersVisible = true;
+        measurement->labelVisible = false;
+        const auto x = mapping.xOfFrequency (1000.0f);
+        const auto span = barsShown ? juce::Range<int> ((int) mapping.xOfFrequency (SpectrumBins::bandLowEdgeHz (17, 31)) - 1,
+                                                        (int) mapping.xOfFrequency (SpectrumBins::bandHighEdgeHz (17, 31)) + 2)
+                                    : juce::Range<int> (juce::roundToInt (x) - 2, juce::roundToInt (x) + 3);
+        const auto unlabelled = render (*rig.view);
+        writePng (unlabelled, juce::String ("spectrum-meter-unlabelled-") + (barsShown ? "bars" : "dots"));
+        EXPECT_GT (meterInkColumns (unlabelled, span, true), 0);
+        EXPECT_EQ (meterInkColumns (unlabelled, span, false), 0);
+
+        measurement->labelVisible = true;
+        EXPECT_GT (meterInkColumns (render (*rig.view), span, false), 20) << "labels reach beyond the band";
+    }
+}
+
 TEST (SpectrumComponentPainting, SnapshotLayerAtItsOpacityStep)
 {
     for (const auto& theme : themes)

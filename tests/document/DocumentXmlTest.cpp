@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 using DocumentFixtures::fillEveryRecordKind;
@@ -47,6 +48,16 @@ juce::String text (const juce::XmlElement& e)
 juce::String text (const AnnotationModel& model)
 {
     return text (*model.writeToXml());
+}
+
+int childCount (const juce::XmlElement& e, const char* tag)
+{
+    int count = 0;
+
+    for (const auto* child : e.getChildWithTagNameIterator (tag))
+        count += child != nullptr ? 1 : 0;
+
+    return count;
 }
 
 void load (AnnotationModel& model, const juce::String& xmlText)
@@ -233,6 +244,59 @@ TEST (DocumentXml, EveryRecordKindRoundTrips)
     EXPECT_EQ (after.sourceCaps, after.caps);
     EXPECT_EQ (reread.snapshots[0]->measurements.size(), 2u);
     EXPECT_EQ (reread.snapshots[0]->fftMagnitudes, original.snapshots[0]->fftMagnitudes);
+}
+
+TEST (DocumentXml, StrokeWritesItsSourceOnlyWhenItDiffersFromTheDisplayCurve)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (FreehandStroke&)> change;
+        int expectedSourceElements;
+    };
+
+    const std::vector<Case> cases{
+        { "the same points and caps", [] (FreehandStroke&) {}, 0 },
+        { "a level differs", [] (FreehandStroke& s) { s.sourcePoints[1].y = -31.0f; }, 3 },
+        { "a frequency differs", [] (FreehandStroke& s) { s.sourcePoints[2].x = 401.0f; }, 3 },
+        { "a cap differs", [] (FreehandStroke& s) { s.sourceCaps[0] = -2.0f; }, 3 },
+        { "fewer source caps", [] (FreehandStroke& s) { s.sourceCaps.pop_back(); }, 3 },
+        { "one more source point", [] (FreehandStroke& s) { s.sourcePoints.push_back ({ 500.0f, -50.0f }); }, 4 },
+        { "a level that is not a number on both", [] (FreehandStroke& s) { s.points[0].y = s.sourcePoints[0].y = std::numeric_limits<float>::quiet_NaN(); }, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        AnnotationModel model;
+        auto* stroke = model.strokes.add (std::make_unique<FreehandStroke>());
+        stroke->points = { { 100.0f, -20.0f }, { 200.0f, -30.0f }, { 400.0f, -40.0f } };
+        stroke->caps = { -1.0f, -2.5f, -40.0f };
+        stroke->sourcePoints = stroke->points;
+        stroke->sourceCaps = stroke->caps;
+        c.change (*stroke);
+
+        const auto xml = model.writeToXml();
+        const auto* written = xml->getChildByName ("Stroke");
+        ASSERT_NE (written, nullptr) << c.name;
+        EXPECT_EQ (childCount (*written, "SS"), c.expectedSourceElements) << c.name;
+        EXPECT_EQ (childCount (*written, "SP"), 3) << c.name;
+    }
+}
+
+TEST (DocumentXml, SnapshotWithLongerBandSequencesSurvivesASave)
+{
+    // Nothing but bands: were the sequences dropped, the snapshot would be too.
+    const auto stored = "<Annotations version=\"6\"><Snapshot id=\"" + fixedId (4).toString()
+                        + "\" bandCount=\"2\" sampleRate=\"48000.0\" fftSize=\"32768\" note=\"\" bandMagnitudes=\""
+                        + juceBase64 ({ -1.0f, -2.0f, -3.0f }) + "\"/></Annotations>";
+    AnnotationModel model;
+    load (model, stored);
+    EXPECT_EQ (text (model), stored);
+
+    AnnotationModel reread;
+    load (reread, text (model));
+    ASSERT_EQ (reread.snapshots.size(), 1);
+    EXPECT_EQ (reread.snapshots[0]->bandMagnitudes.size(), 3u);
 }
 
 //==============================================================================
@@ -432,17 +496,31 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
               EXPECT_TRUE (m.snapshots[2]->bandMagnitudes.empty());
               EXPECT_EQ (m.snapshots[3]->bandDrMin.size(), 2u);
           } },
-        { "a sample rate or FFT size that is not positive takes its default",
-          "<Snapshot sampleRate=\"0\" fftSize=\"0\"><M/></Snapshot><Snapshot sampleRate=\"-48000\" fftSize=\"-4\"><M/></Snapshot>"
-          "<Snapshot sampleRate=\"nan\"><M/></Snapshot><Snapshot sampleRate=\"inf\"><M/></Snapshot>",
+        { "band sequences longer than the band count are kept whole",
+          "<Snapshot bandCount=\"2\" bandMagnitudes=\"" + juceBase64 ({ -1.0f, -2.0f, -3.0f }) + "\" bandDrMin=\""
+              + juceBase64 ({ -4.0f, -5.0f, -6.0f, -7.0f }) + "\"/>",
           [] (const AnnotationModel& m) {
-              ASSERT_EQ (m.snapshots.size(), 4);
+              ASSERT_EQ (m.snapshots.size(), 1);
+              EXPECT_EQ (m.snapshots[0]->bandCount, 2);
+              EXPECT_EQ (m.snapshots[0]->bandMagnitudes, (std::vector<float>{ -1.0f, -2.0f, -3.0f }));
+              EXPECT_EQ (m.snapshots[0]->bandDrMin, (std::vector<float>{ -4.0f, -5.0f, -6.0f, -7.0f }));
+          } },
+        { "a sample rate below 1 Hz or an FFT size that is not positive takes its default",
+          "<Snapshot sampleRate=\"0\" fftSize=\"0\"><M/></Snapshot><Snapshot sampleRate=\"-48000\" fftSize=\"-4\"><M/></Snapshot>"
+          "<Snapshot sampleRate=\"nan\"><M/></Snapshot><Snapshot sampleRate=\"inf\"><M/></Snapshot>"
+          "<Snapshot sampleRate=\"1e-30\"><M/></Snapshot><Snapshot sampleRate=\"0.99\"><M/></Snapshot>"
+          "<Snapshot sampleRate=\"1\" fftSize=\"2147483647\"><M/></Snapshot>",
+          [] (const AnnotationModel& m) {
+              ASSERT_EQ (m.snapshots.size(), 7);
 
-              for (auto* s : m.snapshots)
+              for (int i = 0; i < 6; ++i)
               {
-                  EXPECT_EQ (s->sampleRate, 44100.0);
-                  EXPECT_EQ (s->fftSize, 32768);
+                  EXPECT_EQ (m.snapshots[i]->sampleRate, 44100.0) << i;
+                  EXPECT_EQ (m.snapshots[i]->fftSize, 32768) << i;
               }
+
+              EXPECT_EQ (m.snapshots[6]->sampleRate, 1.0);
+              EXPECT_EQ (m.snapshots[6]->fftSize, 2147483647);
           } },
         { "stored levels that are not finite read as the analyzer's floor",
           "<Snapshot bandCount=\"2\" fftMagnitudes=\"" + juceBase64 ({ notANumber, -3.0f, infinity }) + "\" bandMagnitudes=\"" + juceBase64 ({ -infinity, 1.0f })

@@ -81,15 +81,27 @@ TEST (ViewportRange, TellsListenersOncePerChangeInRegistrationOrder)
     range.addListener (&first);
 
     range.setFreqRange (19.9f, 20100.0f);
-    range.setDbRange (-102.0f + 5.0e-7f, 10.0f);
+    range.setDbRange (-102.0f, 10.0f);
     EXPECT_TRUE (calls.empty());
 
-    range.setDbRange (-90.0f, 10.0f);
+    range.setDbRange (-1.0f, 10.0f);
     EXPECT_EQ (calls, (std::vector<int>{ 1, 2 }));
+
+    // Within 1e-6 dB of the stored bound is no change; a little more is. Near -1 dB a float tells
+    // these apart (near -102 dB its steps are 7.6e-6 dB wide).
+    const auto withinTolerance = -1.0f + 5.0e-7f;
+    const auto beyondTolerance = -1.0f + 2.0e-6f;
+    ASSERT_NE (withinTolerance, -1.0f);
+    range.setDbRange (withinTolerance, 10.0f);
+    EXPECT_EQ (range.minDB, -1.0f);
+    EXPECT_EQ (calls, (std::vector<int>{ 1, 2 }));
+    range.setDbRange (beyondTolerance, 10.0f);
+    EXPECT_EQ (range.minDB, beyondTolerance);
+    EXPECT_EQ (calls, (std::vector<int>{ 1, 2, 1, 2 }));
 
     range.removeListener (&first);
     range.setFreqRange (100.0f, 1000.0f);
-    EXPECT_EQ (calls, (std::vector<int>{ 1, 2, 2 }));
+    EXPECT_EQ (calls, (std::vector<int>{ 1, 2, 1, 2, 2 }));
 }
 
 TEST (SpectrumDisplayMode, StartsWith31BandsShownAndNoTrace)

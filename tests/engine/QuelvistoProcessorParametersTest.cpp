@@ -170,10 +170,21 @@ TEST_F (QuelvistoProcessorOptions, MonitoringAloneRunsTheUpdateWithoutFlags)
 
 TEST_F (QuelvistoProcessorOptions, RawValuesAreRoundedAndClamped)
 {
-    processor.getParameters().getParameterAsValue ("drWindow") = 7.6f;
-    processor.getParameters().getParameterAsValue ("tilt") = -0.4f;
-    EXPECT_EQ (processor.getChoiceIndex ("drWindow", 6, 2), 5);
-    EXPECT_EQ (processor.getChoiceIndex ("tilt", 3, 0), 0);
+    // Written into the raw value itself: through the parameter, JUCE would clamp and snap first.
+    struct Case
+    {
+        float raw;
+        int expectedIndex;
+    };
+
+    auto& raw = *processor.getParameters().getRawParameterValue ("drWindow");
+
+    for (const auto& c : { Case{ 7.6f, 5 }, Case{ 5.4f, 5 }, Case{ 1.6f, 2 }, Case{ 1.4f, 1 }, Case{ -0.4f, 0 }, Case{ -3.0f, 0 } })
+    {
+        raw.store (c.raw);
+        EXPECT_EQ (processor.getChoiceIndex ("drWindow", 6, 2), c.expectedIndex) << c.raw;
+    }
+
     EXPECT_EQ (processor.getChoiceIndex ("missing", 3, 1), 1);
 }
 

@@ -208,6 +208,15 @@ const FixtureExpectation fixtureExpectations[] = {
          EXPECT_EQ (p.getTiltIndex(), (int) AnalysisChoices::tiltChoices.size() - 1);
          EXPECT_EQ (p.getDrWindowIndex(), 0);
      } },
+    { "snapshot-spectra-kept-within-reach", [] (const QuelvistoProcessor& p) {
+         // Band sequences longer than the band count stay whole; a sample rate far below any
+         // host's reads as the default.
+         ASSERT_EQ (p.annotationModel.snapshots.size(), 2);
+         EXPECT_EQ (p.annotationModel.snapshots[0]->bandMagnitudes, (std::vector<float>{ -12.5f, -18.0f, -30.0f }));
+         EXPECT_EQ (p.annotationModel.snapshots[0]->bandDrMin, (std::vector<float>{ -40.0f, -42.0f, -50.0f, -60.0f }));
+         EXPECT_EQ (p.annotationModel.snapshots[1]->sampleRate, 44100.0);
+         EXPECT_EQ (p.annotationModel.snapshots[1]->fftMagnitudes.size(), 4u);
+     } },
 };
 } // namespace
 
@@ -379,6 +388,34 @@ TEST (QuelvistoProcessorState, LoadResetsTheChangeHandOffAndTellsListeners)
     ASSERT_EQ (listener.flags.size(), 2u);
     EXPECT_EQ (listener.flags[1], (std::array<bool, 3>{ false, false, true }));
     processor.removeOptionsListener (&listener);
+}
+
+TEST (QuelvistoProcessorState, LoadTellsTheViewportAndDisplayModeListeners)
+{
+    // An open editor follows a restored preset only through these two notices.
+    struct Counter : ViewportRange::Listener, SpectrumDisplayMode::Listener
+    {
+        void viewportRangeChanged() override { ++viewport; }
+        void displayModeChanged() override { ++mode; }
+        int viewport = 0, mode = 0;
+    } counter;
+
+    QuelvistoProcessor processor;
+    processor.viewportRange.addListener (&counter);
+    processor.displayMode.addListener (&counter);
+    const auto state = juce::parseXML ("<Annotations><Viewport minFreq=\"100\" maxFreq=\"10000\" minDB=\"-80\" maxDB=\"0\"/>"
+                                       "<SpectrumMode bandCount=\"62\" bandsVisible=\"0\" fftVisible=\"1\"/></Annotations>");
+
+    loadXml (processor, *state);
+    EXPECT_EQ (counter.viewport, 2) << "once for each pair that changed";
+    EXPECT_EQ (counter.mode, 1);
+    EXPECT_EQ (processor.viewportRange.minFreq, 100.0f);
+    EXPECT_EQ (processor.displayMode.bandCount, 62);
+
+    // The same state again: the range is unchanged and tells nobody; the display mode tells once.
+    loadXml (processor, *state);
+    EXPECT_EQ (counter.viewport, 2);
+    EXPECT_EQ (counter.mode, 2);
 }
 
 TEST (QuelvistoProcessorState, UndoAfterALoadRestoresTheDocumentBeforeIt)

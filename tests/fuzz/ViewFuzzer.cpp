@@ -12,9 +12,73 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     return 0;
 }
 
-// Arbitrary bytes as a stored state, then the views over what loaded: painting, ticking and
-// pointing at it must never read out of bounds or do undefined arithmetic, whatever the project
-// held.
+namespace
+{
+// A mouse event as a window delivers it to the view, from the main mouse source.
+juce::MouseEvent mouseEvent (juce::Component& view, juce::Point<float> position, juce::Point<float> pressPosition, int clicks, bool dragged)
+{
+    const auto time = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
+                             position,
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                             1.0f,
+                             0.0f,
+                             0.0f,
+                             0.0f,
+                             0.0f,
+                             &view,
+                             &view,
+                             time,
+                             pressPosition,
+                             time,
+                             clicks,
+                             dragged);
+}
+
+// With each tool, over a grid of the plot: a click, a double-click and a drag to the next point
+// of the grid, some of it beyond the edges; then the undo and redo keys, which reload the states
+// the gestures left in the history.
+void driveLayer (AnnotationLayer& layer, juce::Rectangle<int> area)
+{
+    const juce::KeyPress undo ('z', juce::ModifierKeys::ctrlModifier, 0);
+    const juce::KeyPress redo ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
+
+    for (const auto tool : { ToolMode::measure, ToolMode::pencil, ToolMode::select })
+    {
+        layer.setToolMode (tool);
+
+        for (int y = -11; y < area.getHeight() + 20; y += 41)
+        {
+            for (int x = -7; x < area.getWidth() + 20; x += 61)
+            {
+                const juce::Point<float> p ((float) x, (float) y);
+                const juce::Point<float> next ((float) x + 61.0f, (float) y + 17.0f);
+
+                layer.mouseMove (mouseEvent (layer, p, p, 0, false));
+                layer.mouseDown (mouseEvent (layer, p, p, 1, false));
+                layer.mouseUp (mouseEvent (layer, p, p, 1, false));
+                layer.mouseDown (mouseEvent (layer, p, p, 2, false));
+                layer.mouseUp (mouseEvent (layer, p, p, 2, false));
+                layer.mouseDoubleClick (mouseEvent (layer, p, p, 2, false));
+
+                layer.mouseDown (mouseEvent (layer, p, p, 1, false));
+                layer.mouseDrag (mouseEvent (layer, (p + next) / 2.0f, p, 1, true));
+                layer.mouseDrag (mouseEvent (layer, next, p, 1, true));
+                layer.mouseUp (mouseEvent (layer, next, p, 1, true));
+            }
+        }
+
+        layer.mouseExit (mouseEvent (layer, {}, {}, 0, false));
+        layer.keyPressed (undo);
+        layer.keyPressed (undo);
+        layer.keyPressed (redo);
+    }
+}
+} // namespace
+
+// Arbitrary bytes as a stored state, then the views over what loaded: painting, ticking, pointing
+// at it and working on it with every tool must never read out of bounds or do undefined
+// arithmetic, whatever the project held.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     QuelvistoProcessor processor;
@@ -33,8 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     MeasurementBubbleLayer bubbles (processor.annotationModel, processor.viewportRange);
 
     layer.levelsAtFrequency = [&spectrum] (float hz, float& level, float& lo, float& hi) { return spectrum.levelsAt (hz, level, lo, hi); };
+    layer.bandReadoutAtFrequency = [&spectrum] (float hz, float& level, float& amount, float& lo, float& hi) {
+        return spectrum.bandReadoutAt (hz, level, amount, lo, hi);
+    };
     layer.visibleBandCount = [&processor] { return processor.displayMode.bandsVisible ? processor.displayMode.bandCount : 0; };
     layer.bandCount = [&processor] { return processor.displayMode.bandCount; };
+    layer.timelinePosition = [] { return 12.5; };
 
     const juce::Rectangle<int> area (0, 0, 240, 150);
     juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
@@ -42,36 +110,30 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     for (juce::Component* view : { (juce::Component*) &spectrum, (juce::Component*) &layer, (juce::Component*) &bubbles })
         view->setBounds (area);
 
-    for (int tick = 0; tick < 3; ++tick)
-    {
-        nowMs += 1000.0 / SpectrumComponent::ticksPerSecond;
-        spectrum.timerCallback();
-        layer.refreshBandCurves();
-        layer.sampleStrokeEnvelopes();
-    }
+    const auto tickAndPaint = [&] {
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            nowMs += 1000.0 / SpectrumComponent::ticksPerSecond;
+            spectrum.timerCallback();
+            layer.refreshBandCurves();
+            layer.sampleStrokeEnvelopes();
+        }
 
-    juce::Graphics g (image);
-    spectrum.paintEntireComponent (g, false);
-    layer.paintEntireComponent (g, false);
-    bubbles.paintEntireComponent (g, false);
+        juce::Graphics g (image);
+        spectrum.paintEntireComponent (g, false);
+        layer.paintEntireComponent (g, false);
+        bubbles.paintEntireComponent (g, false);
+    };
 
-    // Clicks of the select tool run the item hit tests over whatever the document holds.
-    layer.setToolMode (ToolMode::select);
-    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    tickAndPaint();
 
     for (int y = 0; y < area.getHeight(); y += 37)
-    {
         for (int x = 0; x < area.getWidth(); x += 29)
-        {
             bubbles.hitTest (x, y);
-            const juce::Point<float> p ((float) x, (float) y);
-            const auto time = juce::Time::getCurrentTime();
-            const juce::MouseEvent e (mouse, p, left, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &layer, &layer, time, p, time, 1, false);
-            layer.mouseDown (e);
-            layer.mouseUp (e);
-        }
-    }
 
+    driveLayer (layer, area);
+
+    // What the gestures made, and what the undo steps brought back, is drawn again.
+    tickAndPaint();
     return 0;
 }

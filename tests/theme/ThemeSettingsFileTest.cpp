@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -113,13 +114,39 @@ TEST_F (ThemeSettingsFile, OtherKeysSurviveASave)
     EXPECT_EQ (values["quelvisto.themeMode"], "light");
 }
 
-TEST_F (ThemeSettingsFile, UnreadableFileIsNeitherTrustedNorOverwritten)
+TEST_F (ThemeSettingsFile, EmptyFileCountsAsMissing)
+{
+    writeSettings ({}); // a write cut short by a crash or a full disk
+
+    EXPECT_EQ (Theme::loadThemeMode ("quelvisto"), Theme::ThemeMode::system);
+
+    Theme::saveThemeMode ("quelvisto", Theme::ThemeMode::dark);
+    EXPECT_EQ (Theme::loadThemeMode ("quelvisto"), Theme::ThemeMode::dark);
+    EXPECT_EQ (storedValues()["quelvisto.themeMode"], "dark");
+    EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing set aside";
+}
+
+TEST_F (ThemeSettingsFile, UnreadableFileIsKeptAsideAndAFreshOneTakesTheMode)
 {
     const juce::String damaged ("<PROPERTIES><VALUE name=\"otherProduct.windowWidth\" val=\"640\"");
+    const juce::String damagedLater ("\x01\x02 not a settings file");
+    const auto aside = settingsFile().getSiblingFile ("Orrindale.settings.unreadable");
     writeSettings (damaged);
 
     EXPECT_EQ (Theme::loadThemeMode ("quelvisto"), Theme::ThemeMode::system);
 
     Theme::saveThemeMode ("quelvisto", Theme::ThemeMode::dark);
-    EXPECT_EQ (settingsFile().loadFileAsString(), damaged);
+    EXPECT_EQ (aside.loadFileAsString(), damaged);
+    EXPECT_EQ (Theme::loadThemeMode ("quelvisto"), Theme::ThemeMode::dark);
+    EXPECT_EQ (storedValues().size(), 1);
+
+    // A second damaged file does not replace the first one set aside.
+    writeSettings (damagedLater);
+    Theme::saveThemeMode ("quelvisto", Theme::ThemeMode::light);
+    EXPECT_EQ (Theme::loadThemeMode ("quelvisto"), Theme::ThemeMode::light);
+    EXPECT_EQ (aside.loadFileAsString(), damaged);
+
+    const auto files = settingsFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.unreadable");
+    ASSERT_EQ (files.size(), 2);
+    EXPECT_TRUE (std::any_of (files.begin(), files.end(), [&] (const juce::File& f) { return f.loadFileAsString() == damagedLater; }));
 }

@@ -1,5 +1,7 @@
 #include "window/TestWindow.h"
 
+#include "support/Pictures.h"
+
 #include "theme/ThemeTestSupport.h"
 #include "widgets/CogSelect.h"
 #include "widgets/NotchToolbar.h"
@@ -131,6 +133,58 @@ TEST (CogWheelWindow, FadingWheelIsDrawnAtItsOpacity)
     EXPECT_GT (full, 20);
     EXPECT_LT (midway, full - 5) << "at opacity " << midOpacity;
     EXPECT_GT (midway, 0);
+}
+
+TEST (CogWheelWindow, TitleSitsOnItsLabelSide)
+{
+    struct Plain : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff202020)); }
+    };
+
+    ScopedThemeArrangement theme;
+    Plain scene;
+    scene.setSize (300, 200);
+    CogWheel wheel;
+    scene.addChildComponent (wheel);
+    wheel.setIcon (Icons::cogHubIcon);
+    wheel.setTitle ("Band");
+    wheel.setAnchor ({ 150, 100 });
+    TestWindow window (scene);
+    wheel.setOpen (true);
+    ASSERT_TRUE (TestWindow::waitFor ([&] { return wheel.getOpacity() >= 1.0f && ! wheel.isFadeRunning(); }));
+
+    // Where the title's text lies for each side: beyond the cog's 23 px radius and its 8 px gap.
+    const juce::Rectangle<int> places[]{
+        { 150 - 31 - 40, 100 - 8, 38, 16 },  // left
+        { 150 + 33, 100 - 8, 38, 16 },       // right
+        { 150 - 16, 100 - 31 - 16, 32, 14 }, // above
+        { 150 - 16, 100 + 33, 32, 14 },      // below
+    };
+    const auto inkIn = [] (const juce::Image& image, juce::Rectangle<int> box) {
+        auto ink = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                ink += std::abs (image.getPixelAt (x, y).getBrightness() - juce::Colour (0xff202020).getBrightness()) > 0.2f ? 1 : 0;
+        return ink;
+    };
+
+    for (const auto side : { CogWheel::labelLeft, CogWheel::labelRight, CogWheel::labelAbove, CogWheel::labelBelow })
+    {
+        wheel.setLabelSide (side);
+        TestWindow::settle (30);
+        ASSERT_EQ ((wheel.getHubCentre() + wheel.getPosition().toFloat()), juce::Point<float> (150, 100)) << side;
+        const auto image = scene.createComponentSnapshot (scene.getLocalBounds());
+        Pictures::writePng (image, "widgets", "cog-title-side-" + juce::String (side));
+
+        for (int place = 0; place < 4; ++place)
+        {
+            if (place == side)
+                EXPECT_GT (inkIn (image, places[place]), 10) << "side " << side;
+            else
+                EXPECT_EQ (inkIn (image, places[place]), 0) << "side " << side << ", place " << place;
+        }
+    }
 }
 
 TEST (CogWheelWindow, TurnAnimatesToTheSelectedOptionAndSnaps)
