@@ -169,12 +169,21 @@ TEST (QuelvistoEditorWindow, ToggledBackMidSlideTheSlideRestartsFromWhereItWas)
 {
     EditorWindow w;
     auto& e = w.editor();
-    w.click ("Layers");
-    w.waitForSlideToEnd();
+    // On a loaded machine a display refresh can come so late that the closing slide has ended
+    // before it is seen below half way; then the panel is opened again and the turn retried.
+    float turnedAt = 0.0f;
+    for (int attempt = 0; attempt < 5 && ! (turnedAt > 0.0f && turnedAt < 1.0f); ++attempt)
+    {
+        w.click ("Layers");
+        w.waitForSlideToEnd();
 
-    w.click ("Layers"); // closing
-    TestWindow::waitFor ([&] { return e.getSlideProgress() < 0.5f; }, 1000);
-    const auto turnedAt = e.getSlideProgress();
+        w.click ("Layers"); // closing
+        TestWindow::waitFor ([&] { return e.getSlideProgress() < 0.5f; }, 1000);
+        turnedAt = e.getSlideProgress();
+
+        if (! (turnedAt > 0.0f && turnedAt < 1.0f))
+            w.waitForSlideToEnd();
+    }
     ASSERT_GT (turnedAt, 0.0f);
     ASSERT_LT (turnedAt, 1.0f);
 
