@@ -176,8 +176,7 @@ void AnnotationModel::readFromXml (const juce::XmlElement& element)
     snapshotsVisible = element.getBoolAttribute ("snapshotsVisible", true);
     layersVisible = element.getBoolAttribute ("layersVisible", true);
 
-    // Older documents kept one opacity for every snapshot; it is now only each one's default.
-    const auto defaultOpacity = juce::jlimit (0, 5, element.getIntAttribute ("snapshotsOpacity", 0));
+    const auto defaultOpacity = DocumentXml::readDefaultSnapshotOpacity (element);
     const auto bandExists = [this] (const juce::Uuid& id) { return findFirst (bands, id) != nullptr; };
 
     for (auto* child : element.getChildIterator())

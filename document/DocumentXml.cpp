@@ -1,11 +1,13 @@
 #include "document/DocumentXml.h"
 
 #include "document/StoredNumber.h"
+#include "engine/AnalysisChoices.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace DocumentXml
 {
@@ -53,6 +55,24 @@ size_t readByteCount (juce::String::CharPointerType text, juce::String::CharPoin
         count = count * 10 + (size_t) (*text - '0');
 
     return juce::jmin (count, limit);
+}
+
+//==============================================================================
+// The stored word of each signal source, in SignalSource order.
+constexpr std::array<const char*, signalSourceCount> sourceWords{ "left", "right", "mid", "side", "stereo" };
+
+const char* textOf (SignalSource source) noexcept
+{
+    return sourceWords[(size_t) source];
+}
+
+std::optional<SignalSource> sourceFromText (const juce::String& text)
+{
+    for (size_t i = 0; i < sourceWords.size(); ++i)
+        if (text == sourceWords[i])
+            return static_cast<SignalSource> (i);
+
+    return std::nullopt;
 }
 
 //==============================================================================
@@ -293,25 +313,14 @@ void makeSpectraSafe (AnnotationSnapshot& s)
 //==============================================================================
 juce::String signalSourceToText (int source)
 {
-    switch (source)
-    {
-        case 0: return "left";
-        case 1: return "right";
-        case 3: return "side";
-        case 4: return "stereo";
-        default: return "mid";
-    }
+    const auto known = source >= 0 && source < signalSourceCount;
+    return textOf (known ? static_cast<SignalSource> (source) : SignalSource::mid);
 }
 
 int parseSignalSource (const juce::String& text, int fallback)
 {
-    static constexpr std::array<const char*, 5> words{ "left", "right", "mid", "side", "stereo" };
-
-    for (size_t i = 0; i < words.size(); ++i)
-        if (text == words[i])
-            return (int) i;
-
-    return fallback;
+    const auto source = sourceFromText (text);
+    return source.has_value() ? (int) *source : fallback;
 }
 
 juce::String floatArrayToBase64 (const std::vector<float>& values)
@@ -459,7 +468,7 @@ std::unique_ptr<juce::XmlElement> writeSnapshot (const AnnotationSnapshot& s)
     e->setAttribute ("fftSize", s.fftSize);
     e->setAttribute ("note", s.note);
 
-    if (s.source != 2)
+    if (s.source != (int) SignalSource::mid)
         e->setAttribute ("source", signalSourceToText (s.source));
 
     writeTimeline (*e, s.timeline);
@@ -582,7 +591,7 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int
     s->sampleRate = StoredNumber::readDouble (e, "sampleRate", 44100.0);
     s->fftSize = e.getIntAttribute ("fftSize", 32768);
     s->note = e.getStringAttribute ("note");
-    s->source = parseSignalSource (e.getStringAttribute ("source", "mid"), 2);
+    s->source = (int) sourceFromText (e.getStringAttribute ("source")).value_or (SignalSource::mid);
     s->timeline = readTimeline (e);
     s->visible = e.getBoolAttribute ("visible", true);
     s->fftLayerVisible = e.getBoolAttribute ("fftLayerVisible", true);
@@ -614,5 +623,116 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int
     }
 
     return s;
+}
+
+//==============================================================================
+bool isStateRoot (const juce::XmlElement& root)
+{
+    return root.hasTagName ("Annotations") || root.hasTagName ("Quelvisto");
+}
+
+int readDefaultSnapshotOpacity (const juce::XmlElement& root)
+{
+    return juce::jlimit (0, maxOpacityStep, root.getIntAttribute ("snapshotsOpacity", 0));
+}
+
+juce::String sourceColoursToText (const std::array<int, signalSourceCount>& colours)
+{
+    juce::StringArray pieces;
+
+    for (auto colour : colours)
+        pieces.add (juce::String (colour));
+
+    return pieces.joinIntoString (",");
+}
+
+std::array<int, signalSourceCount> readSourceColours (const juce::XmlElement& root)
+{
+    std::array<int, signalSourceCount> colours{};
+    const auto text = root.getStringAttribute ("sourceColours");
+
+    if (text.isEmpty())
+    {
+        colours.fill (root.getIntAttribute ("fftColourIndex", 1));
+        return colours;
+    }
+
+    // Every comma splits, so an empty piece between two commas reads as 0; pieces are not trimmed.
+    juce::StringArray pieces;
+    pieces.addTokens (text, ",", {});
+
+    for (int i = 0; i < signalSourceCount; ++i)
+        colours[(size_t) i] = i < pieces.size() ? pieces[i].getIntValue() : 1;
+
+    return colours;
+}
+
+std::unique_ptr<juce::XmlElement> writeSpectrumMode (const SpectrumDisplayMode& mode)
+{
+    auto e = std::make_unique<juce::XmlElement> ("SpectrumMode");
+    e->setAttribute ("bandCount", mode.bandCount);
+    e->setAttribute ("bandsVisible", mode.bandsVisible ? 1 : 0);
+    e->setAttribute ("fftVisible", mode.fftVisible ? 1 : 0);
+    return e;
+}
+
+void readSpectrumMode (const juce::XmlElement& e, SpectrumDisplayMode& mode)
+{
+    const auto storedCount = e.getIntAttribute ("bandCount", 31);
+
+    if (e.hasAttribute ("bandsVisible"))
+    {
+        mode.bandsVisible = e.getBoolAttribute ("bandsVisible", true);
+        mode.fftVisible = e.getBoolAttribute ("fftVisible", false);
+    }
+    else
+    {
+        mode.bandsVisible = storedCount > 0;
+        mode.fftVisible = storedCount == 0;
+    }
+
+    mode.bandCount = AnalysisChoices::bandResolutionChoices[(size_t) AnalysisChoices::bandRowForCount (storedCount)].value;
+}
+
+std::unique_ptr<juce::XmlElement> writeViewport (const ViewportRange& viewport)
+{
+    auto e = std::make_unique<juce::XmlElement> ("Viewport");
+    e->setAttribute ("minFreq", (double) viewport.minFreq);
+    e->setAttribute ("maxFreq", (double) viewport.maxFreq);
+    e->setAttribute ("minDB", (double) viewport.minDB);
+    e->setAttribute ("maxDB", (double) viewport.maxDB);
+    return e;
+}
+
+void readViewport (const juce::XmlElement& e, ViewportRange& viewport)
+{
+    if (! e.hasTagName ("Viewport"))
+        return;
+
+    // A stored value that is not a finite number takes the default, so no view divides by it.
+    const auto number = [&e] (const char* name, float fallback) {
+        const auto value = readFloat (e, name, fallback);
+        return std::isfinite (value) ? value : fallback;
+    };
+
+    viewport.setFreqRange (number ("minFreq", ViewportRange::fullMinFreqHz), number ("maxFreq", ViewportRange::fullMaxFreqHz));
+    viewport.setDbRange (number ("minDB", ViewportRange::fullMinDb), number ("maxDB", ViewportRange::fullMaxDb));
+}
+
+void makeParametersReadable (juce::XmlElement& parameters)
+{
+    for (int i = parameters.getNumAttributes(); --i >= 0;)
+    {
+        const auto name = parameters.getAttributeName (i);
+        const auto value = parameters.getAttributeValue (i);
+
+        if (name.startsWith ("base64:"))
+            parameters.removeAttribute (name);
+        else if (const auto bounded = StoredNumber::withBoundedExponent (value); bounded != value)
+            parameters.setAttribute (name, bounded);
+    }
+
+    for (auto* child : parameters.getChildIterator())
+        makeParametersReadable (*child);
 }
 } // namespace DocumentXml

@@ -5,30 +5,64 @@
 #include "document/BandModification.h"
 #include "document/FreehandStroke.h"
 #include "document/FrequencyMeasurement.h"
+#include "document/SpectrumDisplayMode.h"
+#include "document/SpectrumLimits.h"
+#include "document/ViewportRange.h"
+#include "engine/SignalSource.h"
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
-// The XML form of the annotation document's items, and the text conversions that the plug-in
-// state shares with it. Attribute names, their order and the conditions under which they are
-// written are what stored projects hold: change none of them.
+// The stored format: the XML form of the annotation document's items, of the plug-in state's
+// root and display parts, and the text conversions they share. Attribute names, their order and
+// the conditions under which they are written are what stored projects hold: change none of them.
 //
 // Readers absorb every fault of a stored document: a missing attribute takes the record's
 // default, and values that later code would index, divide or take the logarithm of are made
 // safe here, at the edge where outside data comes in (see each reader). Message thread only.
 namespace DocumentXml
 {
-// The document version written on the root. History:
-//   6: current form.
-// Forms older documents use and the reader still accepts: one "snapshotsOpacity" on the root for
-// every snapshot in place of each snapshot's "opacity". The number itself is never read.
+// The version written on the root. It is never read: each older form below is known by its own
+// shape, wherever it appears, and read by the function named beside it. tests/fixtures/state
+// holds a stored state in each form (the name in brackets), loaded by the state tests.
+//
+//   6  The current form. Root "Annotations" with "version", "snapshotsVisible",
+//      "layersVisible", "analysisSource", "holdFreeze", "sourceColours" (one palette index a
+//      source), "bandColourIndex", "defaultDrawingMode"; the items, each "Snapshot" with its own
+//      "opacity"; "Viewport"; "SpectrumMode" with "bandCount", "bandsVisible", "fftVisible";
+//      the parameter tree "PARAMS" holding every parameter.
+//
+//   Older forms still read:
+//   - Root "Quelvisto" in place of "Annotations", with the same content.
+//     isStateRoot [legacy-quelvisto-root]
+//   - One "snapshotsOpacity" on the root for every snapshot; now only the default of a
+//     snapshot's own "opacity". readDefaultSnapshotOpacity [legacy-snapshots-opacity]
+//   - "SpectrumMode" without "bandsVisible": "bandCount" 0 stood for the FFT trace alone, a
+//     positive count for the bars alone. readSpectrumMode [legacy-fft-only,
+//     legacy-bars-params-disagree]
+//   - "fftColourIndex", one palette index for the FFT trace of every source, in place of
+//     "sourceColours". readSourceColours [legacy-fft-colour-index]
+//   - No "PARAMS": the band resolution follows "SpectrumMode", the DR window and the tilt take
+//     their default rows, monitoring stays. QuelvistoProcessor::setStateInformation
+//     [legacy-no-parameters]
+//   - "PARAMS" without one of the parameters: it takes its default, as in a fresh instance.
+//     addMissingParameters in engine/QuelvistoProcessorState.cpp [legacy-parameter-left-out]
+//   - The annotation document alone, without "Viewport" or "SpectrumMode": those models stay
+//     as they are; a "Viewport" without one of its numbers takes the full view's.
+//     readViewport [legacy-document-alone]
+//
+//   Accepted with repair, in every version: a parameter tree's binary ("base64:") properties
+//   are left out and exponents too long to read are bounded (makeParametersReadable)
+//   [numbers-out-of-range]; a "bandCount" no band layout has reads as 31 (readSpectrumMode)
+//   [unknown-band-count].
 inline constexpr int documentVersion = 6;
 
 // Stored spectra use the analyzer's floor for values that are not finite.
-inline constexpr float floorDb = -100.0f;
+inline constexpr float floorDb = SpectrumLimits::floorDb;
 
 // "left", "right", "side", "stereo" for SignalSource 0, 1, 3, 4; "mid" for 2 and anything else.
 juce::String signalSourceToText (int source);
@@ -56,4 +90,37 @@ std::unique_ptr<BandModification> readModification (const juce::XmlElement& elem
                                                     const std::function<bool (const juce::Uuid&)>& bandExists);
 std::unique_ptr<FreehandStroke> readStroke (const juce::XmlElement& element);
 std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& element, int defaultOpacity);
+
+//==============================================================================
+// The root and the display parts of the plug-in state.
+
+// True for the two root names a stored state may have, "Annotations" and "Quelvisto".
+bool isStateRoot (const juce::XmlElement& root);
+
+// The opacity step a snapshot without its own "opacity" takes: "snapshotsOpacity" clamped to
+// the six steps, 0 when it is missing.
+int readDefaultSnapshotOpacity (const juce::XmlElement& root);
+
+// The five palette indices of sourceColours as decimal integers joined by commas.
+juce::String sourceColoursToText (const std::array<int, signalSourceCount>& colours);
+// Read from "sourceColours", or from "fftColourIndex" when that text is missing or empty.
+// Palette indices are not limited here: the palette reduces them where they are used.
+std::array<int, signalSourceCount> readSourceColours (const juce::XmlElement& root);
+
+std::unique_ptr<juce::XmlElement> writeSpectrumMode (const SpectrumDisplayMode& mode);
+// Sets the three fields from a "SpectrumMode" element without telling the listeners; the band
+// count becomes one of the band table's.
+void readSpectrumMode (const juce::XmlElement& element, SpectrumDisplayMode& mode);
+
+std::unique_ptr<juce::XmlElement> writeViewport (const ViewportRange& viewport);
+// Applies a "Viewport" element through the range's setters, so their clamps and change tests
+// hold; an element of another name changes nothing.
+void readViewport (const juce::XmlElement& element, ViewportRange& viewport);
+
+// Makes a stored parameter tree safe for juce::ValueTree::fromXml and the parameters' decimal
+// reader: that decodes any attribute named "base64:..." trusting the byte count it starts with
+// (which can throw or allocate without bound). No parameter tree of this plug-in holds binary
+// properties, so those attributes go; the rest keep their text unless it holds an exponent too
+// long to read.
+void makeParametersReadable (juce::XmlElement& parameters);
 } // namespace DocumentXml

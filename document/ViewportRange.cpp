@@ -1,6 +1,6 @@
 #include "document/ViewportRange.h"
 
-#include "document/StoredNumber.h"
+#include "document/DocumentXml.h"
 
 #include <cmath>
 
@@ -45,27 +45,12 @@ void ViewportRange::setDbRange (float lo, float hi)
 
 void ViewportRange::readFromXml (const juce::XmlElement& element)
 {
-    if (! element.hasTagName ("Viewport"))
-        return;
-
-    // A stored value that is not a finite number takes the default, so no view divides by it.
-    const auto number = [&element] (const char* name, float fallback) {
-        const auto value = StoredNumber::readFloat (element, name, fallback);
-        return std::isfinite (value) ? value : fallback;
-    };
-
-    setFreqRange (number ("minFreq", fullMinFreqHz), number ("maxFreq", fullMaxFreqHz));
-    setDbRange (number ("minDB", fullMinDb), number ("maxDB", fullMaxDb));
+    DocumentXml::readViewport (element, *this);
 }
 
 std::unique_ptr<juce::XmlElement> ViewportRange::createXml() const
 {
-    auto element = std::make_unique<juce::XmlElement> ("Viewport");
-    element->setAttribute ("minFreq", (double) minFreq);
-    element->setAttribute ("maxFreq", (double) maxFreq);
-    element->setAttribute ("minDB", (double) minDB);
-    element->setAttribute ("maxDB", (double) maxDB);
-    return element;
+    return DocumentXml::writeViewport (*this);
 }
 
 void ViewportRange::storeIfChanged (float& low, float& high, float newLow, float newHigh)

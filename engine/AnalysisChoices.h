@@ -1,15 +1,27 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
-// The three tables of analysis choices behind the choice parameters. The processor, the editor
-// and the toolbars read them; a row's label is the parameter's choice text.
+// The three tables of analysis choices behind the choice parameters, and those parameters. The
+// processor, the stored state, the editor and the toolbars read them; a row's label is the
+// parameter's choice text. Constants only: any thread.
 template <typename ValueType>
 struct AnalysisChoice
 {
     ValueType value;
     const char* label;
     const char* shortLabel;
+};
+
+// A choice parameter as the host sees it: its ID and name, how many rows its table has and the
+// row it starts at.
+struct ChoiceParameter
+{
+    const char* id;
+    const char* name;
+    int rowCount;
+    int defaultRow;
 };
 
 namespace AnalysisChoices
@@ -39,7 +51,22 @@ inline constexpr std::array<AnalysisChoice<float>, 3> tiltChoices{ {
     { 4.5f, "+4.5 dB/octave", "4.5 dB/octave tilt" },
 } };
 
-inline constexpr int defaultBandResolutionRow = 1;
-inline constexpr int defaultDrWindowRow = 2;
-inline constexpr int defaultTiltRow = 0;
+inline constexpr ChoiceParameter bandResolution{ "bandResolution", "Band Resolution", (int) bandResolutionChoices.size(), 1 };
+inline constexpr ChoiceParameter drWindow{ "drWindow", "DR Window", (int) drWindowChoices.size(), 2 };
+inline constexpr ChoiceParameter tilt{ "tilt", "Spectral Tilt", (int) tiltChoices.size(), 0 };
+
+inline constexpr int defaultBandResolutionRow = bandResolution.defaultRow;
+inline constexpr int defaultDrWindowRow = drWindow.defaultRow;
+inline constexpr int defaultTiltRow = tilt.defaultRow;
+
+// The row of the band table whose value is bandCount, or the default row when no row's is: a
+// stored band count always names one of the five layouts.
+constexpr int bandRowForCount (int bandCount) noexcept
+{
+    for (std::size_t row = 0; row < bandResolutionChoices.size(); ++row)
+        if (bandResolutionChoices[row].value == bandCount)
+            return (int) row;
+
+    return defaultBandResolutionRow;
+}
 } // namespace AnalysisChoices

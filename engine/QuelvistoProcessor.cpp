@@ -7,9 +7,6 @@
 
 namespace
 {
-const juce::String bandResolutionId{ "bandResolution" };
-const juce::String drWindowId{ "drWindow" };
-const juce::String tiltId{ "tilt" };
 const juce::String monitoringId{ "monitoring" };
 
 constexpr int analyzerStopTimeoutMs = 2000;
@@ -24,14 +21,31 @@ juce::StringArray labelsOf (const Table& table)
 }
 } // namespace
 
+const std::array<QuelvistoProcessor::ChoiceRow, 3> QuelvistoProcessor::choiceRows{ {
+    { &AnalysisChoices::bandResolution,
+      [] { return labelsOf (AnalysisChoices::bandResolutionChoices); },
+      &QuelvistoProcessor::lastBandResolutionIndex,
+      &QuelvistoProcessor::bandResolutionChanged },
+    { &AnalysisChoices::drWindow,
+      [] { return labelsOf (AnalysisChoices::drWindowChoices); },
+      &QuelvistoProcessor::lastDrWindowIndex,
+      &QuelvistoProcessor::drWindowChanged },
+    { &AnalysisChoices::tilt,
+      [] { return labelsOf (AnalysisChoices::tiltChoices); },
+      &QuelvistoProcessor::lastTiltIndex,
+      &QuelvistoProcessor::tiltChanged },
+} };
+
 QuelvistoProcessor::QuelvistoProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, "PARAMS", createParameterLayout())
 {
-    for (const auto* id : { &bandResolutionId, &drWindowId, &monitoringId, &tiltId })
-        parameters.addParameterListener (*id, this);
+    for (const auto& row : choiceRows)
+        parameters.addParameterListener (row.parameter->id, this);
+
+    parameters.addParameterListener (monitoringId, this);
 
     monitoringValue = parameters.getRawParameterValue (monitoringId);
     sourceColours.fill (1);
@@ -42,8 +56,10 @@ QuelvistoProcessor::~QuelvistoProcessor()
 {
     cancelPendingUpdate();
 
-    for (const auto* id : { &bandResolutionId, &drWindowId, &monitoringId, &tiltId })
-        parameters.removeParameterListener (*id, this);
+    for (const auto& row : choiceRows)
+        parameters.removeParameterListener (row.parameter->id, this);
+
+    parameters.removeParameterListener (monitoringId, this);
 
     mainAnalyzer.stopThread (analyzerStopTimeoutMs);
     rightAnalyzer.stopThread (analyzerStopTimeoutMs);
@@ -51,21 +67,14 @@ QuelvistoProcessor::~QuelvistoProcessor()
 
 juce::AudioProcessorValueTreeState::ParameterLayout QuelvistoProcessor::createParameterLayout()
 {
-    using namespace AnalysisChoices;
-
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ bandResolutionId, 1 },
-                                                              "Band Resolution",
-                                                              labelsOf (bandResolutionChoices),
-                                                              defaultBandResolutionRow));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ drWindowId, 1 },
-                                                              "DR Window",
-                                                              labelsOf (drWindowChoices),
-                                                              defaultDrWindowRow));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ tiltId, 1 },
-                                                              "Spectral Tilt",
-                                                              labelsOf (tiltChoices),
-                                                              defaultTiltRow));
+
+    for (const auto& row : choiceRows)
+        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ row.parameter->id, 1 },
+                                                                  row.parameter->name,
+                                                                  row.labels(),
+                                                                  row.parameter->defaultRow));
+
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ monitoringId, 1 },
                                                             "Input Monitoring",
                                                             true));
@@ -265,20 +274,14 @@ int QuelvistoProcessor::getChoiceIndex (const juce::String& parameterID, int cou
     return fallback;
 }
 
-int QuelvistoProcessor::getBandResolutionIndex() const
+int QuelvistoProcessor::getChoiceIndex (const ChoiceParameter& choice) const
 {
-    return getChoiceIndex (bandResolutionId, (int) AnalysisChoices::bandResolutionChoices.size(), AnalysisChoices::defaultBandResolutionRow);
+    return getChoiceIndex (choice.id, choice.rowCount, choice.defaultRow);
 }
 
-int QuelvistoProcessor::getDrWindowIndex() const
-{
-    return getChoiceIndex (drWindowId, (int) AnalysisChoices::drWindowChoices.size(), AnalysisChoices::defaultDrWindowRow);
-}
-
-int QuelvistoProcessor::getTiltIndex() const
-{
-    return getChoiceIndex (tiltId, (int) AnalysisChoices::tiltChoices.size(), AnalysisChoices::defaultTiltRow);
-}
+int QuelvistoProcessor::getBandResolutionIndex() const { return getChoiceIndex (AnalysisChoices::bandResolution); }
+int QuelvistoProcessor::getDrWindowIndex() const { return getChoiceIndex (AnalysisChoices::drWindow); }
+int QuelvistoProcessor::getTiltIndex() const { return getChoiceIndex (AnalysisChoices::tilt); }
 
 bool QuelvistoProcessor::isMonitoring() const
 {
@@ -286,14 +289,12 @@ bool QuelvistoProcessor::isMonitoring() const
     return raw == nullptr || raw->load() > 0.5f;
 }
 
-std::atomic<int>* QuelvistoProcessor::lastIndexFor (const juce::String& parameterID) noexcept
+const QuelvistoProcessor::ChoiceRow* QuelvistoProcessor::findChoiceRow (const juce::String& parameterID) noexcept
 {
-    if (parameterID == bandResolutionId)
-        return &lastBandResolutionIndex;
-    if (parameterID == drWindowId)
-        return &lastDrWindowIndex;
-    if (parameterID == tiltId)
-        return &lastTiltIndex;
+    for (const auto& row : choiceRows)
+        if (parameterID == row.parameter->id)
+            return &row;
+
     return nullptr;
 }
 
@@ -312,28 +313,22 @@ void QuelvistoProcessor::setChoiceIndex (const juce::String& parameterID, int in
         return;
 
     // Stored first, so the framework's call of parameterChanged sees no change of its own.
-    if (auto* lastIndex = lastIndexFor (parameterID))
-        lastIndex->store (target);
+    if (const auto* row = findChoiceRow (parameterID))
+        (this->*row->lastIndex).store (target);
 
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) target));
     parameter->endChangeGesture();
 }
 
-void QuelvistoProcessor::setBandResolutionIndex (int index)
+void QuelvistoProcessor::setChoiceIndex (const ChoiceParameter& choice, int index)
 {
-    setChoiceIndex (bandResolutionId, index, (int) AnalysisChoices::bandResolutionChoices.size());
+    setChoiceIndex (choice.id, index, choice.rowCount);
 }
 
-void QuelvistoProcessor::setDrWindowIndex (int index)
-{
-    setChoiceIndex (drWindowId, index, (int) AnalysisChoices::drWindowChoices.size());
-}
-
-void QuelvistoProcessor::setTiltIndex (int index)
-{
-    setChoiceIndex (tiltId, index, (int) AnalysisChoices::tiltChoices.size());
-}
+void QuelvistoProcessor::setBandResolutionIndex (int index) { setChoiceIndex (AnalysisChoices::bandResolution, index); }
+void QuelvistoProcessor::setDrWindowIndex (int index) { setChoiceIndex (AnalysisChoices::drWindow, index); }
+void QuelvistoProcessor::setTiltIndex (int index) { setChoiceIndex (AnalysisChoices::tilt, index); }
 
 void QuelvistoProcessor::setMonitoring (bool on)
 {
@@ -349,30 +344,26 @@ void QuelvistoProcessor::setMonitoring (bool on)
 
 void QuelvistoProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    const auto index = juce::roundToInt (newValue);
-
-    const auto record = [index] (std::atomic<int>& lastIndex, std::atomic<bool>& changedFlag) {
-        const auto previous = lastIndex.exchange (index);
-        changedFlag.exchange (previous != index);
-    };
-
-    if (parameterID == bandResolutionId)
-        record (lastBandResolutionIndex, bandResolutionChanged);
-    else if (parameterID == drWindowId)
-        record (lastDrWindowIndex, drWindowChanged);
-    else if (parameterID == tiltId)
-        record (lastTiltIndex, tiltChanged);
+    // The flag is stored, not accumulated: a report of the index already seen stores false.
+    if (const auto* row = findChoiceRow (parameterID))
+    {
+        const auto index = juce::roundToInt (newValue);
+        const auto previous = (this->*row->lastIndex).exchange (index);
+        (this->*row->changed).exchange (previous != index);
+    }
 
     triggerAsyncUpdate();
 }
 
 void QuelvistoProcessor::handleAsyncUpdate()
 {
-    const auto tilt = tiltChanged.exchange (false);
-    const auto drWindow = drWindowChanged.exchange (false);
-    const auto bandResolution = bandResolutionChanged.exchange (false);
+    // Taken in the reverse of the layout's order: tilt, DR window, band resolution.
+    std::array<bool, choiceRows.size()> changed{};
 
-    applyAnalysisOptions (bandResolution, drWindow, tilt);
+    for (auto i = choiceRows.size(); i-- > 0;)
+        changed[i] = (this->*choiceRows[i].changed).exchange (false);
+
+    applyAnalysisOptions (changed[0], changed[1], changed[2]);
 }
 
 void QuelvistoProcessor::applyAnalysisOptions (bool bandResolution, bool drWindow, bool tilt)

@@ -3,6 +3,7 @@
 #include "document/AnnotationModel.h"
 #include "document/SpectrumDisplayMode.h"
 #include "document/ViewportRange.h"
+#include "engine/AnalysisChoices.h"
 #include "engine/SignalSource.h"
 #include "engine/SpectrumAnalyzer.h"
 
@@ -154,7 +155,21 @@ private:
     void feedThroughScratch (const juce::AudioBuffer<float>& buffer, Feed feed, bool alsoRight, Wanted wanted) noexcept;
     void pushTo (SpectrumAnalyzer& analyzer, Wanted wanted, const float* samples, int count) noexcept;
     void readHostPosition() noexcept;
-    std::atomic<int>* lastIndexFor (const juce::String& parameterID) noexcept;
+
+    // One choice parameter, with the members that carry its changes to the message thread.
+    // Every step that treats the three alike walks choiceRows, in the parameter layout's order.
+    struct ChoiceRow
+    {
+        const ChoiceParameter* parameter;
+        juce::StringArray (*labels)();
+        std::atomic<int> QuelvistoProcessor::*lastIndex;
+        std::atomic<bool> QuelvistoProcessor::*changed;
+    };
+
+    static const std::array<ChoiceRow, 3> choiceRows;
+    static const ChoiceRow* findChoiceRow (const juce::String& parameterID) noexcept;
+    int getChoiceIndex (const ChoiceParameter& choice) const;
+    void setChoiceIndex (const ChoiceParameter& choice, int index);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuelvistoProcessor)
 };
