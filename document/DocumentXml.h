@@ -51,14 +51,15 @@ namespace DocumentXml
 //     [legacy-no-parameters]
 //   - "PARAMS" without one of the parameters: it takes its default, as in a fresh instance.
 //     addMissingParameters in engine/QuelvistoProcessorState.cpp [legacy-parameter-left-out]
-//   - The annotation document alone, without "Viewport" or "SpectrumMode": those models stay
-//     as they are; a "Viewport" without one of its numbers takes the full view's.
-//     readViewport [legacy-document-alone]
+//   - The annotation document alone, without "Viewport", "SpectrumMode", "PARAMS" or the
+//     root's options: the viewport and the display mode stay as they are, the options take
+//     their defaults, the parameters as without "PARAMS". QuelvistoProcessor::
+//     setStateInformation [legacy-document-alone]
 //
-//   Accepted with repair, in every version: a parameter tree's binary ("base64:") properties
-//   are left out and exponents too long to read are bounded (makeParametersReadable)
-//   [numbers-out-of-range]; a "bandCount" no band layout has reads as 31 (readSpectrumMode)
-//   [unknown-band-count].
+//   Repaired in any version: a parameter tree's binary ("base64:") properties are left out and
+//   exponents too long to read are bounded (makeParametersReadable) [numbers-out-of-range]; a
+//   "bandCount" of no band layout reads as 31 (readSpectrumMode), and a "Viewport" number that
+//   is missing or not finite as the full view's (readViewport) [unknown-band-count].
 inline constexpr int documentVersion = 6;
 
 // Stored spectra use the analyzer's floor for values that are not finite.

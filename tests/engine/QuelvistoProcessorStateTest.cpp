@@ -177,6 +177,60 @@ const FixtureExpectation fixtureExpectations[] = {
          EXPECT_EQ (p.sourceColours, (std::array<int, 5>{ 3, 0, 4, 1, 1 }));
          EXPECT_EQ (p.defaultDrawingMode, 2);
      } },
+    { "legacy-quelvisto-root", [] (const QuelvistoProcessor& p) {
+         // The older root name with today's content loads as "Annotations" does.
+         ASSERT_EQ (p.annotationModel.bands.size(), 1);
+         EXPECT_TRUE (p.annotationModel.bands[0]->isVolume);
+         EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::left);
+         EXPECT_EQ (p.sourceColours, (std::array<int, 5>{ 2, 3, 4, 5, 6 }));
+         EXPECT_EQ (p.bandColourIndex, 4);
+         EXPECT_EQ (p.defaultDrawingMode, 1);
+         EXPECT_FLOAT_EQ (p.viewportRange.maxFreq, 18000.0f);
+         EXPECT_EQ (p.displayMode.bandCount, 124);
+         EXPECT_TRUE (p.displayMode.bandsVisible && p.displayMode.fftVisible);
+         EXPECT_EQ (p.getDrWindowIndex(), 0);
+         EXPECT_EQ (p.getTiltIndex(), 2);
+     } },
+    { "legacy-snapshots-opacity", [] (const QuelvistoProcessor& p) {
+         // One opacity for every snapshot: the default of each, and a snapshot's own still wins.
+         ASSERT_EQ (p.annotationModel.snapshots.size(), 2);
+         EXPECT_EQ (p.annotationModel.snapshots[0]->opacity, 3);
+         EXPECT_EQ (p.annotationModel.snapshots[1]->opacity, 1);
+     } },
+    { "legacy-fft-colour-index", [] (const QuelvistoProcessor& p) {
+         EXPECT_EQ (p.sourceColours, (std::array<int, 5>{ 7, 7, 7, 7, 7 }));
+         EXPECT_EQ (p.bandColourIndex, 2);
+         EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::right);
+         EXPECT_EQ (p.getDrWindowIndex(), 3);
+     } },
+    { "legacy-no-parameters", [] (const QuelvistoProcessor& p) {
+         // The band resolution follows the stored band count; the other choices take their defaults.
+         EXPECT_EQ (p.displayMode.bandCount, 93);
+         EXPECT_EQ (p.getBandResolutionIndex(), 3);
+         EXPECT_EQ (p.getDrWindowIndex(), AnalysisChoices::defaultDrWindowRow);
+         EXPECT_EQ (p.getTiltIndex(), AnalysisChoices::defaultTiltRow);
+         EXPECT_TRUE (p.isMonitoring());
+         EXPECT_EQ (p.sourceColours, (std::array<int, 5>{ 1, 2, 3, 4, 5 }));
+     } },
+    { "legacy-parameter-left-out", [] (const QuelvistoProcessor& p) {
+         EXPECT_EQ (p.displayMode.bandCount, 11);
+         EXPECT_EQ (p.getBandResolutionIndex(), 0);
+         EXPECT_EQ (p.getDrWindowIndex(), 5);
+         EXPECT_EQ (p.getTiltIndex(), AnalysisChoices::defaultTiltRow);
+         EXPECT_FLOAT_EQ (p.tiltDbPerOctave, 0.0f);
+         EXPECT_TRUE (p.isMonitoring());
+     } },
+    { "legacy-document-alone", [] (const QuelvistoProcessor& p) {
+         // The annotation document with none of the state block's parts: every option its default.
+         EXPECT_EQ (p.annotationModel.measurements.size(), 1);
+         ASSERT_EQ (p.annotationModel.strokes.size(), 1);
+         EXPECT_EQ (p.annotationModel.strokes[0]->sourcePoints.size(), 3u);
+         EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::stereo);
+         EXPECT_EQ (p.sourceColours, (std::array<int, 5>{ 1, 1, 1, 1, 1 }));
+         EXPECT_FALSE (p.holdFreeze);
+         EXPECT_EQ (p.displayMode.bandCount, 31);
+         EXPECT_FLOAT_EQ (p.viewportRange.minFreq, ViewportRange::fullMinFreqHz);
+     } },
     { "two-colour-pieces", [] (const QuelvistoProcessor& p) {
          EXPECT_EQ (p.sourceColours, (std::array<int, 5>{ 3, 4, 1, 1, 1 }));
          EXPECT_EQ (p.analysisSource.load(), (int) SignalSource::left);
@@ -246,6 +300,34 @@ TEST (QuelvistoProcessorState, FixturesLoadAsStoredProjectsExpect)
         const auto expected = juce::parseXML (expectedFile);
         ASSERT_NE (expected, nullptr);
         EXPECT_EQ (xmlText (*saved), xmlText (*expected));
+    }
+}
+
+TEST (QuelvistoProcessorState, OlderFormsLeaveWhatTheyDoNotHoldAsItWas)
+{
+    // Loaded over a state that differs from a fresh one in every part, unlike the fixtures above.
+    {
+        QuelvistoProcessor processor;
+        fillEverything (processor);
+        loadXml (processor, *juce::parseXML (StateFixtures::input ("legacy-no-parameters")));
+
+        EXPECT_EQ (processor.getBandResolutionIndex(), 3);
+        EXPECT_EQ (processor.getDrWindowIndex(), AnalysisChoices::defaultDrWindowRow);
+        EXPECT_EQ (processor.getTiltIndex(), AnalysisChoices::defaultTiltRow);
+        EXPECT_FALSE (processor.isMonitoring()) << "monitoring is no choice and stays";
+    }
+    {
+        QuelvistoProcessor processor;
+        fillEverything (processor);
+        loadXml (processor, *juce::parseXML (StateFixtures::input ("legacy-document-alone")));
+
+        EXPECT_FLOAT_EQ (processor.viewportRange.minFreq, 40.0f);
+        EXPECT_FLOAT_EQ (processor.viewportRange.maxDB, 6.0f);
+        EXPECT_TRUE (processor.displayMode.fftVisible);
+        EXPECT_EQ (processor.displayMode.bandCount, 62);
+        EXPECT_EQ (processor.getBandResolutionIndex(), 2);
+        EXPECT_EQ (processor.getDrWindowIndex(), AnalysisChoices::defaultDrWindowRow);
+        EXPECT_EQ (processor.analysisSource.load(), (int) SignalSource::stereo);
     }
 }
 
