@@ -669,7 +669,7 @@ std::array<int, signalSourceCount> readSourceColours (const juce::XmlElement& ro
 
 std::unique_ptr<juce::XmlElement> writeSpectrumMode (const SpectrumDisplayMode& mode)
 {
-    auto e = std::make_unique<juce::XmlElement> ("SpectrumMode");
+    auto e = std::make_unique<juce::XmlElement> (spectrumModeTag);
     e->setAttribute ("bandCount", mode.bandCount);
     e->setAttribute ("bandsVisible", mode.bandsVisible ? 1 : 0);
     e->setAttribute ("fftVisible", mode.fftVisible ? 1 : 0);
@@ -696,7 +696,7 @@ void readSpectrumMode (const juce::XmlElement& e, SpectrumDisplayMode& mode)
 
 std::unique_ptr<juce::XmlElement> writeViewport (const ViewportRange& viewport)
 {
-    auto e = std::make_unique<juce::XmlElement> ("Viewport");
+    auto e = std::make_unique<juce::XmlElement> (viewportTag);
     e->setAttribute ("minFreq", (double) viewport.minFreq);
     e->setAttribute ("maxFreq", (double) viewport.maxFreq);
     e->setAttribute ("minDB", (double) viewport.minDB);
@@ -706,7 +706,7 @@ std::unique_ptr<juce::XmlElement> writeViewport (const ViewportRange& viewport)
 
 void readViewport (const juce::XmlElement& e, ViewportRange& viewport)
 {
-    if (! e.hasTagName ("Viewport"))
+    if (! e.hasTagName (viewportTag))
         return;
 
     // A stored value that is not a finite number takes the default, so no view divides by it.

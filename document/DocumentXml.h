@@ -95,6 +95,9 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& elemen
 //==============================================================================
 // The root and the display parts of the plug-in state.
 
+inline constexpr const char* viewportTag = "Viewport";
+inline constexpr const char* spectrumModeTag = "SpectrumMode";
+
 // True for the two root names a stored state may have, "Annotations" and "Quelvisto".
 bool isStateRoot (const juce::XmlElement& root);
 

@@ -68,11 +68,11 @@ void QuelvistoProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     annotationModel.loadStoredState (*xml);
 
-    if (auto* viewport = xml->getChildByName ("Viewport"))
+    if (auto* viewport = xml->getChildByName (DocumentXml::viewportTag))
         viewportRange.readFromXml (*viewport);
 
     // The display is told once, whether anything changed or not.
-    const auto* spectrumMode = xml->getChildByName ("SpectrumMode");
+    const auto* spectrumMode = xml->getChildByName (DocumentXml::spectrumModeTag);
     if (spectrumMode != nullptr)
     {
         DocumentXml::readSpectrumMode (*spectrumMode, displayMode);
@@ -119,6 +119,7 @@ void QuelvistoProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     for (const auto& row : choiceRows)
         (this->*row.changed).exchange (false);
+
     cancelPendingUpdate();
     applyAnalysisOptions (false, false, false);
 }
