@@ -27,6 +27,21 @@ void loadXml (QuelvistoProcessor& processor, const juce::XmlElement& xml)
     processor.setStateInformation (block.getData(), (int) block.getSize());
 }
 
+// The framework's binary XML block around any text, parsed or not: its magic number, the text's
+// length with its terminating zero, the text and the zero.
+juce::MemoryBlock blockAroundText (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    {
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+        out << text;
+        out.writeByte (0);
+    }
+    return block;
+}
+
 juce::String xmlText (const juce::XmlElement& xml)
 {
     return xml.toString (juce::XmlElement::TextFormat().withoutHeader());
@@ -347,14 +362,7 @@ TEST (QuelvistoProcessorState, UnreadableBlocksChangeNothing)
     juce::String deep;
     for (int i = 0; i < 5000; ++i)
         deep << "<Annotations>";
-    juce::MemoryBlock deepBlock;
-    {
-        juce::MemoryOutputStream out (deepBlock, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) deep.getNumBytesAsUTF8() + 1);
-        out << deep;
-        out.writeByte (0);
-    }
+    const auto deepBlock = blockAroundText (deep);
 
     const std::string notABlock = "<Annotations version=\"6\"/>";
     const juce::MemoryBlock blocks[] = {
@@ -391,14 +399,7 @@ TEST (StateBlock, RefusesInstructionsPastTheDeclarationThatWouldHangTheParser)
 
     // The whole way: a block JUCE's parser would never return from is refused.
     const juce::String hanging ("<Annotations version=\"6\"><?p?> text</Annotations>");
-    juce::MemoryBlock block;
-    {
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) hanging.getNumBytesAsUTF8() + 1);
-        out << hanging;
-        out.writeByte (0);
-    }
+    const auto block = blockAroundText (hanging);
     EXPECT_EQ (StateBlock::readXml (block.getData(), (int) block.getSize()), nullptr);
 }
 
