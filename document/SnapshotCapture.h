@@ -2,6 +2,7 @@
 
 #include "document/FreehandStroke.h"
 #include "document/SnapshotMeasurement.h"
+#include "document/SpectrumLimits.h"
 
 #include <vector>
 
@@ -13,7 +14,7 @@ struct SnapshotCapture
     std::vector<float> bandMagnitudes;
     std::vector<float> bandDrMin;
     int bandCount = 0;
-    double sampleRate = 44100.0; // Hz
+    double sampleRate = SpectrumLimits::fallbackSampleRateHz;
     int fftSize = 32768;
     int source = 2;         // SignalSource
     double timeline = -1.0; // seconds
