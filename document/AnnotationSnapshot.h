@@ -3,6 +3,7 @@
 #include "document/FreehandStroke.h"
 #include "document/SnapshotMeasurement.h"
 #include "document/SpectrumLimits.h"
+#include "engine/SignalSource.h"
 
 #include <vector>
 
@@ -21,7 +22,7 @@ struct AnnotationSnapshot
     int bandCount = 0;                 // 0: no bands
     double sampleRate = SpectrumLimits::fallbackSampleRateHz;
     int fftSize = 32768;
-    int source = 2;         // SignalSource; mid by default
+    int source = (int) SignalSource::mid;
     double timeline = -1.0; // seconds; below 0: no host position
     juce::String note;
     bool visible = true;

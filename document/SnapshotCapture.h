@@ -3,6 +3,7 @@
 #include "document/FreehandStroke.h"
 #include "document/SnapshotMeasurement.h"
 #include "document/SpectrumLimits.h"
+#include "engine/SignalSource.h"
 
 #include <vector>
 
@@ -16,7 +17,7 @@ struct SnapshotCapture
     int bandCount = 0;
     double sampleRate = SpectrumLimits::fallbackSampleRateHz;
     int fftSize = 32768;
-    int source = 2;         // SignalSource
+    int source = (int) SignalSource::mid;
     double timeline = -1.0; // seconds
     std::vector<SnapshotMeasurement> measurements;
     std::vector<FreehandStroke> strokes;
