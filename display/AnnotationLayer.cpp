@@ -1,6 +1,7 @@
 #include "display/AnnotationLayer.h"
 
 #include "display/SpectrumBins.h"
+#include "document/SpectrumLimits.h"
 #include "document/StrokeGeometry.h"
 
 #include <cmath>
@@ -8,10 +9,6 @@
 
 namespace
 {
-constexpr float strokeLowestHz = 17.0f;
-constexpr float strokeHighestHz = 24000.0f;
-constexpr float strokeLowestDb = -148.0f;
-constexpr float strokeHighestDb = 20.0f;
 constexpr float emptyTraceDb = -140.0f;
 
 template <typename Item>
@@ -22,26 +19,6 @@ bool containsId (const juce::OwnedArray<Item>& items, const juce::Uuid& id)
             return true;
 
     return false;
-}
-
-// Distance from p to the segment a..b in pixels: to the foot of the perpendicular when it falls
-// on the segment, else to the nearer end.
-double distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b)
-{
-    const auto dx = (double) b.x - a.x;
-    const auto dy = (double) b.y - a.y;
-    const auto lengthSquared = dx * dx + dy * dy;
-
-    if (lengthSquared > 0.0)
-    {
-        const auto t = (((double) p.x - a.x) * dx + ((double) p.y - a.y) * dy) / lengthSquared;
-
-        if (t >= 0.0 && t <= 1.0)
-            return std::hypot ((double) p.x - (a.x + t * dx), (double) p.y - (a.y + t * dy));
-    }
-
-    return std::min (std::hypot ((double) p.x - a.x, (double) p.y - a.y),
-                     std::hypot ((double) p.x - b.x, (double) p.y - b.y));
 }
 } // namespace
 
@@ -275,8 +252,8 @@ void AnnotationLayer::finishStroke()
     std::vector<juce::Point<float>> points;
 
     for (auto pixel : StrokeGeometry::simplifyStroke (strokePixels, pencilStepPx))
-        points.push_back ({ juce::jlimit (strokeLowestHz, strokeHighestHz, map.frequencyAt (pixel.x)),
-                            juce::jlimit (strokeLowestDb, strokeHighestDb, map.levelAt (pixel.y)) });
+        points.push_back ({ juce::jlimit (SpectrumLimits::lowestFrequencyHz, SpectrumLimits::highestFrequencyHz, map.frequencyAt (pixel.x)),
+                            juce::jlimit (SpectrumLimits::lowestLevelDb, SpectrumLimits::highestLevelDb, map.levelAt (pixel.y)) });
 
     auto* stroke = model.strokes.add (new FreehandStroke());
     stroke->sourcePoints = points;
@@ -459,7 +436,7 @@ FreehandStroke* AnnotationLayer::strokeAt (juce::Point<float> position) const
             const auto a = juce::Point<float> (map.xOf (stroke->points[i].x), map.yOf (stroke->points[i].y));
             const auto b = juce::Point<float> (map.xOf (stroke->points[i + 1].x), map.yOf (stroke->points[i + 1].y));
 
-            if (distanceToSegment (position, a, b) <= strokeHitDistancePx)
+            if (StrokeGeometry::distanceToSegment (position, a, b) <= strokeHitDistancePx)
                 return stroke;
         }
     }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "document/ViewportRange.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
-
-struct ViewportRange;
 
 // The spectrum view's plot mapping over a width w and height h in pixels: x is logarithmic in
 // frequency over minFreq..maxFreq, y linear in dB over minDB..maxDB (clamped to 0..h).
@@ -25,8 +25,8 @@ struct SpectrumPlotMapping
 
     float width = 0.0f;
     float height = 0.0f;
-    float minFreq = 19.9f;
-    float maxFreq = 20100.0f;
-    float minDB = -102.0f;
-    float maxDB = 10.0f;
+    float minFreq = ViewportRange::fullMinFreqHz;
+    float maxFreq = ViewportRange::fullMaxFreqHz;
+    float minDB = ViewportRange::fullMinDb;
+    float maxDB = ViewportRange::fullMaxDb;
 };

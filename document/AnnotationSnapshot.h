@@ -2,6 +2,8 @@
 
 #include "document/FreehandStroke.h"
 #include "document/SnapshotMeasurement.h"
+#include "document/SpectrumLimits.h"
+#include "engine/SignalSource.h"
 
 #include <vector>
 
@@ -18,9 +20,9 @@ struct AnnotationSnapshot
     std::vector<float> bandMagnitudes; // dB per RTA band (the upper DR envelope at capture)
     std::vector<float> bandDrMin;      // dB per RTA band, the lower DR envelope
     int bandCount = 0;                 // 0: no bands
-    double sampleRate = 44100.0;       // Hz
+    double sampleRate = SpectrumLimits::fallbackSampleRateHz;
     int fftSize = 32768;
-    int source = 2;         // SignalSource; mid by default
+    int source = (int) SignalSource::mid;
     double timeline = -1.0; // seconds; below 0: no host position
     juce::String note;
     bool visible = true;

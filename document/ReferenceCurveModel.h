@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/SpectrumLimits.h"
 #include "engine/SignalSource.h"
 
 #include <array>
@@ -7,10 +8,11 @@
 
 // The level that the reference sweep traces on the analyzer, per frequency, for each analysed
 // source. A value: ReferenceSweep::buildReferenceModel() makes one and its owner moves it in.
-// A default-constructed model is empty and reads -100 dB everywhere. Message thread only.
+// A default-constructed model is empty and reads the analyzer's floor everywhere. Message thread
+// only.
 struct ReferenceCurveModel
 {
-    static constexpr float noLevelDb = -100.0f;
+    static constexpr float noLevelDb = SpectrumLimits::floorDb;
 
     // Expected level at frequencyHz, interpolated in amplitude between the neighbouring points
     // (log-frequency spacing); the end levels hold beyond the ends. noLevelDb when the model is

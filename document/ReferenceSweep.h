@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ReferenceCurveModel.h"
+#include "document/SpectrumLimits.h"
 
 #include <vector>
 
@@ -14,8 +15,8 @@ namespace ReferenceSweep
 inline constexpr double sweepLengthSeconds = 20.0;
 inline constexpr double startFrequencyHz = 20.0;
 inline constexpr double endFrequencyHz = 20000.0;
-inline constexpr int minOrder = 12;
-inline constexpr int maxOrder = 16;
+inline constexpr int minOrder = SpectrumLimits::minFftOrder;
+inline constexpr int maxOrder = SpectrumLimits::maxFftOrder;
 inline constexpr int minPoints = 4;
 
 // The sweep at sampleRateHz, starting on a zero crossing, without fades; empty when the rate

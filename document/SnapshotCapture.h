@@ -2,6 +2,8 @@
 
 #include "document/FreehandStroke.h"
 #include "document/SnapshotMeasurement.h"
+#include "document/SpectrumLimits.h"
+#include "engine/SignalSource.h"
 
 #include <vector>
 
@@ -13,9 +15,9 @@ struct SnapshotCapture
     std::vector<float> bandMagnitudes;
     std::vector<float> bandDrMin;
     int bandCount = 0;
-    double sampleRate = 44100.0; // Hz
+    double sampleRate = SpectrumLimits::fallbackSampleRateHz;
     int fftSize = 32768;
-    int source = 2;         // SignalSource
+    int source = (int) SignalSource::mid;
     double timeline = -1.0; // seconds
     std::vector<SnapshotMeasurement> measurements;
     std::vector<FreehandStroke> strokes;

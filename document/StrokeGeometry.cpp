@@ -1,5 +1,6 @@
 #include "document/StrokeGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace StrokeGeometry
@@ -9,26 +10,6 @@ namespace
 constexpr float bandGridLowestHz = 20.0f;
 constexpr float bandGridHighestHz = 20000.0f;
 constexpr float bandGridRatio = 1000.0f; // 20 kHz / 20 Hz
-
-double distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b) noexcept
-{
-    const auto d = b - a;
-    const auto lengthSquared = d.x * d.x + d.y * d.y;
-
-    if (lengthSquared > 0.0f)
-    {
-        const auto t = (double) ((p - a).x * d.x + (p - a).y * d.y) / (double) lengthSquared;
-
-        if (t >= 0.0 && t <= 1.0)
-        {
-            const auto dx = (double) p.x - ((double) a.x + t * (double) d.x);
-            const auto dy = (double) p.y - ((double) a.y + t * (double) d.y);
-            return std::sqrt (dx * dx + dy * dy);
-        }
-    }
-
-    return (double) juce::jmin (p.getDistanceFrom (a), p.getDistanceFrom (b));
-}
 } // namespace
 
 const PointScaleChoice& pointScaleChoice (int row) noexcept
@@ -70,6 +51,24 @@ int bandNumber (float frequencyHz, int bandCount) noexcept
 float bandCentreHz (int band, int bandCount) noexcept
 {
     return bandGridLowestHz * std::pow (bandGridRatio, ((float) band + 0.5f) / (float) bandCount);
+}
+
+double distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b) noexcept
+{
+    const auto dx = (double) b.x - a.x;
+    const auto dy = (double) b.y - a.y;
+    const auto lengthSquared = dx * dx + dy * dy;
+
+    if (lengthSquared > 0.0)
+    {
+        const auto t = (((double) p.x - a.x) * dx + ((double) p.y - a.y) * dy) / lengthSquared;
+
+        if (t >= 0.0 && t <= 1.0)
+            return std::hypot ((double) p.x - (a.x + t * dx), (double) p.y - (a.y + t * dy));
+    }
+
+    return std::min (std::hypot ((double) p.x - a.x, (double) p.y - a.y),
+                     std::hypot ((double) p.x - b.x, (double) p.y - b.y));
 }
 
 std::vector<juce::Point<float>> simplifyStroke (const std::vector<juce::Point<float>>& points, float tolerance)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/SpectrumLimits.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -37,8 +39,8 @@ const PointScaleChoice& pointScaleChoice (int row) noexcept;
 
 // The normalised stroke space: x is logarithmic over 17..24000 Hz (frequencies clamped into
 // it), y linear over -125..+20 dB (not clamped).
-inline constexpr float spaceLowestHz = 17.0f;
-inline constexpr float spaceHighestHz = 24000.0f;
+inline constexpr float spaceLowestHz = SpectrumLimits::lowestFrequencyHz;
+inline constexpr float spaceHighestHz = SpectrumLimits::highestFrequencyHz;
 inline constexpr float spaceLowestDb = -125.0f;
 inline constexpr float spaceSpanDb = 145.0f;
 
@@ -52,6 +54,11 @@ float levelFromNormalisedY (float y) noexcept;
 float bandPosition (float frequencyHz, int bandCount) noexcept;
 int bandNumber (float frequencyHz, int bandCount) noexcept;
 float bandCentreHz (int band, int bandCount) noexcept;
+
+// Distance from p to the segment a..b, in the points' unit: to the foot of the perpendicular when
+// the segment has a length and the foot falls on it, else to the nearer end. All of it in double
+// precision, so that stroke thinning and the stroke hit test measure alike.
+double distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b) noexcept;
 
 // Ramer-Douglas-Peucker thinning of drawn pixel points, iterative so that a long stroke cannot
 // exhaust the call stack. Returns the kept points in input order; the ends are always kept.

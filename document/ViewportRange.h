@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/SpectrumLimits.h"
+
 #include <juce_core/juce_core.h>
 
 // The visible frequency range in Hz and level range in dB of the plot. Views read the fields
@@ -18,10 +20,10 @@ struct ViewportRange
     static constexpr float fullMinDb = -102.0f;
     static constexpr float fullMaxDb = 10.0f;
 
-    static constexpr float lowestFreqHz = 17.0f;
-    static constexpr float highestFreqHz = 24000.0f;
-    static constexpr float lowestDb = -148.0f;
-    static constexpr float highestDb = 20.0f;
+    static constexpr float lowestFreqHz = SpectrumLimits::lowestFrequencyHz;
+    static constexpr float highestFreqHz = SpectrumLimits::highestFrequencyHz;
+    static constexpr float lowestDb = SpectrumLimits::lowestLevelDb;
+    static constexpr float highestDb = SpectrumLimits::highestLevelDb;
     static constexpr float minimumSpanDb = 6.0f;
 
     void setFreqRange (float lo, float hi);

@@ -44,8 +44,9 @@ public:
     static constexpr int maxHeightPx = 1068;
     static constexpr int resizePauseMs = 150; // the display catches up this long after the last resize
     static constexpr double sidePanelSlideMs = 240.0;
-    static constexpr float lowestFrequencyHz = 17.0f, highestFrequencyHz = 24000.0f; // frequency bar
-    static constexpr float lowestLevelDb = -148.0f, highestLevelDb = 20.0f;          // level bar
+    // The axis bars span the viewport's clamps.
+    static constexpr float lowestFrequencyHz = ViewportRange::lowestFreqHz, highestFrequencyHz = ViewportRange::highestFreqHz;
+    static constexpr float lowestLevelDb = ViewportRange::lowestDb, highestLevelDb = ViewportRange::highestDb;
 
     explicit QuelvistoEditor (QuelvistoProcessor& owner);
     ~QuelvistoEditor() override;

@@ -1,5 +1,6 @@
 #include "editor/SnapshotsPanel.h"
 
+#include "engine/SignalSource.h"
 #include "widgets/Icons.h"
 
 #include <algorithm>
@@ -21,18 +22,20 @@ const juce::String& separator()
     return text;
 }
 
-juce::String sourceLetter (int source)
+// A stored source that is no SignalSource reads as mid, the snapshot's default.
+juce::String sourceLetter (int storedSource)
 {
-    switch (source)
+    switch (static_cast<SignalSource> (storedSource))
     {
-        case 0:
+        case SignalSource::left:
             return "L";
-        case 1:
+        case SignalSource::right:
             return "R";
-        case 3:
+        case SignalSource::side:
             return "S";
-        case 4:
+        case SignalSource::stereo:
             return "St";
+        case SignalSource::mid:
         default:
             return "M";
     }

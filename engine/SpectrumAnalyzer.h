@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/SpectrumLimits.h"
 #include "engine/SpectrumFrame.h"
 #include "engine/WakeSignal.h"
 
@@ -30,9 +31,9 @@ class SpectrumAnalyzer : public juce::Thread
 public:
     static constexpr int queueCapacity = 65536; // at most 65535 samples wait
     static constexpr int initialOrder = 13;
-    static constexpr int minOrder = 12;
-    static constexpr int maxOrder = 16;
-    static constexpr float floorDb = -100.0f;
+    static constexpr int minOrder = SpectrumLimits::minFftOrder;
+    static constexpr int maxOrder = SpectrumLimits::maxFftOrder;
+    static constexpr float floorDb = SpectrumLimits::floorDb;
 
     SpectrumAnalyzer();
     ~SpectrumAnalyzer() override;
@@ -119,7 +120,7 @@ private:
     std::atomic<int> requestedOrder{ initialOrder };
     std::atomic<int> currentOrder{ initialOrder };
     std::atomic<int> fftSize{ 4 << initialOrder };
-    std::atomic<double> sampleRate{ 44100.0 };
+    std::atomic<double> sampleRate{ SpectrumLimits::fallbackSampleRateHz };
 
     std::atomic<int> readerCount{ 0 };
     // Samples the queue must hold before the audio thread wakes the thread; noWakeWanted while

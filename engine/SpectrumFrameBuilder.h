@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/SpectrumLimits.h"
 #include "engine/RealTransform.h"
 #include "engine/SpectrumFrame.h"
 
@@ -18,7 +19,7 @@
 class SpectrumFrameBuilder
 {
 public:
-    static constexpr float floorDb = -100.0f;
+    static constexpr float floorDb = SpectrumLimits::floorDb;
 
     explicit SpectrumFrameBuilder (int order);
 

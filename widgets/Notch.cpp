@@ -6,7 +6,7 @@ namespace
 {
 constexpr int emptyNotchLength = 12;
 
-bool runsVertically (int edge)
+bool runsVertically (Notch::Edge edge)
 {
     return edge == Notch::leftEdge || edge == Notch::rightEdge;
 }

@@ -28,9 +28,9 @@ public:
     int getPlacement() const noexcept { return placement; }
     bool isRecessed() const noexcept { return recessed; }
 
-    // The strip edge the notch is cut into (Edge); set by NotchToolbar::addNotch.
-    void setEdge (int newEdge) noexcept { edge = newEdge; }
-    int getEdge() const noexcept { return edge; }
+    // The strip edge the notch is cut into; set by NotchToolbar::addNotch.
+    void setEdge (Edge newEdge) noexcept { edge = newEdge; }
+    Edge getEdge() const noexcept { return edge; }
 
     // A button without swatch, shown; laid out at the next resized().
     LedToolButton* addButton (const juce::String& name);
@@ -47,7 +47,7 @@ public:
 private:
     int placement;
     bool recessed;
-    int edge = rightEdge;
+    Edge edge = rightEdge;
     juce::OwnedArray<LedToolButton> buttons;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Notch)

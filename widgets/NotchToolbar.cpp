@@ -15,26 +15,28 @@ struct Corner
     bool rounded = false;
 };
 
+using OutlinePoint = NotchToolbar::OutlinePoint;
+
 float radiusForKind (int kind)
 {
     switch (kind)
     {
-        case 1:
-        case 2: return juce::jmax (0.0f, Theme::notchCornerRadius());
-        case 3:
-        case 4: return juce::jmax (0.0f, Theme::toolbarCornerRadius());
+        case OutlinePoint::mouthAtCutStart:
+        case OutlinePoint::mouthAtCutEnd: return juce::jmax (0.0f, Theme::notchCornerRadius());
+        case OutlinePoint::innerAtCutStart:
+        case OutlinePoint::innerAtCutEnd: return juce::jmax (0.0f, Theme::toolbarCornerRadius());
         default: break;
     }
 
     return 0.0f;
 }
 
-juce::Point<float> pointOf (const NotchToolbar::OutlinePoint& p)
+juce::Point<float> pointOf (const OutlinePoint& p)
 {
     return { p.x, p.y };
 }
 
-void addOutlinePoint (std::vector<NotchToolbar::OutlinePoint>& points, juce::Point<float> p, int kind)
+void addOutlinePoint (std::vector<OutlinePoint>& points, juce::Point<float> p, OutlinePoint::Kind kind)
 {
     if (! points.empty() && pointOf (points.back()).getDistanceFrom (p) <= samePointDistance)
         return;
@@ -42,13 +44,13 @@ void addOutlinePoint (std::vector<NotchToolbar::OutlinePoint>& points, juce::Poi
     points.push_back ({ p.x, p.y, kind });
 }
 
-void appendEdge (std::vector<NotchToolbar::OutlinePoint>& points,
+void appendEdge (std::vector<OutlinePoint>& points,
                  juce::Point<float> start,
                  juce::Point<float> end,
                  juce::Point<float> inward,
                  std::vector<NotchToolbar::NotchCut> cuts)
 {
-    addOutlinePoint (points, start, 0);
+    addOutlinePoint (points, start, OutlinePoint::boundsCorner);
 
     const auto horizontal = std::abs (end.x - start.x) > std::abs (end.y - start.y);
     const auto forward = horizontal ? end.x > start.x : end.y > start.y;
@@ -59,6 +61,12 @@ void appendEdge (std::vector<NotchToolbar::OutlinePoint>& points,
 
     const auto onEdge = [&] (float along) { return horizontal ? juce::Point<float> (along, start.y) : juce::Point<float> (start.x, along); };
 
+    // Walked forward, the near end of a cut is its start; walked backward, its end.
+    const auto nearMouth = forward ? OutlinePoint::mouthAtCutStart : OutlinePoint::mouthAtCutEnd;
+    const auto nearInner = forward ? OutlinePoint::innerAtCutStart : OutlinePoint::innerAtCutEnd;
+    const auto farInner = forward ? OutlinePoint::innerAtCutEnd : OutlinePoint::innerAtCutStart;
+    const auto farMouth = forward ? OutlinePoint::mouthAtCutEnd : OutlinePoint::mouthAtCutStart;
+
     for (const auto& cut : cuts)
     {
         const auto near = forward ? startAlong (cut) : startAlong (cut) + lengthAlong (cut);
@@ -66,13 +74,13 @@ void appendEdge (std::vector<NotchToolbar::OutlinePoint>& points,
         const auto depth = horizontal ? cut.area.getHeight() : cut.area.getWidth();
         const auto inset = inward * depth;
 
-        addOutlinePoint (points, onEdge (near), forward ? 1 : 2);
-        addOutlinePoint (points, onEdge (near) + inset, forward ? 3 : 4);
-        addOutlinePoint (points, onEdge (far) + inset, forward ? 4 : 3);
-        addOutlinePoint (points, onEdge (far), forward ? 2 : 1);
+        addOutlinePoint (points, onEdge (near), nearMouth);
+        addOutlinePoint (points, onEdge (near) + inset, nearInner);
+        addOutlinePoint (points, onEdge (far) + inset, farInner);
+        addOutlinePoint (points, onEdge (far), farMouth);
     }
 
-    addOutlinePoint (points, end, 0);
+    addOutlinePoint (points, end, OutlinePoint::boundsCorner);
 }
 } // namespace
 
@@ -93,12 +101,17 @@ NotchToolbar::~NotchToolbar()
 Notch* NotchToolbar::addNotch (int placement, int group, bool recessed)
 {
     auto* notch = new Notch (placement, recessed);
-    int edge = atStart == (placement == 0) ? Notch::rightEdge : Notch::leftEdge;
 
-    if (orientation != 1)
-        edge += 1;
+    // Placement 0 opens away from the parent edge the strip sits on: on the right (or bottom) edge
+    // of a strip at the start, on the left (or top) edge of one at the end; another placement the
+    // reverse.
+    const auto onRightOrBottom = atStart == (placement == 0);
 
-    notch->setEdge (edge);
+    if (isVertical())
+        notch->setEdge (onRightOrBottom ? Notch::rightEdge : Notch::leftEdge);
+    else
+        notch->setEdge (onRightOrBottom ? Notch::bottomEdge : Notch::topEdge);
+
     notch->resized();
     repaint();
     notches.add (notch);
@@ -314,7 +327,7 @@ std::vector<NotchToolbar::OutlinePoint> NotchToolbar::buildOutline (juce::Rectan
     struct Edge
     {
         juce::Point<float> start, end, inward;
-        int number;
+        Notch::Edge number;
     };
 
     const Edge edges[] = { { { x, y }, { r, y }, { 0.0f, 1.0f }, Notch::topEdge },

@@ -41,13 +41,21 @@ public:
         bool recessed = false;
     };
 
-    // Kinds: 0 a rectangle corner or edge end, 1 and 2 notch mouth corners on the edge line, 3 and
-    // 4 notch inner corners.
     struct OutlinePoint
     {
+        // The cut's start is its lower coordinate along the edge, whichever way the edge is walked.
+        enum Kind
+        {
+            boundsCorner = 0,    // a corner of the rectangle, or the end of one of its edges
+            mouthAtCutStart = 1, // a notch's mouth corners lie on the edge line
+            mouthAtCutEnd = 2,
+            innerAtCutStart = 3, // a notch's inner corners lie inside the strip
+            innerAtCutEnd = 4
+        };
+
         float x = 0.0f;
         float y = 0.0f;
-        int kind = 0;
+        int kind = boundsCorner; // Kind
     };
 
     // orientation 1: a vertical strip laid out top to bottom; anything else a horizontal one.

@@ -84,6 +84,28 @@ TEST (SimplifyStroke, NegativeToleranceKeepsEveryPointAndTerminates)
     EXPECT_EQ (StrokeGeometry::simplifyStroke (collinear, -1.0f), collinear);
 }
 
+TEST (StrokeGeometry, DistanceToASegmentIsToTheFootOrTheNearerEnd)
+{
+    const struct
+    {
+        const char* what;
+        Point p, a, b;
+        double distance;
+    } cases[] = {
+        { "foot inside", { 5, 3 }, { 0, 0 }, { 10, 0 }, 3.0 },
+        { "on the segment", { 4, 0 }, { 0, 0 }, { 10, 0 }, 0.0 },
+        { "foot on the far end", { 10, 2 }, { 0, 0 }, { 10, 0 }, 2.0 },
+        { "past the far end", { 13, 4 }, { 0, 0 }, { 10, 0 }, 5.0 },
+        { "before the start", { -3, -4 }, { 0, 0 }, { 10, 0 }, 5.0 },
+        { "slanted", { 0, 10 }, { 0, 0 }, { 10, 10 }, std::sqrt (50.0) },
+        { "no length", { 3, 4 }, { 1, 1 }, { 1, 1 }, std::sqrt (13.0) },
+        { "length squared below single precision", { 3, 4 }, { 0, 0 }, { 1.0e-23f, 0 }, 5.0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (StrokeGeometry::distanceToSegment (c.p, c.a, c.b), c.distance, 1.0e-9) << c.what;
+}
+
 TEST (StrokeGeometry, NormalisedSpaceAndBandGrid)
 {
     EXPECT_FLOAT_EQ (StrokeGeometry::normalisedX (17.0f), 0.0f);
