@@ -1,3 +1,4 @@
+#include "document/SpectrumLimits.h"
 #include "engine/SpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,39 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <vector>
+
+namespace
+{
+// The next stretch of a 1 kHz sine at 48 kHz, carrying the phase on from block to block.
+void fillSine (std::vector<float>& block, double& phase)
+{
+    for (auto& sample : block)
+    {
+        sample = (float) std::sin (phase);
+        phase += 2.0 * M_PI * 1000.0 / 48000.0;
+    }
+}
+
+// When a frame has appeared since lastCount, takes it and checks that it is whole: one level per
+// bin, each finite, at or above the floor and below 10 dB.
+void checkNewFrame (SpectrumAnalyzer& analyzer, juce::int64& lastCount, int& framesChecked)
+{
+    const auto count = analyzer.getFrameCount();
+
+    if (count == lastCount)
+        return;
+
+    lastCount = count;
+    const auto& frame = analyzer.takeLatestFrame();
+    ASSERT_EQ ((int) frame.levels.size(), frame.fftSize / 2 + 1);
+
+    for (auto level : frame.levels)
+        ASSERT_TRUE (std::isfinite (level) && level >= SpectrumLimits::floorDb && level < 10.0f);
+
+    ++framesChecked;
+}
+} // namespace
 
 // A producer pushes blocks as an audio thread would while the reader takes frames and switches
 // orders as the display would. Under ThreadSanitizer any race in the queue or the triple buffer
@@ -23,12 +57,7 @@ TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
 
         while (! stop.load())
         {
-            for (auto& sample : block)
-            {
-                sample = (float) std::sin (phase);
-                phase += 2.0 * M_PI * 1000.0 / 48000.0;
-            }
-
+            fillSine (block, phase);
             analyzer.pushSamples (block.data(), (int) block.size());
             std::this_thread::yield();
         }
@@ -43,19 +72,7 @@ TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
         if (tick % 50 == 0)
             analyzer.setRequestedOrder (12 + (tick / 50) % 2);
 
-        const auto count = analyzer.getFrameCount();
-        if (count != lastCount)
-        {
-            lastCount = count;
-            const auto& frame = analyzer.takeLatestFrame();
-            ASSERT_EQ ((int) frame.levels.size(), frame.fftSize / 2 + 1);
-
-            for (auto level : frame.levels)
-                ASSERT_TRUE (std::isfinite (level) && level >= -100.0f && level < 10.0f);
-
-            ++framesChecked;
-        }
-
+        ASSERT_NO_FATAL_FAILURE (checkNewFrame (analyzer, lastCount, framesChecked));
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
@@ -86,12 +103,7 @@ TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
         {
             if (analyzer.wantsSamples())
             {
-                for (auto& sample : block)
-                {
-                    sample = (float) std::sin (phase);
-                    phase += 2.0 * M_PI * 1000.0 / 48000.0;
-                }
-
+                fillSine (block, phase);
                 analyzer.pushSamples (block.data(), (int) block.size());
             }
 
@@ -110,19 +122,7 @@ TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
 
         for (int tick = 0; tick < 30; ++tick)
         {
-            const auto count = analyzer.getFrameCount();
-            if (count != lastCount)
-            {
-                lastCount = count;
-                const auto& frame = analyzer.takeLatestFrame();
-                ASSERT_EQ ((int) frame.levels.size(), frame.fftSize / 2 + 1);
-
-                for (auto level : frame.levels)
-                    ASSERT_TRUE (std::isfinite (level) && level >= -100.0f && level < 10.0f);
-
-                ++framesChecked;
-            }
-
+            ASSERT_NO_FATAL_FAILURE (checkNewFrame (analyzer, lastCount, framesChecked));
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
     }
