@@ -20,6 +20,57 @@ void fillSine (std::vector<float>& block, double& phase)
     }
 }
 
+// An analyzer at 48 kHz and order 12 with its collection thread running.
+void start (SpectrumAnalyzer& analyzer)
+{
+    analyzer.setSampleRate (48000.0);
+    analyzer.setRequestedOrder (12);
+    analyzer.startThread();
+}
+
+// An audio thread that pushes blocks of the sine into the analyzer until stop() or the end of the
+// scope, yielding between blocks. With askFirst it feeds a block only when the analyzer wants
+// samples, as the processor does. A test that stops early on a failed check still joins it.
+class SineFeeder
+{
+public:
+    SineFeeder (SpectrumAnalyzer& analyzer, int blockSize, bool askFirst)
+        : thread ([this, &analyzer, blockSize, askFirst] { run (analyzer, blockSize, askFirst); })
+    {
+    }
+
+    ~SineFeeder() { stop(); }
+
+    void stop()
+    {
+        stopping = true;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    void run (SpectrumAnalyzer& analyzer, int blockSize, bool askFirst)
+    {
+        std::vector<float> block ((size_t) blockSize);
+        double phase = 0.0;
+
+        while (! stopping.load())
+        {
+            if (! askFirst || analyzer.wantsSamples())
+            {
+                fillSine (block, phase);
+                analyzer.pushSamples (block.data(), (int) block.size());
+            }
+
+            std::this_thread::yield();
+        }
+    }
+
+    std::atomic<bool> stopping{ false };
+    std::thread thread;
+};
+
 // When a frame has appeared since lastCount, takes it and checks that it is whole: one level per
 // bin, each finite, at or above the floor and below 10 dB.
 void checkNewFrame (SpectrumAnalyzer& analyzer, juce::int64& lastCount, int& framesChecked)
@@ -46,22 +97,8 @@ void checkNewFrame (SpectrumAnalyzer& analyzer, juce::int64& lastCount, int& fra
 TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
 {
     SpectrumAnalyzer analyzer;
-    analyzer.setSampleRate (48000.0);
-    analyzer.setRequestedOrder (12);
-    analyzer.startThread();
-
-    std::atomic<bool> stop{ false };
-    std::thread audio ([&] {
-        std::vector<float> block (512);
-        double phase = 0.0;
-
-        while (! stop.load())
-        {
-            fillSine (block, phase);
-            analyzer.pushSamples (block.data(), (int) block.size());
-            std::this_thread::yield();
-        }
-    });
+    start (analyzer);
+    SineFeeder audio (analyzer, 512, false);
 
     juce::int64 lastCount = 0;
     int framesChecked = 0;
@@ -76,8 +113,7 @@ TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
-    stop = true;
-    audio.join();
+    audio.stop();
     analyzer.stopThread (2000);
 
     EXPECT_GT (framesChecked, 20);
@@ -90,26 +126,8 @@ TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
 TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
 {
     SpectrumAnalyzer analyzer;
-    analyzer.setSampleRate (48000.0);
-    analyzer.setRequestedOrder (12);
-    analyzer.startThread();
-
-    std::atomic<bool> stop{ false };
-    std::thread audio ([&] {
-        std::vector<float> block (256);
-        double phase = 0.0;
-
-        while (! stop.load())
-        {
-            if (analyzer.wantsSamples())
-            {
-                fillSine (block, phase);
-                analyzer.pushSamples (block.data(), (int) block.size());
-            }
-
-            std::this_thread::yield();
-        }
-    });
+    start (analyzer);
+    SineFeeder audio (analyzer, 256, true);
 
     int framesChecked = 0;
     const auto deadline = juce::Time::getMillisecondCounter() + 3000;
@@ -133,8 +151,7 @@ TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
     std::this_thread::sleep_for (std::chrono::milliseconds (200));
     EXPECT_EQ (analyzer.getFrameCount(), settled);
 
-    stop = true;
-    audio.join();
+    audio.stop();
     analyzer.stopThread (2000);
 
     EXPECT_GT (framesChecked, 20);
