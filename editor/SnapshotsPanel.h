@@ -5,7 +5,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <memory>
 
 // The side panel that lists the snapshots: a 44 px header with the title "Snapshots" and an eye
 // that shows or hides them all, over a scrolling list of one group per snapshot. A group is a
