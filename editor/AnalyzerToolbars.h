@@ -5,6 +5,8 @@
 #include "document/FreehandStroke.h"
 #include "document/FrequencyMeasurement.h"
 #include "document/SpectrumDisplayMode.h"
+#include "document/StrokeGeometry.h"
+#include "engine/AnalysisChoices.h"
 #include "engine/SignalSource.h"
 #include "theme/Theme.h"
 #include "widgets/CogSelect.h"
@@ -251,13 +253,13 @@ private:
     LedToolButton* helpButton = nullptr;
     Notch* selectionOptionsNotch = nullptr;
 
-    int bandResolutionIndex = 1;
-    int drWindowIndex = 2;
-    int tiltIndex = 0;
+    int bandResolutionIndex = AnalysisChoices::defaultBandResolutionRow;
+    int drWindowIndex = AnalysisChoices::defaultDrWindowRow;
+    int tiltIndex = AnalysisChoices::defaultTiltRow;
     int layerCount = -1;
     int snapshotCount = -1;
     int strokeColourIndex = 0;
-    int strokePointsIndex = 4;
+    int strokePointsIndex = StrokeGeometry::defaultPointScaleRow;
     int strokeDrawingMode = 0;
     int meterColourIndex = 0;
     int snapshotOpacityIndex = 0;

@@ -9,29 +9,16 @@ namespace
 constexpr int itemRowExtraPx = 14;
 constexpr int itemRowMinimumPx = 44;
 constexpr int timerHz = 10;
+constexpr int resetLeftFromRightPx = 44;
 
 juce::Font sectionFont() { return juce::Font (juce::FontOptions (9.0f, juce::Font::bold)); }
 } // namespace
 
 //==============================================================================
 LayersPanel::Content::Content (LayersPanel& ownerPanel)
-    : owner (&ownerPanel)
+    : List (ownerPanel.viewport, false)
+    , owner (&ownerPanel)
 {
-    refreshDrawables();
-    deleteHoverDrawable = Icons::deleteIcon (juce::Colour (SidePanelRows::deleteHoverArgb));
-    setInterceptsMouseClicks (true, false);
-}
-
-void LayersPanel::Content::rebuildRows()
-{
-    // Setting the list's size below calls resized(), which would start over for nothing.
-    if (rebuilding)
-        return;
-
-    const juce::ScopedValueSetter<bool> guard (rebuilding, true);
-    const auto size = SidePanelRows::layOutInVisibleWidth (owner->viewport, [this] (int width) { return layOutRows (width); });
-    setSize (size.x, std::max (1, size.y));
-    hoverRow = isMouseOver() ? rowAt (getMouseXYRelative().toFloat().y) : -1;
 }
 
 int LayersPanel::Content::layOutRows (int width)
@@ -114,38 +101,19 @@ juce::String LayersPanel::Content::maxReadout (float levelDb)
     return "max " + juce::String (levelDb, 2) + " dB";
 }
 
-void LayersPanel::Content::mouseMove (const juce::MouseEvent& e)
+LayersPanel::Content::Zone LayersPanel::Content::zoneInRow (int index, float x) const
 {
-    const auto row = rowAt (e.position.y);
-    const auto zone = row >= 0 ? zoneAt (e.position.x, getWidth()) : noZone;
-
-    SidePanelRows::setHover (*this, hoverRow, hoverZone, row, zone);
+    return index >= 0 ? zoneAt (x, getWidth()) : noZone;
 }
 
-void LayersPanel::Content::mouseExit (const juce::MouseEvent&)
+void LayersPanel::Content::clickRow (int index, Zone zone, float x)
 {
-    SidePanelRows::setHover (*this, hoverRow, hoverZone, -1, noZone);
-}
-
-void LayersPanel::Content::mouseDown (const juce::MouseEvent& e)
-{
-    // The second press of a double click must not act again: on a delete zone it would remove
-    // the row that has moved up under the mouse.
-    if (e.getNumberOfClicks() > 1)
-        return;
-
-    const auto index = rowAt (e.position.y);
-
-    if (index < 0)
-        return;
-
     const auto row = rows[index];
-    const auto zone = zoneAt (e.position.x, getWidth());
 
     if (row.measurement != nullptr)
         clickMeasurement (*row.measurement, zone);
     else if (row.stroke != nullptr)
-        clickStroke (*row.stroke, zone, e.position.x);
+        clickStroke (*row.stroke, zone, x);
 }
 
 void LayersPanel::Content::clickMeasurement (FrequencyMeasurement& measurement, Zone zone)
@@ -206,13 +174,8 @@ void LayersPanel::Content::removeWithUndo (const std::function<void()>& remove)
         owner->onClearSelection();
 }
 
-void LayersPanel::Content::mouseDoubleClick (const juce::MouseEvent& e)
+void LayersPanel::Content::doubleClickRow (int index, float x)
 {
-    const auto index = rowAt (e.position.y);
-
-    if (index < 0 || zoneAt (e.position.x, getWidth()) != noZone)
-        return;
-
     const auto& row = rows.getReference (index);
 
     if (row.measurement != nullptr)
@@ -220,24 +183,11 @@ void LayersPanel::Content::mouseDoubleClick (const juce::MouseEvent& e)
         if (owner->onOpenMeasurementNote)
             owner->onOpenMeasurementNote (juce::Uuid (row.measurement->id));
     }
-    else if (row.stroke != nullptr && e.position.x >= (float) checkboxZoneRightPx)
+    else if (row.stroke != nullptr && x >= (float) checkboxZoneRightPx)
     {
         if (owner->onOpenStrokeNote)
             owner->onOpenStrokeNote (juce::Uuid (row.stroke->id));
     }
-}
-
-void LayersPanel::Content::refreshDrawables()
-{
-    const auto colour = Theme::textBody();
-
-    if (colour == iconColour && eyeDrawable != nullptr)
-        return;
-
-    iconColour = colour;
-    eyeDrawable = Icons::eyeIcon (colour);
-    eyeSlashDrawable = Icons::eyeSlashIcon (colour);
-    deleteDrawable = Icons::deleteIcon (colour);
 }
 
 void LayersPanel::Content::paint (juce::Graphics& g)
@@ -267,13 +217,8 @@ void LayersPanel::Content::paint (juce::Graphics& g)
 
 void LayersPanel::Content::paintItemRow (juce::Graphics& g, const Row& row, int index)
 {
-    SidePanelRows::SidePanelRow r;
-    r.y = row.y;
-    r.width = getWidth();
-    r.height = row.height;
-    r.lines = &row.lines;
+    auto r = rowRecord (index, row.y, row.height, row.lines);
     r.hovered = index == hoverRow;
-    r.hoverZone = r.hovered ? hoverZone : noZone;
 
     if (const auto* m = row.measurement)
     {
@@ -290,31 +235,18 @@ void LayersPanel::Content::paintItemRow (juce::Graphics& g, const Row& row, int 
         r.colour = s->colour;
     }
 
-    r.visibilityImage = r.visible ? eyeDrawable.get() : eyeSlashDrawable.get();
-    r.deleteImage = r.hoverZone == deleteZone ? deleteHoverDrawable.get() : deleteDrawable.get();
+    r.visibilityImage = eyeImage (r.visible);
+    r.deleteImage = deleteImage (r.hoverZone);
     SidePanelRows::paintSidePanelRow (g, r);
-}
-
-void LayersPanel::Content::resized()
-{
-    rebuildRows();
 }
 
 //==============================================================================
 LayersPanel::LayersPanel (AnnotationModel& modelToShow)
-    : ChromePanel (panelFill)
-    , model (modelToShow)
+    : SidePanel (modelToShow, "Layers")
     , content (*this)
 {
-    refreshDrawables();
-    SidePanelRows::showListIn (viewport, content);
-    addAndMakeVisible (viewport);
-    model.addListener (this);
-}
-
-LayersPanel::~LayersPanel()
-{
-    model.removeListener (this);
+    resetDrawable = Icons::resetIcon (iconColour);
+    showList (content);
 }
 
 void LayersPanel::setLevelAtFrequency (std::function<bool (float, float&)> function)
@@ -330,37 +262,48 @@ void LayersPanel::setLevelAtFrequency (std::function<bool (float, float&)> funct
     repaint();
 }
 
-bool LayersPanel::isOverHeaderEye (juce::Point<int> position) const
+bool LayersPanel::isEyeOpen() const
 {
-    return SidePanelRows::isOverHeaderIcon (position, getWidth() - 24);
+    return model.layersVisible;
+}
+
+void LayersPanel::eyeClicked()
+{
+    if (onLayersVisibleChanged)
+        onLayersVisibleChanged (! model.layersVisible);
+}
+
+void LayersPanel::rebuildOwnDrawables()
+{
+    resetDrawable = Icons::resetIcon (iconColour);
 }
 
 bool LayersPanel::isOverHeaderReset (juce::Point<int> position) const
 {
-    return levelAtFrequency && SidePanelRows::isOverHeaderIcon (position, getWidth() - 44);
+    return levelAtFrequency && isOverHeaderButton (position, getWidth() - resetLeftFromRightPx);
 }
 
 void LayersPanel::mouseMove (const juce::MouseEvent& e)
 {
-    const auto position = e.position.toInt();
-    const auto overEye = isOverHeaderEye (position);
-    const auto overReset = isOverHeaderReset (position);
+    SidePanel::mouseMove (e);
+    const auto overReset = isOverHeaderReset (e.position.toInt());
 
-    setMouseCursor (overEye || overReset ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    if (overReset)
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-    if (overEye != hoverEye || overReset != hoverReset)
+    if (overReset != hoverReset)
     {
-        hoverEye = overEye;
         hoverReset = overReset;
         repaint();
     }
 }
 
-void LayersPanel::mouseExit (const juce::MouseEvent&)
+void LayersPanel::mouseExit (const juce::MouseEvent& e)
 {
-    if (hoverEye || hoverReset)
+    SidePanel::mouseExit (e);
+
+    if (hoverReset)
     {
-        hoverEye = false;
         hoverReset = false;
         repaint();
     }
@@ -368,66 +311,23 @@ void LayersPanel::mouseExit (const juce::MouseEvent&)
 
 void LayersPanel::mouseDown (const juce::MouseEvent& e)
 {
-    const auto position = e.position.toInt();
+    SidePanel::mouseDown (e);
 
-    if (isOverHeaderEye (position))
-    {
-        if (onLayersVisibleChanged)
-            onLayersVisibleChanged (! model.layersVisible);
-
-        repaint();
-    }
-    else if (isOverHeaderReset (position))
-    {
-        if (onResetMax)
-            onResetMax();
-
-        repaint();
-    }
-}
-
-void LayersPanel::resized()
-{
-    SidePanelRows::placeViewport (viewport, getLocalBounds());
-    content.rebuildRows();
-}
-
-void LayersPanel::refreshDrawables()
-{
-    const auto colour = Theme::textBody();
-
-    if (colour == iconColour && eyeDrawable != nullptr)
+    if (! isOverHeaderReset (e.position.toInt()))
         return;
 
-    iconColour = colour;
-    eyeDrawable = Icons::eyeIcon (colour);
-    eyeSlashDrawable = Icons::eyeSlashIcon (colour);
-    resetDrawable = Icons::resetIcon (colour);
+    if (onResetMax)
+        onResetMax();
+
+    repaint();
 }
 
 void LayersPanel::paintHeader (juce::Graphics& g)
 {
-    refreshDrawables();
-    SidePanelRows::paintHeaderFrame (g, "Layers", getWidth(), getHeight());
-    SidePanelRows::paintHeaderIcon (g, model.layersVisible ? *eyeDrawable : *eyeSlashDrawable, getWidth() - 24, hoverEye);
+    SidePanel::paintHeader (g);
 
     if (levelAtFrequency)
-        SidePanelRows::paintHeaderIcon (g, *resetDrawable, getWidth() - 44, hoverReset);
-}
-
-void LayersPanel::themeChanged()
-{
-    repaint();
-    SidePanelRows::themeScrollBar (viewport);
-    content.repaint();
-    repaint();
-}
-
-void LayersPanel::annotationsChanged()
-{
-    content.rebuildRows();
-    content.repaint();
-    repaint();
+        paintHeaderButton (g, *resetDrawable, getWidth() - resetLeftFromRightPx, hoverReset);
 }
 
 void LayersPanel::timerCallback()

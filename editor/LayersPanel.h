@@ -1,8 +1,6 @@
 #pragma once
 
-#include "document/AnnotationModel.h"
-#include "editor/SidePanelRows.h"
-#include "widgets/ChromePanel.h"
+#include "editor/SidePanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,13 +16,11 @@
 //
 // Message thread only: the model's notifications, the 10-per-second read-out timer, the theme and
 // the mouse all arrive there.
-class LayersPanel : public ChromePanel,
-                    public AnnotationModel::Listener,
+class LayersPanel : public SidePanel,
                     public juce::Timer
 {
 public:
     explicit LayersPanel (AnnotationModel& model);
-    ~LayersPanel() override;
 
     // The editor installs these; each is skipped while empty.
     std::function<void (const juce::Uuid&)> onSelectMeasurement;
@@ -45,7 +41,7 @@ public:
     //==============================================================================
     // The list inside the viewport. It takes the clicks itself; its rows are rebuilt on every
     // model notification and resize, so a row's item pointer lives only until the next change.
-    class Content : public juce::Component
+    class Content : public SidePanel::List
     {
     public:
         struct Row
@@ -59,42 +55,29 @@ public:
             FreehandStroke* stroke = nullptr;
         };
 
-        enum Zone
-        {
-            noZone = 0,
-            eyeZone = 2,
-            deleteZone = 3
-        };
-
         static constexpr int sectionHeaderHeightPx = 22;
         static constexpr int checkboxZoneRightPx = 28; // a stroke row's check box: x < 28
 
         explicit Content (LayersPanel& owner);
 
-        void rebuildRows();
         // The item row at a height in the list, or -1; section headers are never hit.
-        int rowAt (float y) const;
-        // The button under x in an item row of a list width wide.
+        int rowAt (float y) const override;
+        // The button under x in an item row of a list width wide: noZone, eyeZone or deleteZone.
         static Zone zoneAt (float x, int width);
         // The held maximum after a measurement's first line: "max -12.34 dB".
         static juce::String maxReadout (float levelDb);
 
         const juce::Array<Row>& getRows() const noexcept { return rows; }
-        int getHoverRow() const noexcept { return hoverRow; }
-        int getHoverZone() const noexcept { return hoverZone; }
 
-        void mouseMove (const juce::MouseEvent& e) override;
-        void mouseExit (const juce::MouseEvent& e) override;
-        void mouseDown (const juce::MouseEvent& e) override;
-        void mouseDoubleClick (const juce::MouseEvent& e) override;
         void paint (juce::Graphics& g) override;
-        void resized() override;
 
     private:
-        int layOutRows (int width);
+        int layOutRows (int width) override;
+        Zone zoneInRow (int index, float x) const override;
+        void clickRow (int index, Zone zone, float x) override;
+        void doubleClickRow (int index, float x) override;
         void addHeaderRow (const juce::String& label, int& y);
         void addItemRow (const juce::String& text, int width, FrequencyMeasurement* measurement, FreehandStroke* stroke, int& y);
-        void refreshDrawables();
         void paintItemRow (juce::Graphics& g, const Row& row, int index);
         void clickMeasurement (FrequencyMeasurement& measurement, Zone zone);
         void clickStroke (FreehandStroke& stroke, Zone zone, float x);
@@ -102,48 +85,33 @@ public:
 
         LayersPanel* owner;
         juce::Array<Row> rows;
-        int hoverRow = -1;
-        int hoverZone = noZone;
-        std::unique_ptr<juce::Drawable> eyeDrawable;
-        std::unique_ptr<juce::Drawable> eyeSlashDrawable;
-        std::unique_ptr<juce::Drawable> deleteDrawable;
-        std::unique_ptr<juce::Drawable> deleteHoverDrawable; // fixed red, built once
-        juce::Colour iconColour;
-        bool rebuilding = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Content)
     };
 
     Content& getContent() noexcept { return content; }
-    juce::Viewport& getViewport() noexcept { return viewport; }
 
-    // Header hit zones in the panel's coordinates (the mouse position truncated to integers).
-    bool isOverHeaderEye (juce::Point<int> position) const;
+    // The reset button in the panel's coordinates (the mouse position truncated to integers);
+    // it is there only while the level reading is set.
     bool isOverHeaderReset (juce::Point<int> position) const;
 
     //==============================================================================
+    // The header eye is the frame's; these add the reset button left of it.
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
-    void resized() override;
     void paintHeader (juce::Graphics& g) override;
-    void themeChanged() override;
-    void annotationsChanged() override;
     void timerCallback() override;
 
 private:
-    void refreshDrawables();
+    bool isEyeOpen() const override;
+    void eyeClicked() override;
+    void rebuildOwnDrawables() override;
 
-    AnnotationModel& model;
-    juce::Viewport viewport;
     Content content;
-    std::unique_ptr<juce::Drawable> eyeDrawable;
-    std::unique_ptr<juce::Drawable> eyeSlashDrawable;
-    bool hoverEye = false;
     std::function<bool (float, float&)> levelAtFrequency;
     std::unique_ptr<juce::Drawable> resetDrawable;
     bool hoverReset = false;
-    juce::Colour iconColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LayersPanel)
 };

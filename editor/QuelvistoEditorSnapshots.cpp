@@ -1,5 +1,6 @@
 #include "editor/QuelvistoEditor.h"
 
+#include "document/StrokeGeometry.h"
 #include "editor/SnapshotPngExport.h"
 
 #include <cmath>
@@ -9,9 +10,6 @@
 
 namespace
 {
-// The point-scale row that keeps a stroke's display points one to one.
-constexpr int oneToOnePointScale = 4;
-
 // A snapshot that the stored state could not keep: the loader drops a snapshot with no trace, no
 // bars and no meters or strokes, so adding one would lose it and its note at the next reload.
 bool holdsNothingToKeep (const SnapshotCapture& capture)
@@ -79,7 +77,7 @@ SnapshotCapture QuelvistoEditor::captureSnapshot() const
         auto copy = *stroke;
         copy.sourcePoints = copy.points;
         copy.sourceCaps = copy.caps;
-        copy.pointScale = oneToOnePointScale;
+        copy.pointScale = StrokeGeometry::defaultPointScaleRow; // one to one
         copy.frozenDrUpper.clear();
         copy.frozenDrLower.clear();
         copy.frozenLevelEdge.clear();

@@ -194,56 +194,6 @@ int visibleListWidth (const juce::Viewport& viewport, int listHeight)
 }
 
 //==============================================================================
-void showListIn (juce::Viewport& viewport, juce::Component& list)
-{
-    viewport.setViewedComponent (&list, false);
-    viewport.setScrollBarsShown (true, false);
-    themeScrollBar (viewport);
-}
-
-void themeScrollBar (juce::Viewport& viewport)
-{
-    viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, Theme::textWash());
-}
-
-void placeViewport (juce::Viewport& viewport, juce::Rectangle<int> panelBounds)
-{
-    panelBounds.removeFromTop (std::min (panelBounds.getHeight(), headerHeightPx));
-    viewport.setBounds (panelBounds);
-}
-
-bool isOverHeaderIcon (juce::Point<int> position, int left)
-{
-    return left <= position.x && position.x < left + 12 && 16 <= position.y && position.y < 28;
-}
-
-void paintHeaderFrame (juce::Graphics& g, const juce::String& title, int width, int height)
-{
-    g.setFont (juce::Font (juce::FontOptions (12.0f, juce::Font::bold)));
-    g.setColour (Theme::textBody());
-    g.drawText (title, 8, 0, std::max (width - 16, 0), std::min (height, headerHeightPx), juce::Justification::centredLeft, false);
-
-    g.setColour (Theme::hairline());
-    g.fillRect (0, headerHeightPx, width, 1);
-}
-
-void paintHeaderIcon (juce::Graphics& g, const juce::Drawable& drawable, int left, bool hovered)
-{
-    Icons::drawFitted (g, drawable, { (float) left, 16.0f, iconSize(), iconSize() }, hovered ? 1.0f : 0.8f);
-}
-
-void setHover (juce::Component& list, int& hoverRow, int& hoverZone, int row, int zone)
-{
-    list.setMouseCursor (zone != 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-
-    if (row != hoverRow || zone != hoverZone)
-    {
-        hoverRow = row;
-        hoverZone = zone;
-        list.repaint();
-    }
-}
-
 void toggleWithUndo (AnnotationModel& model, bool& flag)
 {
     model.pushUndoState();

@@ -8,7 +8,7 @@
 
 // What the two side panels share: the record and painter of one item row, the breaking of a note
 // into the row's lines, the frequency texts that stand in for an empty note, and the width the
-// lists are laid out in. Message thread only.
+// lists are laid out in. The frame around the lists is SidePanel's. Message thread only.
 namespace SidePanelRows
 {
 inline constexpr int headerHeightPx = 44;        // the panel's title strip
@@ -70,27 +70,6 @@ int rowHeightFor (int numLines, int extraPx, int minimumPx);
 // vertical scroll bar when the list is taller than the viewport. The lists are laid out in it so
 // that the bar never covers the rows' right-hand buttons.
 int visibleListWidth (const juce::Viewport& viewport, int listHeight);
-
-//==============================================================================
-// The frame both panels share: a header strip over the list's viewport.
-
-// Shows the list in the viewport (not owned), with only the vertical scroll bar, themed.
-void showListIn (juce::Viewport& viewport, juce::Component& list);
-// The scroll bar's thumb in the current theme's wash.
-void themeScrollBar (juce::Viewport& viewport);
-// Gives the viewport what the header leaves of the panel.
-void placeViewport (juce::Viewport& viewport, juce::Rectangle<int> panelBounds);
-
-// The 12 px header buttons stand at y 16 with their left edge at left, in integer positions.
-bool isOverHeaderIcon (juce::Point<int> position, int left);
-// The title over the header's height and the hairline rule along y 44.
-void paintHeaderFrame (juce::Graphics& g, const juce::String& title, int width, int height);
-// A header button: full opacity under the mouse, else 0.8.
-void paintHeaderIcon (juce::Graphics& g, const juce::Drawable& drawable, int left, bool hovered);
-
-// Stores the row and button under the mouse in a list (-1 and 0 for none), with the pointing
-// hand over a button, and repaints the list when either changed.
-void setHover (juce::Component& list, int& hoverRow, int& hoverZone, int row, int zone);
 
 // The edit of a row's flag button: one undo state, the flag inverted, the listeners told.
 void toggleWithUndo (AnnotationModel& model, bool& flag);

@@ -82,11 +82,9 @@ bool* subRowFlag (AnnotationSnapshot& s, int kind, int index)
 
 //==============================================================================
 SnapshotsPanel::Content::Content (SnapshotsPanel& ownerPanel)
-    : owner (&ownerPanel)
+    : List (ownerPanel.viewport, true)
+    , owner (&ownerPanel)
 {
-    refreshDrawables();
-    deleteHoverDrawable = Icons::deleteIcon (juce::Colour (SidePanelRows::deleteHoverArgb));
-    setInterceptsMouseClicks (true, false);
 }
 
 juce::String SnapshotsPanel::Content::describe (const AnnotationSnapshot& s)
@@ -112,18 +110,6 @@ juce::String SnapshotsPanel::Content::meterReadout (const SnapshotMeasurement& m
 {
     return juce::String (juce::roundToInt (meter.level)) + " dB" + separator() + "DR "
            + juce::String (juce::roundToInt (std::max (meter.drMax - meter.drMin, 0.0f))) + " dB";
-}
-
-void SnapshotsPanel::Content::rebuildRows()
-{
-    // Setting the list's size below calls resized(), which would start over for nothing.
-    if (rebuilding)
-        return;
-
-    const juce::ScopedValueSetter<bool> guard (rebuilding, true);
-    const auto size = SidePanelRows::layOutInVisibleWidth (owner->viewport, [this] (int width) { return layOutRows (width); });
-    setSize (size.x, std::max (1, size.y));
-    hoverRow = isMouseOver() ? rowAt (getMouseXYRelative().toFloat().y) : -1;
 }
 
 int SnapshotsPanel::Content::layOutRows (int width)
@@ -237,33 +223,9 @@ SnapshotsPanel::Content::Zone SnapshotsPanel::Content::zoneInRow (int index, flo
     return isHeader || zone == eyeZone ? zone : noZone;
 }
 
-void SnapshotsPanel::Content::mouseMove (const juce::MouseEvent& e)
+void SnapshotsPanel::Content::clickRow (int index, Zone zone, float)
 {
-    const auto row = rowAt (e.position.y);
-    const auto zone = zoneInRow (row, e.position.x);
-
-    SidePanelRows::setHover (*this, hoverRow, hoverZone, row, zone);
-}
-
-void SnapshotsPanel::Content::mouseExit (const juce::MouseEvent&)
-{
-    SidePanelRows::setHover (*this, hoverRow, hoverZone, -1, noZone);
-}
-
-void SnapshotsPanel::Content::mouseDown (const juce::MouseEvent& e)
-{
-    // Only the first press of a click sequence acts: the second press of a double click on a
-    // delete zone would otherwise remove the group that has moved up under the mouse.
-    if (e.getNumberOfClicks() > 1)
-        return;
-
-    const auto index = rowAt (e.position.y);
-
-    if (index < 0)
-        return;
-
     const auto row = rows[index];
-    const auto zone = zoneInRow (index, e.position.x);
 
     // A row is only as current as the last notification; one whose snapshot has left the model
     // since then is not read.
@@ -326,31 +288,12 @@ void SnapshotsPanel::Content::toggleSubRow (AnnotationSnapshot& snapshot, const 
     SidePanelRows::toggleWithUndo (owner->model, *flag);
 }
 
-void SnapshotsPanel::Content::mouseDoubleClick (const juce::MouseEvent& e)
+void SnapshotsPanel::Content::doubleClickRow (int index, float)
 {
-    const auto index = rowAt (e.position.y);
-
-    if (index < 0 || zoneInRow (index, e.position.x) != noZone)
-        return;
-
     const auto& row = rows.getReference (index);
 
     if (row.kind == snapshotHeader && owner->model.snapshots.contains (row.snapshot) && owner->onOpenSnapshotNote)
         owner->onOpenSnapshotNote (juce::Uuid (row.snapshot->id));
-}
-
-void SnapshotsPanel::Content::refreshDrawables()
-{
-    const auto colour = Theme::textBody();
-
-    if (colour == iconColour && eyeDrawable != nullptr)
-        return;
-
-    iconColour = colour;
-    eyeDrawable = Icons::eyeIcon (colour);
-    eyeSlashDrawable = Icons::eyeSlashIcon (colour);
-    exportDrawable = Icons::downloadIcon (colour);
-    deleteDrawable = Icons::deleteIcon (colour);
 }
 
 void SnapshotsPanel::Content::paint (juce::Graphics& g)
@@ -392,21 +335,16 @@ void SnapshotsPanel::Content::paintHeaderRow (juce::Graphics& g, const Row& row,
         g.fillRoundedRectangle (group, groupCornerPx);
     }
 
-    SidePanelRows::SidePanelRow r;
-    r.y = row.y;
-    r.width = width;
-    r.height = row.height;
-    r.lines = &row.lines;
+    auto r = rowRecord (index, row.y, row.height, row.lines);
     r.subText = row.description;
     r.drawBackground = false;
     r.hovered = groupHovered;
     r.visible = row.snapshot->visible;
     r.colour = Theme::text();
     r.hasCheckbox = false;
-    r.hoverZone = index == hoverRow ? hoverZone : noZone;
-    r.visibilityImage = r.visible ? eyeDrawable.get() : eyeSlashDrawable.get();
+    r.visibilityImage = eyeImage (r.visible);
     r.exportImage = exportDrawable.get();
-    r.deleteImage = r.hoverZone == deleteZone ? deleteHoverDrawable.get() : deleteDrawable.get();
+    r.deleteImage = deleteImage (r.hoverZone);
     SidePanelRows::paintSidePanelRow (g, r);
 }
 
@@ -416,19 +354,14 @@ void SnapshotsPanel::Content::paintSubRow (juce::Graphics& g, const Row& row, in
     const auto* flag = subRowFlag (snapshot, row.kind, row.index);
     const auto shown = flag == nullptr || *flag;
 
-    SidePanelRows::SidePanelRow r;
-    r.y = row.y;
-    r.width = getWidth();
-    r.height = row.height;
-    r.lines = &row.lines;
+    auto r = rowRecord (index, row.y, row.height, row.lines);
     r.drawBackground = false;
     r.visible = shown && snapshot.visible;
     r.colour = Theme::text().withAlpha (subRowTextAlpha);
     r.hasCheckbox = false;
     r.hoverHighlight = false;
     r.indent = subRowIndentPx;
-    r.visibilityImage = shown ? eyeDrawable.get() : eyeSlashDrawable.get();
-    r.hoverZone = index == hoverRow ? hoverZone : noZone;
+    r.visibilityImage = eyeImage (shown);
 
     if (row.kind == meterRow)
         if (const auto* meter = entryAt (snapshot.measurements, row.index))
@@ -437,102 +370,21 @@ void SnapshotsPanel::Content::paintSubRow (juce::Graphics& g, const Row& row, in
     SidePanelRows::paintSidePanelRow (g, r);
 }
 
-void SnapshotsPanel::Content::resized()
-{
-    rebuildRows();
-}
-
 //==============================================================================
 SnapshotsPanel::SnapshotsPanel (AnnotationModel& modelToShow)
-    : ChromePanel (panelFill)
-    , model (modelToShow)
+    : SidePanel (modelToShow, "Snapshots")
     , content (*this)
 {
-    refreshDrawables();
-    SidePanelRows::showListIn (viewport, content);
-    addAndMakeVisible (viewport);
-    model.addListener (this);
+    showList (content);
 }
 
-SnapshotsPanel::~SnapshotsPanel()
+bool SnapshotsPanel::isEyeOpen() const
 {
-    model.removeListener (this);
+    return model.snapshotsVisible;
 }
 
-bool SnapshotsPanel::isOverHeaderEye (juce::Point<int> position) const
+void SnapshotsPanel::eyeClicked()
 {
-    return SidePanelRows::isOverHeaderIcon (position, getWidth() - 24);
-}
-
-void SnapshotsPanel::mouseMove (const juce::MouseEvent& e)
-{
-    const auto overEye = isOverHeaderEye (e.position.toInt());
-
-    setMouseCursor (overEye ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-
-    if (overEye != hoverEye)
-    {
-        hoverEye = overEye;
-        repaint();
-    }
-}
-
-void SnapshotsPanel::mouseExit (const juce::MouseEvent&)
-{
-    if (hoverEye)
-    {
-        hoverEye = false;
-        repaint();
-    }
-}
-
-void SnapshotsPanel::mouseDown (const juce::MouseEvent& e)
-{
-    if (! isOverHeaderEye (e.position.toInt()))
-        return;
-
     if (onSnapshotsVisibleChanged)
         onSnapshotsVisibleChanged (! model.snapshotsVisible);
-
-    repaint();
-}
-
-void SnapshotsPanel::resized()
-{
-    SidePanelRows::placeViewport (viewport, getLocalBounds());
-    content.rebuildRows();
-}
-
-void SnapshotsPanel::refreshDrawables()
-{
-    const auto colour = Theme::textBody();
-
-    if (colour == iconColour && eyeDrawable != nullptr)
-        return;
-
-    iconColour = colour;
-    eyeDrawable = Icons::eyeIcon (colour);
-    eyeSlashDrawable = Icons::eyeSlashIcon (colour);
-}
-
-void SnapshotsPanel::paintHeader (juce::Graphics& g)
-{
-    refreshDrawables();
-    SidePanelRows::paintHeaderFrame (g, "Snapshots", getWidth(), getHeight());
-    SidePanelRows::paintHeaderIcon (g, model.snapshotsVisible ? *eyeDrawable : *eyeSlashDrawable, getWidth() - 24, hoverEye);
-}
-
-void SnapshotsPanel::themeChanged()
-{
-    repaint();
-    SidePanelRows::themeScrollBar (viewport);
-    content.repaint();
-    repaint();
-}
-
-void SnapshotsPanel::annotationsChanged()
-{
-    content.rebuildRows();
-    content.repaint();
-    repaint();
 }

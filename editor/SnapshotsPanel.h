@@ -1,13 +1,10 @@
 #pragma once
 
-#include "document/AnnotationModel.h"
-#include "editor/SidePanelRows.h"
-#include "widgets/ChromePanel.h"
+#include "editor/SidePanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <memory>
 
 // The side panel that lists the snapshots: a 44 px header with the title "Snapshots" and an eye
 // that shows or hides them all, over a scrolling list of one group per snapshot. A group is a
@@ -18,12 +15,10 @@
 // storing one undo state, and the export is left to the editor.
 //
 // Message thread only.
-class SnapshotsPanel : public ChromePanel,
-                       public AnnotationModel::Listener
+class SnapshotsPanel : public SidePanel
 {
 public:
     explicit SnapshotsPanel (AnnotationModel& model);
-    ~SnapshotsPanel() override;
 
     // The editor installs these; each is skipped while empty.
     std::function<void (const juce::Uuid&)> onSelectSnapshot;
@@ -35,7 +30,7 @@ public:
     //==============================================================================
     // The list inside the viewport; it takes the clicks itself. Rows are rebuilt on every model
     // notification and resize, so a row's snapshot pointer lives only until the next change.
-    class Content : public juce::Component
+    class Content : public SidePanel::List
     {
     public:
         enum Kind
@@ -65,21 +60,12 @@ public:
             bool exportZone = false;
         };
 
-        enum Zone
-        {
-            noZone = 0,
-            exportZone = 1,
-            eyeZone = 2,
-            deleteZone = 3
-        };
-
         static constexpr int subRowIndentPx = 14;
 
         explicit Content (SnapshotsPanel& owner);
 
-        void rebuildRows();
         // The row (header or sub-row) at a height in the list, or -1.
-        int rowAt (float y) const;
+        int rowAt (float y) const override;
         // The buttons under x in a row of a list width wide; export only where withExport.
         static Zones zonesAt (float x, int width, bool withExport);
         static Zone zoneOf (Zones zones);
@@ -88,67 +74,34 @@ public:
         static juce::String meterReadout (const SnapshotMeasurement& meter); // "-12 dB · DR 6 dB"
 
         const juce::Array<Row>& getRows() const noexcept { return rows; }
-        int getHoverRow() const noexcept { return hoverRow; }
-        int getHoverZone() const noexcept { return hoverZone; }
         // The last row of the group that row i belongs to.
         int groupEnd (int i) const;
 
-        void mouseMove (const juce::MouseEvent& e) override;
-        void mouseExit (const juce::MouseEvent& e) override;
-        void mouseDown (const juce::MouseEvent& e) override;
-        void mouseDoubleClick (const juce::MouseEvent& e) override;
         void paint (juce::Graphics& g) override;
-        void resized() override;
 
     private:
-        int layOutRows (int width);
-        void refreshDrawables();
+        int layOutRows (int width) override;
+        Zone zoneInRow (int index, float x) const override;
+        void clickRow (int index, Zone zone, float x) override;
+        void doubleClickRow (int index, float x) override;
         void paintHeaderRow (juce::Graphics& g, const Row& row, int index);
         void paintSubRow (juce::Graphics& g, const Row& row, int index);
-        Zone zoneInRow (int index, float x) const;
         void clickHeaderRow (AnnotationSnapshot* snapshot, Zone zone);
         void toggleSubRow (AnnotationSnapshot& snapshot, const Row& row);
 
         SnapshotsPanel* owner;
         juce::Array<Row> rows;
-        int hoverRow = -1;
-        int hoverZone = noZone;
-        std::unique_ptr<juce::Drawable> eyeDrawable;
-        std::unique_ptr<juce::Drawable> eyeSlashDrawable;
-        std::unique_ptr<juce::Drawable> exportDrawable;
-        std::unique_ptr<juce::Drawable> deleteDrawable;
-        std::unique_ptr<juce::Drawable> deleteHoverDrawable; // fixed red, built once
-        juce::Colour iconColour;
-        bool rebuilding = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Content)
     };
 
     Content& getContent() noexcept { return content; }
-    juce::Viewport& getViewport() noexcept { return viewport; }
-
-    // The header eye in the panel's coordinates (the mouse position truncated to integers).
-    bool isOverHeaderEye (juce::Point<int> position) const;
-
-    //==============================================================================
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void resized() override;
-    void paintHeader (juce::Graphics& g) override;
-    void themeChanged() override;
-    void annotationsChanged() override;
 
 private:
-    void refreshDrawables();
+    bool isEyeOpen() const override;
+    void eyeClicked() override;
 
-    AnnotationModel& model;
-    juce::Viewport viewport;
     Content content;
-    std::unique_ptr<juce::Drawable> eyeDrawable;
-    std::unique_ptr<juce::Drawable> eyeSlashDrawable;
-    bool hoverEye = false;
-    juce::Colour iconColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotsPanel)
 };

@@ -208,51 +208,61 @@ ThemeMode parseThemeMode (const juce::String& text)
 //==============================================================================
 namespace
 {
-ThemePalette makeDarkPalette()
+// The two palettes side by side, one row per field: the dark value, then the light one. Every
+// tone set is the palette's button tones, lit in its accent.
+struct ColourField
 {
-    ThemePalette p;
-    p.background = juce::Colour (0xff0e1111);
-    p.panelTint = juce::Colour (0xffffffff);
-    p.panelTintAlpha = 0.1f;
-    p.panelFill = juce::Colour (0xff000000);
-    p.notchFill = juce::Colour (0x00000000);
-    p.barFill = juce::Colour (0xff000000);
-    p.barFillAlpha = 0.4f;
-    p.backgroundGlow = juce::Colour (0xffffffff);
-    p.backgroundGlowAlpha = 0.02f;
-    p.accent = juce::Colour (0xff2fe3f5);
-    p.buttonTones = { juce::Colour (0xffe8f0f8), juce::Colour (0xffffffff), p.accent };
-    p.wheelTones = p.buttonTones;
-    p.notchTones = p.buttonTones;
-    p.gridLine = juce::Colour (0x10ffffff);
-    p.zeroDbLine = juce::Colour (0x8cffffff);
-    p.listBackground = juce::Colour (0xff0e1111);
-    p.text = juce::Colour (0xffe8f0f8);
-    p.shadowAlpha = 0.12f;
-    return p;
-}
+    juce::Colour ThemePalette::*field;
+    juce::uint32 darkArgb;
+    juce::uint32 lightArgb;
+};
 
-ThemePalette makeLightPalette()
+struct AlphaField
+{
+    float ThemePalette::*field;
+    float dark;
+    float light;
+};
+
+constexpr ColourField colourFields[] = {
+    { &ThemePalette::background, 0xff0e1111, 0xffeeeeee },
+    { &ThemePalette::panelTint, 0xffffffff, 0xfff1f4f5 },
+    { &ThemePalette::panelFill, 0xff000000, 0xfffcfcfc },
+    { &ThemePalette::notchFill, 0x00000000, 0x00000000 },
+    { &ThemePalette::barFill, 0xff000000, 0xfffcfcfc },
+    { &ThemePalette::backgroundGlow, 0xffffffff, 0xff75898e },
+    { &ThemePalette::accent, 0xff2fe3f5, 0xff0091b3 },
+    { &ThemePalette::gridLine, 0x10ffffff, 0x13000000 },
+    { &ThemePalette::zeroDbLine, 0x8cffffff, 0x73000000 },
+    { &ThemePalette::listBackground, 0xff0e1111, 0x99eeeeee },
+    { &ThemePalette::text, 0xffe8f0f8, 0xff0f172b },
+};
+
+constexpr AlphaField alphaFields[] = {
+    { &ThemePalette::panelTintAlpha, 0.1f, 0.48f },
+    { &ThemePalette::barFillAlpha, 0.4f, 0.84f },
+    { &ThemePalette::backgroundGlowAlpha, 0.02f, 0.1f },
+    { &ThemePalette::shadowAlpha, 0.12f, 0.08f },
+};
+
+// The button tones' base and highlight.
+constexpr juce::uint32 darkToneArgb[] = { 0xffe8f0f8, 0xffffffff };
+constexpr juce::uint32 lightToneArgb[] = { 0xff90a1b9, 0xff000000 };
+
+ThemePalette makePalette (bool dark)
 {
     ThemePalette p;
-    p.background = juce::Colour (0xffeeeeee);
-    p.panelTint = juce::Colour (0xfff1f4f5);
-    p.panelTintAlpha = 0.48f;
-    p.panelFill = juce::Colour (0xfffcfcfc);
-    p.notchFill = juce::Colour (0x00000000);
-    p.barFill = juce::Colour (0xfffcfcfc);
-    p.barFillAlpha = 0.84f;
-    p.backgroundGlow = juce::Colour (0xff75898e);
-    p.backgroundGlowAlpha = 0.1f;
-    p.accent = juce::Colour (0xff0091b3);
-    p.buttonTones = { juce::Colour (0xff90a1b9), juce::Colour (0xff000000), p.accent };
+
+    for (const auto& f : colourFields)
+        p.*f.field = juce::Colour (dark ? f.darkArgb : f.lightArgb);
+
+    for (const auto& f : alphaFields)
+        p.*f.field = dark ? f.dark : f.light;
+
+    const auto& tones = dark ? darkToneArgb : lightToneArgb;
+    p.buttonTones = { juce::Colour (tones[0]), juce::Colour (tones[1]), p.accent };
     p.wheelTones = p.buttonTones;
     p.notchTones = p.buttonTones;
-    p.gridLine = juce::Colour (0x13000000);
-    p.zeroDbLine = juce::Colour (0x73000000);
-    p.listBackground = juce::Colour (0x99eeeeee);
-    p.text = juce::Colour (0xff0f172b);
-    p.shadowAlpha = 0.08f;
     return p;
 }
 
@@ -285,13 +295,13 @@ juce::Colour withScaledBrightness (juce::Colour c, float factor)
 
 const ThemePalette& darkPalette()
 {
-    static const ThemePalette dark = makeDarkPalette();
+    static const ThemePalette dark = makePalette (true);
     return dark;
 }
 
 const ThemePalette& lightPalette()
 {
-    static const ThemePalette light = makeLightPalette();
+    static const ThemePalette light = makePalette (false);
     return light;
 }
 

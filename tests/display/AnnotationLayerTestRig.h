@@ -2,6 +2,7 @@
 
 #include "display/AnnotationLayer.h"
 #include "display/AnnotationMapping.h"
+#include "support/MouseEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,9 +23,8 @@ struct AnnotationLayerRig
 
     juce::MouseEvent event (juce::Point<float> position, int clicks = 1, bool right = false, bool dragged = false)
     {
-        const auto now = juce::Time::getCurrentTime();
         const auto mods = juce::ModifierKeys (right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &layer, &layer, now, pressPoint, now, clicks, dragged);
+        return MouseEvents::event (layer, position, pressPoint, clicks, dragged, mods);
     }
 
     void press (juce::Point<float> p, int clicks = 1, bool right = false)

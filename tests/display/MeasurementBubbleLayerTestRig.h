@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/MeasurementBubbleLayer.h"
+#include "support/MouseEvents.h"
 
 #include <cmath>
 
@@ -35,22 +36,7 @@ public:
 
     juce::MouseEvent event (juce::Point<float> position, juce::ModifierKeys::Flags button, int clicks, bool dragged) const
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                                 position,
-                                 juce::ModifierKeys (button),
-                                 1.0f,
-                                 0.0f,
-                                 0.0f,
-                                 0.0f,
-                                 0.0f,
-                                 const_cast<MeasurementBubbleLayer*> (&layer),
-                                 const_cast<MeasurementBubbleLayer*> (&layer),
-                                 now,
-                                 pressPoint,
-                                 now,
-                                 clicks,
-                                 dragged);
+        return MouseEvents::event (const_cast<MeasurementBubbleLayer&> (layer), position, pressPoint, clicks, dragged, juce::ModifierKeys (button));
     }
 
     void press (float x, juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier)

@@ -83,42 +83,45 @@ TEST_F (RangeSelectorTest, MappingsOverTheLimitsAndOverTheVisibleRange)
 // Each handle reaches 6 px into the span and half the bar's thickness beyond its end.
 TEST_F (RangeSelectorTest, DragZonesAtTheDefaultRange)
 {
-    struct Case
-    {
-        const char* what;
-        float coordinate;
-        int zone;
-    };
-
     const auto freqLow = frequencyPosition (ViewportRange::fullMinFreqHz);  // 17.37
     const auto freqHigh = frequencyPosition (ViewportRange::fullMaxFreqHz); // 780.44
     const auto freqCap = (float) frequencyBarHeightPx / 2.0f;
-
-    for (const auto& c : { Case{ "before the low cap", freqLow - freqCap - 0.1f, 0 },
-                           Case{ "low cap", freqLow - freqCap + 0.1f, 1 },
-                           Case{ "low handle, inside", freqLow + 5.9f, 1 },
-                           Case{ "span after the low handle", freqLow + 6.1f, 3 },
-                           Case{ "middle", 400.0f, 3 },
-                           Case{ "span before the high handle", freqHigh - 6.1f, 3 },
-                           Case{ "high handle, inside", freqHigh - 5.9f, 2 },
-                           Case{ "high cap", freqHigh + freqCap - 0.1f, 2 },
-                           Case{ "past the high cap", freqHigh + freqCap + 0.1f, 0 } })
-        EXPECT_EQ (frequency.hitZone (c.coordinate), c.zone) << "frequency, " << c.what;
 
     // On the level bar the lower end is the bottom one.
     const auto levelLow = levelPosition (ViewportRange::fullMinDb);  // 387.79
     const auto levelHigh = levelPosition (ViewportRange::fullMaxDb); // 31.79
     const auto levelCap = (float) levelBarWidthPx / 2.0f;
 
-    for (const auto& c : { Case{ "above the top cap", levelHigh - levelCap - 0.1f, 0 },
-                           Case{ "top cap", levelHigh - levelCap + 0.1f, 2 },
-                           Case{ "high handle, inside", levelHigh + 5.9f, 2 },
-                           Case{ "span below the high handle", levelHigh + 6.1f, 3 },
-                           Case{ "span above the low handle", levelLow - 6.1f, 3 },
-                           Case{ "low handle, inside", levelLow - 5.9f, 1 },
-                           Case{ "bottom cap", levelLow + levelCap - 0.1f, 1 },
-                           Case{ "below the bottom cap", levelLow + levelCap + 0.1f, 0 } })
-        EXPECT_EQ (level.hitZone (c.coordinate), c.zone) << "level, " << c.what;
+    struct Case
+    {
+        const char* what;
+        RangeSelector* bar;
+        float coordinate;
+        int zone;
+    };
+
+    const Case cases[] = {
+        { "frequency, before the low cap", &frequency, freqLow - freqCap - 0.1f, 0 },
+        { "frequency, low cap", &frequency, freqLow - freqCap + 0.1f, 1 },
+        { "frequency, low handle, inside", &frequency, freqLow + 5.9f, 1 },
+        { "frequency, span after the low handle", &frequency, freqLow + 6.1f, 3 },
+        { "frequency, middle", &frequency, 400.0f, 3 },
+        { "frequency, span before the high handle", &frequency, freqHigh - 6.1f, 3 },
+        { "frequency, high handle, inside", &frequency, freqHigh - 5.9f, 2 },
+        { "frequency, high cap", &frequency, freqHigh + freqCap - 0.1f, 2 },
+        { "frequency, past the high cap", &frequency, freqHigh + freqCap + 0.1f, 0 },
+        { "level, above the top cap", &level, levelHigh - levelCap - 0.1f, 0 },
+        { "level, top cap", &level, levelHigh - levelCap + 0.1f, 2 },
+        { "level, high handle, inside", &level, levelHigh + 5.9f, 2 },
+        { "level, span below the high handle", &level, levelHigh + 6.1f, 3 },
+        { "level, span above the low handle", &level, levelLow - 6.1f, 3 },
+        { "level, low handle, inside", &level, levelLow - 5.9f, 1 },
+        { "level, bottom cap", &level, levelLow + levelCap - 0.1f, 1 },
+        { "level, below the bottom cap", &level, levelLow + levelCap + 0.1f, 0 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.bar->hitZone (c.coordinate), c.zone) << c.what;
 }
 
 TEST_F (RangeSelectorTest, WhereTheHandlesOverlapTheLowHandleWins)

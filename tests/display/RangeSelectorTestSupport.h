@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/RangeSelector.h"
+#include "support/MouseEvents.h"
 
 // Synthetic left-button mouse events on a range selector, called on its overrides directly so
 // that no window or display is needed.
@@ -53,22 +54,7 @@ public:
 private:
     juce::MouseEvent event (juce::Point<float> position, int clicks, bool dragged = false) const
     {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                                 position,
-                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                 1.0f,
-                                 0.0f,
-                                 0.0f,
-                                 0.0f,
-                                 0.0f,
-                                 &selector,
-                                 &selector,
-                                 now,
-                                 clicks > 0 ? pressPoint : position,
-                                 now,
-                                 juce::jmax (1, clicks),
-                                 dragged);
+        return MouseEvents::event (selector, position, clicks > 0 ? pressPoint : position, juce::jmax (1, clicks), dragged);
     }
 
     RangeSelector& selector;

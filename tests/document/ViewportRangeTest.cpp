@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 namespace
 {
 struct CountingListener : ViewportRange::Listener, SpectrumDisplayMode::Listener
@@ -23,6 +25,20 @@ struct RangeCase
     float lo, hi;
     float expectedLo, expectedHi;
 };
+
+// Each case sets a fresh range's ends through set and expects them clamped to the expected ends,
+// as the two members read them.
+template <std::size_t n>
+void expectClamps (const RangeCase (&cases)[n], void (ViewportRange::*set) (float, float), float ViewportRange::*lo, float ViewportRange::*hi)
+{
+    for (const auto& c : cases)
+    {
+        ViewportRange range;
+        (range.*set) (c.lo, c.hi);
+        EXPECT_FLOAT_EQ (range.*lo, c.expectedLo) << c.lo << ".." << c.hi;
+        EXPECT_FLOAT_EQ (range.*hi, c.expectedHi) << c.lo << ".." << c.hi;
+    }
+}
 } // namespace
 
 TEST (ViewportRange, StartsAtTheFullView)
@@ -44,13 +60,7 @@ TEST (ViewportRange, FrequencyClamps)
         { 100, 5000, 100, 5000 },
     };
 
-    for (const auto& c : cases)
-    {
-        ViewportRange range;
-        range.setFreqRange (c.lo, c.hi);
-        EXPECT_FLOAT_EQ (range.minFreq, c.expectedLo) << c.lo << ".." << c.hi;
-        EXPECT_FLOAT_EQ (range.maxFreq, c.expectedHi) << c.lo << ".." << c.hi;
-    }
+    expectClamps (cases, &ViewportRange::setFreqRange, &ViewportRange::minFreq, &ViewportRange::maxFreq);
 }
 
 TEST (ViewportRange, LevelClamps)
@@ -62,13 +72,7 @@ TEST (ViewportRange, LevelClamps)
         { -60, 0, -60, 0 },
     };
 
-    for (const auto& c : cases)
-    {
-        ViewportRange range;
-        range.setDbRange (c.lo, c.hi);
-        EXPECT_FLOAT_EQ (range.minDB, c.expectedLo) << c.lo << ".." << c.hi;
-        EXPECT_FLOAT_EQ (range.maxDB, c.expectedHi) << c.lo << ".." << c.hi;
-    }
+    expectClamps (cases, &ViewportRange::setDbRange, &ViewportRange::minDB, &ViewportRange::maxDB);
 }
 
 TEST (ViewportRange, TellsListenersOncePerChangeInRegistrationOrder)

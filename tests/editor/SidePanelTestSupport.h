@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/AnnotationModel.h"
+#include "support/MouseEvents.h"
 #include "support/Pictures.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,24 +17,10 @@ inline void writePng (const juce::Image& image, const juce::String& name)
     Pictures::writePng (image, "editor", name);
 }
 
+// A left-button event that starts where it is.
 inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, int numberOfClicks = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                             position,
-                             juce::ModifierKeys::leftButtonModifier,
-                             juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY,
-                             &component,
-                             &component,
-                             now,
-                             position,
-                             now,
-                             numberOfClicks,
-                             false);
+    return MouseEvents::event (component, position, position, numberOfClicks);
 }
 
 // A press, as the first click of a sequence or a later one.

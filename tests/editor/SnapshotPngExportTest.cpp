@@ -1,56 +1,12 @@
+#include "SnapshotPngExportTestSupport.h"
+
 #include "editor/SnapshotPngExport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 // The export's file handling, without the dialog: what it proposes, which file a chosen name
 // stands for, and that the written file holds exactly the PNG, whatever was there before.
-namespace
-{
-juce::Image picture()
-{
-    juce::Image image (juce::Image::ARGB, 120, 80, true);
-    juce::Graphics g (image);
-    g.setColour (juce::Colour (0x80ff6b6b));
-    g.fillRect (10, 10, 50, 30);
-    return image;
-}
-
-juce::MemoryBlock pngOf (const juce::Image& image)
-{
-    juce::MemoryOutputStream stream;
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
-    return stream.getMemoryBlock();
-}
-
-// HOME points at a fresh folder for one test, so the desktop folder can be there or not.
-class ScopedHome
-{
-public:
-    ScopedHome()
-    {
-        if (const char* home = std::getenv ("HOME"))
-            previous = home;
-
-        ::setenv ("HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedHome()
-    {
-        if (previous.isNotEmpty())
-            ::setenv ("HOME", previous.toRawUTF8(), 1);
-        else
-            ::unsetenv ("HOME");
-    }
-
-    juce::File home() const { return folder.getFile(); }
-
-private:
-    juce::TemporaryFile folder;
-    juce::String previous;
-};
-} // namespace
+using namespace SnapshotPngExportTestSupport;
 
 TEST (SnapshotPngExport, ReplacesAnExistingLargerFileWithExactlyThePng)
 {

@@ -1,3 +1,5 @@
+#include "SnapshotPngExportTestSupport.h"
+
 #include "display/SpectrumComponentTestRig.h"
 #include "editor/QuelvistoEditor.h"
 #include "editor/SnapshotPngExport.h"
@@ -6,25 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 // The export's save dialog in a real window. Where the system offers no dialog of its own, JUCE
 // shows its own modal one; the tests find it and press its buttons with the real pointer, as a
 // user would. HOME points at a fresh folder, so that the dialog opens on a desktop folder of the
 // test's own.
+using namespace SnapshotPngExportTestSupport;
+
 namespace
 {
 class ScopedDesktop
 {
 public:
-    ScopedDesktop()
-    {
-        if (const char* home = std::getenv ("HOME"))
-            previousHome = home;
-
-        home.getFile().getChildFile ("Desktop").createDirectory();
-        ::setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
-    }
+    ScopedDesktop() { desktop().createDirectory(); }
 
     ~ScopedDesktop()
     {
@@ -33,16 +28,12 @@ public:
             modal->exitModalState (0);
 
         TestWindow::settle (50);
-
-        if (previousHome.isNotEmpty())
-            ::setenv ("HOME", previousHome.toRawUTF8(), 1);
     }
 
-    juce::File desktop() const { return home.getFile().getChildFile ("Desktop"); }
+    juce::File desktop() const { return home.home().getChildFile ("Desktop"); }
 
 private:
-    juce::TemporaryFile home;
-    juce::String previousHome;
+    ScopedHome home;
 };
 
 juce::FileChooserDialogBox* waitForDialog()
@@ -91,13 +82,6 @@ void clickOnScreen (juce::Component& target)
     TestWindow::settle (30);
 }
 
-juce::MemoryBlock pngOf (const juce::Image& image)
-{
-    juce::MemoryOutputStream stream;
-    juce::PNGImageFormat().writeImageToStream (image, stream);
-    return stream.getMemoryBlock();
-}
-
 juce::MemoryBlock contentOf (const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -105,12 +89,25 @@ juce::MemoryBlock contentOf (const juce::File& file)
     return data;
 }
 
-juce::Image picture()
+// Waits for the export's dialog and presses its button of that label with the real pointer.
+void pressDialogButton (const juce::String& label)
 {
-    juce::Image image (juce::Image::ARGB, 64, 40, true);
-    juce::Graphics g (image);
-    g.setColour (juce::Colour (0x9900c9db));
-    g.fillEllipse (4.0f, 4.0f, 30.0f, 30.0f);
+    auto* dialog = waitForDialog();
+    ASSERT_NE (dialog, nullptr);
+    auto* button = buttonLabelled (*dialog, label);
+    ASSERT_NE (button, nullptr);
+    clickOnScreen (*button);
+}
+
+// Waits until the proposed file on the desktop holds the expected bytes, and answers the picture
+// it reads back as: the plot's 800 x 534.
+juce::Image waitForPlotPicture (const juce::File& desktop, const juce::MemoryBlock& expected)
+{
+    const auto written = desktop.getChildFile ("Quelvisto Snapshot.png");
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return contentOf (written) == expected; }));
+    const auto image = juce::ImageFileFormat::loadFrom (written);
+    EXPECT_EQ (image.getWidth(), 800);
+    EXPECT_EQ (image.getHeight(), 534);
     return image;
 }
 
@@ -161,11 +158,7 @@ TEST (SnapshotPngExportWindow, ReplacesAnExistingFileWithoutAQuestion)
 
     const auto image = picture();
     SnapshotPngExport::launchSaveDialog (image);
-    auto* dialog = waitForDialog();
-    ASSERT_NE (dialog, nullptr);
-    auto* save = buttonLabelled (*dialog, "Save");
-    ASSERT_NE (save, nullptr);
-    clickOnScreen (*save);
+    ASSERT_NO_FATAL_FAILURE (pressDialogButton ("Save"));
 
     // No overwrite question comes up: the file is replaced at once and nothing stays modal.
     EXPECT_TRUE (TestWindow::waitFor ([&] { return contentOf (existing) == pngOf (image); }));
@@ -180,11 +173,7 @@ TEST (SnapshotPngExportWindow, CancelWritesNothing)
 
     ScopedDesktop scoped;
     SnapshotPngExport::launchSaveDialog (picture());
-    auto* dialog = waitForDialog();
-    ASSERT_NE (dialog, nullptr);
-    auto* cancel = buttonLabelled (*dialog, "Cancel");
-    ASSERT_NE (cancel, nullptr);
-    clickOnScreen (*cancel);
+    ASSERT_NO_FATAL_FAILURE (pressDialogButton ("Cancel"));
 
     EXPECT_TRUE (TestWindow::waitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
     TestWindow::settle (100);
@@ -213,17 +202,8 @@ TEST (SnapshotPngExportWindow, ConfirmingAfterTheViewIsGoneStillWritesThePicture
         SnapshotPngExport::exportSnapshot (*rig->view, *snapshot, { 64, 0, 800, 534 });
     }
 
-    auto* dialog = waitForDialog();
-    ASSERT_NE (dialog, nullptr);
-    auto* save = buttonLabelled (*dialog, "Save");
-    ASSERT_NE (save, nullptr);
-    clickOnScreen (*save);
-
-    const auto written = scoped.desktop().getChildFile ("Quelvisto Snapshot.png");
-    EXPECT_TRUE (TestWindow::waitFor ([&] { return contentOf (written) == expected; }));
-    const auto image = juce::ImageFileFormat::loadFrom (written);
-    EXPECT_EQ (image.getWidth(), 800);
-    EXPECT_EQ (image.getHeight(), 534);
+    ASSERT_NO_FATAL_FAILURE (pressDialogButton ("Save"));
+    waitForPlotPicture (scoped.desktop(), expected);
 }
 
 // The same through the editor: the user asks for the export in the Snapshots panel, the host
@@ -257,17 +237,8 @@ TEST (SnapshotPngExportWindow, ConfirmingAfterTheEditorAndPluginAreGoneStillWrit
 
     processor.reset();
 
-    auto* dialog = waitForDialog();
-    ASSERT_NE (dialog, nullptr);
-    auto* save = buttonLabelled (*dialog, "Save");
-    ASSERT_NE (save, nullptr);
-    clickOnScreen (*save);
-
-    const auto written = scoped.desktop().getChildFile ("Quelvisto Snapshot.png");
-    EXPECT_TRUE (TestWindow::waitFor ([&] { return contentOf (written) == expected; }));
-    const auto image = juce::ImageFileFormat::loadFrom (written);
-    EXPECT_EQ (image.getWidth(), 800);
-    EXPECT_EQ (image.getHeight(), 534);
+    ASSERT_NO_FATAL_FAILURE (pressDialogButton ("Save"));
+    const auto image = waitForPlotPicture (scoped.desktop(), expected);
     EXPECT_EQ (image.getPixelAt (400, 10).getAlpha(), 0) << "a transparent background";
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "one dialog only";
 }

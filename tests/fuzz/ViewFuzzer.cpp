@@ -3,6 +3,9 @@
 #include "display/SpectrumComponent.h"
 #include "engine/QuelvistoProcessor.h"
 
+// This target has no tests folder on its include path.
+#include "../support/MouseEvents.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -17,22 +20,7 @@ namespace
 // A mouse event as a window delivers it to the view, from the main mouse source.
 juce::MouseEvent mouseEvent (juce::Component& view, juce::Point<float> position, juce::Point<float> pressPosition, int clicks, bool dragged)
 {
-    const auto time = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                             position,
-                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                             1.0f,
-                             0.0f,
-                             0.0f,
-                             0.0f,
-                             0.0f,
-                             &view,
-                             &view,
-                             time,
-                             pressPosition,
-                             time,
-                             clicks,
-                             dragged);
+    return MouseEvents::event (view, position, pressPosition, clicks, dragged);
 }
 
 // With each tool, over a grid of the plot: a click, a double-click and a drag to the next point

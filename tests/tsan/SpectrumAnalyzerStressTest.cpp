@@ -1,3 +1,4 @@
+#include "document/SpectrumLimits.h"
 #include "engine/SpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,90 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <vector>
+
+namespace
+{
+// The next stretch of a 1 kHz sine at 48 kHz, carrying the phase on from block to block.
+void fillSine (std::vector<float>& block, double& phase)
+{
+    for (auto& sample : block)
+    {
+        sample = (float) std::sin (phase);
+        phase += 2.0 * M_PI * 1000.0 / 48000.0;
+    }
+}
+
+// An analyzer at 48 kHz and order 12 with its collection thread running.
+void start (SpectrumAnalyzer& analyzer)
+{
+    analyzer.setSampleRate (48000.0);
+    analyzer.setRequestedOrder (12);
+    analyzer.startThread();
+}
+
+// An audio thread that pushes blocks of the sine into the analyzer until stop() or the end of the
+// scope, yielding between blocks. With askFirst it feeds a block only when the analyzer wants
+// samples, as the processor does. A test that stops early on a failed check still joins it.
+class SineFeeder
+{
+public:
+    SineFeeder (SpectrumAnalyzer& analyzer, int blockSize, bool askFirst)
+        : thread ([this, &analyzer, blockSize, askFirst] { run (analyzer, blockSize, askFirst); })
+    {
+    }
+
+    ~SineFeeder() { stop(); }
+
+    void stop()
+    {
+        stopping = true;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    void run (SpectrumAnalyzer& analyzer, int blockSize, bool askFirst)
+    {
+        std::vector<float> block ((size_t) blockSize);
+        double phase = 0.0;
+
+        while (! stopping.load())
+        {
+            if (! askFirst || analyzer.wantsSamples())
+            {
+                fillSine (block, phase);
+                analyzer.pushSamples (block.data(), (int) block.size());
+            }
+
+            std::this_thread::yield();
+        }
+    }
+
+    std::atomic<bool> stopping{ false };
+    std::thread thread;
+};
+
+// When a frame has appeared since lastCount, takes it and checks that it is whole: one level per
+// bin, each finite, at or above the floor and below 10 dB.
+void checkNewFrame (SpectrumAnalyzer& analyzer, juce::int64& lastCount, int& framesChecked)
+{
+    const auto count = analyzer.getFrameCount();
+
+    if (count == lastCount)
+        return;
+
+    lastCount = count;
+    const auto& frame = analyzer.takeLatestFrame();
+    ASSERT_EQ ((int) frame.levels.size(), frame.fftSize / 2 + 1);
+
+    for (auto level : frame.levels)
+        ASSERT_TRUE (std::isfinite (level) && level >= SpectrumLimits::floorDb && level < 10.0f);
+
+    ++framesChecked;
+}
+} // namespace
 
 // A producer pushes blocks as an audio thread would while the reader takes frames and switches
 // orders as the display would. Under ThreadSanitizer any race in the queue or the triple buffer
@@ -12,27 +97,8 @@
 TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
 {
     SpectrumAnalyzer analyzer;
-    analyzer.setSampleRate (48000.0);
-    analyzer.setRequestedOrder (12);
-    analyzer.startThread();
-
-    std::atomic<bool> stop{ false };
-    std::thread audio ([&] {
-        std::vector<float> block (512);
-        double phase = 0.0;
-
-        while (! stop.load())
-        {
-            for (auto& sample : block)
-            {
-                sample = (float) std::sin (phase);
-                phase += 2.0 * M_PI * 1000.0 / 48000.0;
-            }
-
-            analyzer.pushSamples (block.data(), (int) block.size());
-            std::this_thread::yield();
-        }
-    });
+    start (analyzer);
+    SineFeeder audio (analyzer, 512, false);
 
     juce::int64 lastCount = 0;
     int framesChecked = 0;
@@ -43,24 +109,11 @@ TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
         if (tick % 50 == 0)
             analyzer.setRequestedOrder (12 + (tick / 50) % 2);
 
-        const auto count = analyzer.getFrameCount();
-        if (count != lastCount)
-        {
-            lastCount = count;
-            const auto& frame = analyzer.takeLatestFrame();
-            ASSERT_EQ ((int) frame.levels.size(), frame.fftSize / 2 + 1);
-
-            for (auto level : frame.levels)
-                ASSERT_TRUE (std::isfinite (level) && level >= -100.0f && level < 10.0f);
-
-            ++framesChecked;
-        }
-
+        ASSERT_NO_FATAL_FAILURE (checkNewFrame (analyzer, lastCount, framesChecked));
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
-    stop = true;
-    audio.join();
+    audio.stop();
     analyzer.stopThread (2000);
 
     EXPECT_GT (framesChecked, 20);
@@ -73,31 +126,8 @@ TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
 TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
 {
     SpectrumAnalyzer analyzer;
-    analyzer.setSampleRate (48000.0);
-    analyzer.setRequestedOrder (12);
-    analyzer.startThread();
-
-    std::atomic<bool> stop{ false };
-    std::thread audio ([&] {
-        std::vector<float> block (256);
-        double phase = 0.0;
-
-        while (! stop.load())
-        {
-            if (analyzer.wantsSamples())
-            {
-                for (auto& sample : block)
-                {
-                    sample = (float) std::sin (phase);
-                    phase += 2.0 * M_PI * 1000.0 / 48000.0;
-                }
-
-                analyzer.pushSamples (block.data(), (int) block.size());
-            }
-
-            std::this_thread::yield();
-        }
-    });
+    start (analyzer);
+    SineFeeder audio (analyzer, 256, true);
 
     int framesChecked = 0;
     const auto deadline = juce::Time::getMillisecondCounter() + 3000;
@@ -110,19 +140,7 @@ TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
 
         for (int tick = 0; tick < 30; ++tick)
         {
-            const auto count = analyzer.getFrameCount();
-            if (count != lastCount)
-            {
-                lastCount = count;
-                const auto& frame = analyzer.takeLatestFrame();
-                ASSERT_EQ ((int) frame.levels.size(), frame.fftSize / 2 + 1);
-
-                for (auto level : frame.levels)
-                    ASSERT_TRUE (std::isfinite (level) && level >= -100.0f && level < 10.0f);
-
-                ++framesChecked;
-            }
-
+            ASSERT_NO_FATAL_FAILURE (checkNewFrame (analyzer, lastCount, framesChecked));
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
     }
@@ -133,8 +151,7 @@ TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
     std::this_thread::sleep_for (std::chrono::milliseconds (200));
     EXPECT_EQ (analyzer.getFrameCount(), settled);
 
-    stop = true;
-    audio.join();
+    audio.stop();
     analyzer.stopThread (2000);
 
     EXPECT_GT (framesChecked, 20);

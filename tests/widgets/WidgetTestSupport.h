@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/MouseEvents.h"
 #include "support/Pictures.h"
 #include "theme/ThemeTestSupport.h"
 
@@ -32,29 +33,16 @@ inline juce::Image render (juce::Component& component, juce::Colour background =
     return image;
 }
 
-// A synthetic event at a position in the component's coordinates.
+// A synthetic event at a position in the component's coordinates, with the click count the
+// framework would give a press (2 for the second press of a double click).
 inline juce::MouseEvent mouseEvent (juce::Component& component,
                                     juce::Point<float> position,
                                     juce::Point<float> downPosition,
                                     juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
-                                    bool dragged = false)
+                                    bool dragged = false,
+                                    int numberOfClicks = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                             position,
-                             modifiers,
-                             juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY,
-                             &component,
-                             &component,
-                             now,
-                             downPosition,
-                             now,
-                             1,
-                             dragged);
+    return MouseEvents::event (component, position, downPosition, numberOfClicks, dragged, modifiers);
 }
 
 inline juce::MouseWheelDetails wheelDetails (float deltaY, bool smooth)
