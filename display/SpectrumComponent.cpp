@@ -1,6 +1,7 @@
 #include "display/SpectrumComponent.h"
 
 #include "display/SpectrumBins.h"
+#include "document/RtaBandLayout.h"
 #include "document/ReferenceSweep.h"
 
 #include <algorithm>
@@ -274,8 +275,6 @@ void SpectrumComponent::recomputeBands()
 
     const auto rate = analysisSampleRate();
     const auto hzPerBin = rate / traceFftSize;
-    const auto lnLowest = std::log ((double) SpectrumBins::lowestBandHz);
-    const auto lnSpan = std::log ((double) SpectrumBins::highestBandHz) - lnLowest;
     const auto firstBin = std::max (0, (int) std::floor (SpectrumBins::lowestBandHz / hzPerBin));
 
     for (auto i = (size_t) firstBin; i < smoothedTrace.size(); ++i)
@@ -288,7 +287,9 @@ void SpectrumComponent::recomputeBands()
         if (hz < SpectrumBins::lowestBandHz)
             continue;
 
-        const auto band = std::clamp ((int) ((std::log (hz) - lnLowest) / lnSpan * bandCount), 0, bandCount - 1);
+        // The bin's frequency as the float the read-outs take, so that a bin on an edge feeds the
+        // bar that a measurement at its frequency reads.
+        const auto band = RtaBandLayout::bandNumber ((float) hz, bandCount);
         bandLevels[(size_t) band] = std::max (bandLevels[(size_t) band], smoothedTrace[i]);
     }
 

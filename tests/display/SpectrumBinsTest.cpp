@@ -1,4 +1,6 @@
 #include "display/SpectrumBins.h"
+#include "document/StrokeGeometry.h"
+#include "engine/AnalysisChoices.h"
 
 #include <gtest/gtest.h>
 
@@ -135,4 +137,26 @@ TEST (SpectrumBins, PowerMean)
         EXPECT_NEAR (powerMeanDb (c.a, c.b), c.expected, 1.0e-3f) << c.a << ", " << c.b;
 
     EXPECT_EQ (powerMeanDb (notANumber, notANumber), floorDb);
+}
+
+TEST (SpectrumBins, TheViewAndTheStrokesCountEdgeFrequenciesIntoOneBand)
+{
+    // The view's band index and the band-centre strokes' band number once disagreed for one in six
+    // frequencies within a float step of an edge (95.1588821 Hz of 31 bands: 6 against 7).
+    for (const auto& choice : AnalysisChoices::bandResolutionChoices)
+    {
+        const auto n = choice.value;
+
+        for (int j = 1; j < n; ++j)
+        {
+            const auto edge = bandLowEdgeHz (j, n);
+
+            for (const auto hz : { std::nextafter (edge, 0.0f), edge, std::nextafter (edge, infinity) })
+            {
+                const auto band = spectrumBandIndex (hz, n);
+                ASSERT_EQ (StrokeGeometry::bandNumber (hz, n), band) << hz << " Hz of " << n;
+                ASSERT_EQ (spectrumBandIndex (StrokeGeometry::bandCentreHz (band, n), n), band) << hz << " Hz of " << n;
+            }
+        }
+    }
 }
