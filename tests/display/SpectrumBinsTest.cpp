@@ -15,37 +15,6 @@ const auto notANumber = std::numeric_limits<float>::quiet_NaN();
 const auto infinity = std::numeric_limits<float>::infinity();
 } // namespace
 
-TEST (SpectrumBins, BandIndexClampsTheFrequencyBeforeTheLogarithm)
-{
-    struct Case
-    {
-        float hz;
-        int bandCount;
-        int expected;
-    };
-
-    const Case cases[]{
-        { 1000.0f, 31, 17 },
-        { 20.0f, 31, 0 },
-        { 19999.0f, 31, 30 },
-        { 20000.0f, 31, 30 },
-        { 96000.0f, 31, 30 },
-        { 10.0f, 31, 0 },
-        { 0.0f, 31, 0 },
-        { -5.0f, 31, 0 },
-        { notANumber, 31, 0 },
-        { infinity, 31, 30 },
-        { -infinity, 31, 0 },
-        { 1000.0f, 124, 70 },
-        { 1000.0f, 11, 6 },
-        { 1000.0f, 0, -1 },
-        { 1000.0f, -3, -1 },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (spectrumBandIndex (c.hz, c.bandCount), c.expected) << c.hz << " Hz of " << c.bandCount;
-}
-
 TEST (SpectrumBins, BandEdgesTileTwentyHertzToTwentyKilohertz)
 {
     EXPECT_FLOAT_EQ (bandLowEdgeHz (0, 31), 20.0f);

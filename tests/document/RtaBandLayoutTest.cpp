@@ -89,7 +89,7 @@ TEST (RtaBandLayout, EdgesAndCentresHoldTheirValues)
     EXPECT_EQ (bandNumber (632.455505f, 62), 31);
 }
 
-TEST (RtaBandLayout, FrequenciesOutsideTheSpanLandInTheOuterBands)
+TEST (RtaBandLayout, BandNumberClampsTheFrequencyBeforeTheLogarithm)
 {
     struct Case
     {
@@ -99,15 +99,21 @@ TEST (RtaBandLayout, FrequenciesOutsideTheSpanLandInTheOuterBands)
     };
 
     const Case cases[]{
+        { 1000.0f, 31, 17 },
+        { 20.0f, 31, 0 },
         { 19.99f, 31, 0 },
+        { 19999.0f, 31, 30 },
+        { 20000.0f, 31, 30 },
+        { 20000.01f, 31, 30 },
+        { 96000.0f, 31, 30 },
         { 10.0f, 31, 0 },
         { 0.0f, 31, 0 },
         { -5.0f, 31, 0 },
         { notANumber, 31, 0 },
-        { -infinity, 31, 0 },
-        { 20000.01f, 31, 30 },
-        { 96000.0f, 31, 30 },
         { infinity, 31, 30 },
+        { -infinity, 31, 0 },
+        { 1000.0f, 124, 70 },
+        { 1000.0f, 11, 6 },
         { 1000.0f, 1, 0 },
         { 1000.0f, 0, -1 },
         { 1000.0f, -3, -1 },
