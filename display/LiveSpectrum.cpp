@@ -177,6 +177,13 @@ void LiveSpectrum::recomputeBands (double sampleRateHz)
     const auto hzPerBin = rate / traceFftSize;
     const auto firstBin = std::max (0, (int) std::floor (RtaBandLayout::lowestHz / hzPerBin));
 
+    // The bins rise in frequency, so their bands follow from walking up the edges, with no
+    // logarithm per bin (up to 131073 bins a tick). A bin's frequency is taken as the float the
+    // read-outs take, and a band holds the floats from its low edge up to its high edge, as in
+    // RtaBandLayout::bandNumber: a bin on an edge feeds the bar that a measurement there reads.
+    auto band = 0;
+    auto bandEndHz = RtaBandLayout::highEdgeHz (band, bandCount);
+
     for (auto i = (size_t) firstBin; i < smoothedTrace.size(); ++i)
     {
         const auto hz = (double) i * hzPerBin;
@@ -187,9 +194,9 @@ void LiveSpectrum::recomputeBands (double sampleRateHz)
         if (hz < RtaBandLayout::lowestHz)
             continue;
 
-        // The bin's frequency as the float the read-outs take, so that a bin on an edge feeds the
-        // bar that a measurement at its frequency reads.
-        const auto band = RtaBandLayout::bandNumber ((float) hz, bandCount);
+        while (band < bandCount - 1 && (float) hz >= bandEndHz)
+            bandEndHz = RtaBandLayout::highEdgeHz (++band, bandCount);
+
         bandLevels[(size_t) band] = std::max (bandLevels[(size_t) band], smoothedTrace[i]);
     }
 
