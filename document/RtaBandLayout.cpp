@@ -7,11 +7,11 @@ namespace RtaBandLayout
 {
 namespace
 {
-// Positions and edges are computed in double precision and the edges then rounded to float once,
-// because every caller hands frequencies over as float: in single precision the logarithm alone
-// is off by up to a few float steps of the frequency, so a frequency next to an edge could land
-// in either band depending on how it was computed. The float edges are what the bars are drawn
-// from and what bin ranges are cut at, so they settle the band of a frequency next to an edge.
+// Positions and edges are computed in double precision, and the edges rounded to float once.
+// Callers hand over float frequencies, and a float logarithm (or a float division before the
+// logarithm) moves a position by several float steps of the frequency, enough to put a frequency
+// next to an edge into either band. The float edges are what the bars are drawn from and bin
+// ranges are cut at, so next to an edge they settle the band: every edge opens its own band.
 constexpr double spanRatio = 1000.0; // 20 kHz / 20 Hz
 const double lnSpanRatio = std::log (spanRatio);
 
