@@ -1,6 +1,7 @@
 #include "display/AnnotationLayer.h"
 
 #include "display/SpectrumBins.h"
+#include "document/RtaBandLayout.h"
 #include "document/SpectrumLimits.h"
 #include "document/StrokeGeometry.h"
 
@@ -289,7 +290,7 @@ FrequencyMeasurement* AnnotationLayer::addMeasurementAt (juce::Point<float> posi
         return nullptr;
 
     const auto f = map.frequencyAt (juce::jlimit (0.0f, map.width, position.x));
-    const auto clamped = juce::jlimit (SpectrumBins::lowestBandHz, SpectrumBins::highestBandHz, f);
+    const auto clamped = juce::jlimit (RtaBandLayout::lowestHz, RtaBandLayout::highestHz, f);
     const int bands = visibleBandCount ? visibleBandCount() : 0;
 
     float candidateHz = clamped;
@@ -297,11 +298,9 @@ FrequencyMeasurement* AnnotationLayer::addMeasurementAt (juce::Point<float> posi
 
     if (bands > 0)
     {
-        const int band = SpectrumBins::spectrumBandIndex (clamped, bands);
-        const auto lo = SpectrumBins::bandLowEdgeHz (band, bands);
-        const auto hi = SpectrumBins::bandHighEdgeHz (band, bands);
-        candidateHz = std::sqrt (lo * hi);
-        toleranceHz = (hi - lo) / 2.0f;
+        const int band = RtaBandLayout::bandNumber (clamped, bands);
+        candidateHz = RtaBandLayout::centreHz (band, bands);
+        toleranceHz = (RtaBandLayout::highEdgeHz (band, bands) - RtaBandLayout::lowEdgeHz (band, bands)) / 2.0f;
     }
 
     // Hidden meters block as well: only whether one lies within the tolerance matters.
@@ -514,8 +513,8 @@ bool AnnotationLayer::snapshotBarsHit (const AnnotationSnapshot& snapshot, juce:
 
     for (int i = 0; i < bandsWithValues; ++i)
     {
-        const auto x1 = map.xOf (SpectrumBins::bandLowEdgeHz (i, bands));
-        const auto x2 = map.xOf (SpectrumBins::bandHighEdgeHz (i, bands));
+        const auto x1 = map.xOf (RtaBandLayout::lowEdgeHz (i, bands));
+        const auto x2 = map.xOf (RtaBandLayout::highEdgeHz (i, bands));
 
         if (position.x < x1 || position.x > x2)
             continue;

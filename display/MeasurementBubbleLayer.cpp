@@ -1,6 +1,6 @@
 #include "display/MeasurementBubbleLayer.h"
 
-#include "display/SpectrumBins.h"
+#include "document/RtaBandLayout.h"
 #include "theme/Theme.h"
 
 #include <cmath>
@@ -140,15 +140,14 @@ float MeasurementBubbleLayer::frequencyAtPointer (float x) const
 
 float MeasurementBubbleLayer::draggedFrequency (float x) const
 {
-    const auto freqHz = juce::jlimit (SpectrumBins::lowestBandHz, SpectrumBins::highestBandHz, frequencyAtPointer (x));
+    const auto freqHz = juce::jlimit (RtaBandLayout::lowestHz, RtaBandLayout::highestHz, frequencyAtPointer (x));
     const auto bands = bandCount ? bandCount() : 0;
     const auto barsShown = bandsVisible ? bandsVisible() : false;
 
     if (bands <= 0 || ! barsShown)
         return freqHz;
 
-    const auto band = SpectrumBins::spectrumBandIndex (freqHz, bands);
-    return std::sqrt (SpectrumBins::bandLowEdgeHz (band, bands) * SpectrumBins::bandHighEdgeHz (band, bands));
+    return RtaBandLayout::centreHz (RtaBandLayout::bandNumber (freqHz, bands), bands);
 }
 
 void MeasurementBubbleLayer::mouseDrag (const juce::MouseEvent& event)

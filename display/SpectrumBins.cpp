@@ -7,8 +7,6 @@ namespace SpectrumBins
 {
 namespace
 {
-const double ln1000 = std::log (1000.0);
-
 // Clamps a fractional bin position into 0..last before it is turned into an index, so that huge
 // or non-finite frequencies never reach an integer conversion.
 double clampBinPosition (double position, int lastIndex) noexcept
@@ -41,22 +39,17 @@ int clampedBinIndex (double position, int limit) noexcept
 
 int spectrumBandIndex (float hz, int bandCount) noexcept
 {
-    if (bandCount < 1)
-        return -1;
-
-    const auto clampedHz = hz > lowestBandHz ? std::min (hz, highestBandHz) : lowestBandHz;
-    const auto index = (int) (bandCount * std::log (clampedHz / lowestBandHz) / ln1000);
-    return std::clamp (index, 0, bandCount - 1);
+    return RtaBandLayout::bandNumber (hz, bandCount);
 }
 
 float bandLowEdgeHz (int band, int bandCount) noexcept
 {
-    return (float) (lowestBandHz * std::pow (1000.0, (double) band / bandCount));
+    return RtaBandLayout::lowEdgeHz (band, bandCount);
 }
 
 float bandHighEdgeHz (int band, int bandCount) noexcept
 {
-    return bandLowEdgeHz (band + 1, bandCount);
+    return RtaBandLayout::highEdgeHz (band, bandCount);
 }
 
 float maxOverBinRange (const std::vector<float>& values, double sampleRateHz, int fftSize, float loHz, float hiHz)

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "document/RtaBandLayout.h"
+#include "document/SpectrumLimits.h"
+
 #include <vector>
 
-// The RTA band layout and the bin arithmetic that the spectrum view, its read-outs and the
-// annotation tools share. Band j of N spans 20 x 1000^(j/N) Hz to 20 x 1000^((j+1)/N) Hz.
-// Bin k of a spectrum lies at k x sampleRate / fftSize Hz.
+// The bin arithmetic that the spectrum view, its read-outs and the annotation tools share, and
+// the RTA band layout (RtaBandLayout) under the names the view uses. Bin k of a spectrum lies at
+// k x sampleRate / fftSize Hz.
 //
 // Plain functions of their arguments; any thread may call them (the views call them on the
 // message thread).
 namespace SpectrumBins
 {
-inline constexpr float floorDb = -100.0f;
-inline constexpr float lowestBandHz = 20.0f;
-inline constexpr float highestBandHz = 20000.0f;
+inline constexpr float floorDb = SpectrumLimits::floorDb;
+inline constexpr float lowestBandHz = RtaBandLayout::lowestHz;
+inline constexpr float highestBandHz = RtaBandLayout::highestHz;
 inline constexpr double fallbackSampleRateHz = 44100.0;
 
 // A sample rate that is not above 0 (or not a number) counts as 44100 Hz.
@@ -23,8 +26,9 @@ double effectiveSampleRate (double sampleRateHz) noexcept;
 // conversion.
 int clampedBinIndex (double position, int limit) noexcept;
 
-// The band of hz among bandCount bands, hz being clamped to 20..20000 Hz before the logarithm
-// (so 0 Hz, negative frequencies and NaN land in band 0); -1 when bandCount is below 1.
+// RtaBandLayout::bandNumber: the band of hz among bandCount bands, hz being clamped to
+// 20..20000 Hz (so 0 Hz, negative frequencies and NaN land in band 0); -1 when bandCount is
+// below 1.
 int spectrumBandIndex (float hz, int bandCount) noexcept;
 
 float bandLowEdgeHz (int band, int bandCount) noexcept;

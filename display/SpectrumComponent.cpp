@@ -1,6 +1,5 @@
 #include "display/SpectrumComponent.h"
 
-#include "display/SpectrumBins.h"
 #include "document/ReferenceSweep.h"
 
 #include <algorithm>
@@ -11,16 +10,9 @@ namespace
 constexpr double firstTickSeconds = 1.0 / 30.0;
 constexpr double shortestTickSeconds = 1.0 / 240.0;
 constexpr double longestTickSeconds = 1.0 / 15.0;
-constexpr double attackSeconds = 0.09;
-constexpr double releaseSeconds = 0.65;
-constexpr double peakFallSeconds = 0.4;
 constexpr float minimumDrWindowSeconds = 0.01f;
 constexpr int maxFramesPerTick = 4;
 constexpr int referenceSettleTicks = 3;
-
-// Seven attack time constants: a trace restarted from the floor is then within 0.1 % of its
-// level, so the envelopes can follow it on their own again without a visible step.
-constexpr double envelopeRestartSeconds = 7.0 * attackSeconds;
 
 // The span of the default range (20100 / 19.9 Hz), in octaves: it gives zoom 0, order 13.
 const double defaultSpanOctaves = std::log2 (1010.0503);
@@ -28,21 +20,6 @@ constexpr int baseOrder = 13;
 constexpr int narrowSpanZoom = 3;
 constexpr double narrowSpanOctaves = 0.1;
 constexpr int unsizedWidthPx = 800;
-
-float coefficient (double seconds, double timeConstantSeconds)
-{
-    return (float) (1.0 - std::exp (-seconds / timeConstantSeconds));
-}
-
-// A level follows upward and downward at once; the envelopes approach it by d.
-void followEnvelope (float level, float& low, float& high, float d)
-{
-    high = level > high ? level : high + (level - high) * d;
-    low = level < low ? level : low + (level - low) * d;
-
-    if (low > high)
-        low = high = level;
-}
 
 int referencePointsForOrder (int order)
 {
@@ -78,11 +55,8 @@ SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& mainAnalyzerToUse,
     setInterceptsMouseClicks (false, false);
 
     const auto& frame = mainAnalyzer.takeLatestFrame();
-    smoothedTrace.assign (frame.levels.size(), floorDb);
-    peakTrace.assign (frame.levels.size(), floorDb);
-    traceFftSize = frame.fftSize;
+    live.startTraces (frame.levels.size(), frame.fftSize);
     lastSource = (int) currentSource();
-    envelopeRestartSecondsLeft = envelopeRestartSeconds; // the traces rise from the floor
 
     viewportRange.addListener (this);
     displayMode.addListener (this);
@@ -108,11 +82,6 @@ float SpectrumComponent::currentTilt() const noexcept
     return tiltDbPerOctave != nullptr ? *tiltDbPerOctave : 0.0f;
 }
 
-double SpectrumComponent::analysisSampleRate() const noexcept
-{
-    return SpectrumBins::effectiveSampleRate (mainAnalyzer.getSampleRate());
-}
-
 void SpectrumComponent::timerCallback()
 {
     const auto nowMs = clock();
@@ -120,7 +89,6 @@ void SpectrumComponent::timerCallback()
                                ? std::clamp ((nowMs - *lastTickMs) / 1000.0, shortestTickSeconds, longestTickSeconds)
                                : firstTickSeconds;
     lastTickMs = nowMs;
-    const auto drCoefficient = coefficient (dtSeconds, drWindowSeconds);
 
     // Frames that arrive during hold are counted here too, so they never count later.
     const auto count = mainAnalyzer.getFrameCount();
@@ -129,8 +97,7 @@ void SpectrumComponent::timerCallback()
     const auto hopSamples = mainAnalyzer.getFftSize() / 8;
     const auto rate = mainAnalyzer.getSampleRate();
     const auto newFrames = count != previous && hopSamples > 0 && rate > 0.0;
-    const auto frames = newFrames ? std::clamp (count - previous, (juce::int64) 1, (juce::int64) maxFramesPerTick) : 0;
-    const auto analysedSeconds = (double) hopSamples * (double) frames / (rate > 0.0 ? rate : 1.0);
+    const auto frameCount = newFrames ? std::clamp (count - previous, (juce::int64) 1, (juce::int64) maxFramesPerTick) : 0;
 
     if (referenceVisible)
         refreshReferenceModel();
@@ -141,178 +108,25 @@ void SpectrumComponent::timerCallback()
         return;
     }
 
-    if (const auto source = (int) currentSource(); source != lastSource)
-    {
-        lastSource = source;
-        restartTraces();
-    }
-
-    if (newFrames)
-        applyFrames (coefficient (analysedSeconds, attackSeconds),
-                     coefficient (analysedSeconds, releaseSeconds),
-                     coefficient (analysedSeconds, peakFallSeconds));
-
-    updateBands (drCoefficient);
-    updateTraceEnvelopes (drCoefficient);
-
-    if (newFrames)
-        envelopeRestartSecondsLeft = std::max (0.0, envelopeRestartSecondsLeft - analysedSeconds);
-
-    repaint();
-}
-
-void SpectrumComponent::applyFrames (float attack, float release, float peakFall)
-{
     const auto source = currentSource();
-    const auto& mainFrame = mainAnalyzer.takeLatestFrame();
-    const auto binCount = mainFrame.levels.size();
-    traceFftSize = mainFrame.fftSize;
 
-    if (smoothedTrace.size() != binCount || peakTrace.size() != binCount)
+    if (std::exchange (lastSource, (int) source) != (int) source)
+        live.restartTraces();
+
+    LiveSpectrum::Frames frames;
+
+    if (newFrames)
     {
-        // A new FFT order: the traces restart from the floor.
-        smoothedTrace.assign (binCount, floorDb);
-        peakTrace.assign (binCount, floorDb);
-        envelopeRestartSecondsLeft = envelopeRestartSeconds;
+        const auto& mainFrame = mainAnalyzer.takeLatestFrame();
+        frames.mainLevels = &mainFrame.levels;
+        frames.rightLevels = source == SignalSource::stereo ? &rightAnalyzer.takeLatestFrame().levels : nullptr;
+        frames.fftSize = mainFrame.fftSize;
+        frames.analysedSeconds = (double) hopSamples * (double) frameCount / rate;
     }
 
-    const std::vector<float>* rightLevels = nullptr;
-
-    if (source == SignalSource::stereo)
-        if (const auto& rightFrame = rightAnalyzer.takeLatestFrame(); rightFrame.levels.size() == binCount)
-            rightLevels = &rightFrame.levels;
-
-    const auto tilt = currentTilt();
-    const auto hzPerBin = traceFftSize > 0 ? analysisSampleRate() / traceFftSize : 0.0;
-
-    for (size_t i = 0; i < binCount; ++i)
-    {
-        auto v = mainFrame.levels[i];
-
-        if (rightLevels != nullptr)
-            v = SpectrumBins::powerMeanDb (v, (*rightLevels)[i]);
-
-        if (! juce::exactlyEqual (tilt, 0.0f))
-            if (const auto hz = (double) i * hzPerBin; hz > 1.0)
-                v += (float) std::log2 (hz / 1000.0) * tilt; // pivots at 1 kHz
-
-        auto& smoothed = smoothedTrace[i];
-        smoothed += (v - smoothed) * (v > smoothed ? attack : release);
-
-        // The peak falls faster than the trace releases; it is held at the trace so that it never
-        // runs below the line it is the peak of.
-        auto& peak = peakTrace[i];
-        peak = v > peak ? v : peak + (v - peak) * peakFall;
-        peak = std::max (peak, smoothed);
-    }
-}
-
-void SpectrumComponent::updateBands (float drCoefficient)
-{
-    const auto bandCount = displayMode.bandCount;
-
-    if (bandCount <= 0)
-        return;
-
-    if (bandLevels.size() == (size_t) bandCount)
-    {
-        recomputeBands();
-    }
-    else
-    {
-        for (auto* bands : { &bandLevels, &bandDrMin, &bandDrMax, &bandMaxHold })
-            bands->assign ((size_t) bandCount, floorDb);
-
-        recomputeBands();
-        bandDrMin = bandLevels;
-        bandDrMax = bandLevels;
-        bandMaxHold = bandLevels;
-    }
-
-    const auto restarting = envelopeRestartSecondsLeft > 0.0;
-
-    for (size_t j = 0; j < bandLevels.size(); ++j)
-    {
-        const auto level = bandLevels[j];
-
-        if (restarting)
-            bandDrMin[j] = bandDrMax[j] = level;
-        else
-            followEnvelope (level, bandDrMin[j], bandDrMax[j], drCoefficient);
-
-        bandMaxHold[j] = std::max (bandMaxHold[j], level);
-    }
-}
-
-void SpectrumComponent::updateTraceEnvelopes (float drCoefficient)
-{
-    if (traceDrMin.size() != smoothedTrace.size() || traceDrMax.size() != smoothedTrace.size())
-    {
-        traceDrMin = smoothedTrace;
-        traceDrMax = smoothedTrace;
-    }
-
-    if (envelopeRestartSecondsLeft > 0.0)
-    {
-        std::copy (smoothedTrace.begin(), smoothedTrace.end(), traceDrMin.begin());
-        std::copy (smoothedTrace.begin(), smoothedTrace.end(), traceDrMax.begin());
-        return;
-    }
-
-    for (size_t i = 0; i < smoothedTrace.size(); ++i)
-        followEnvelope (smoothedTrace[i], traceDrMin[i], traceDrMax[i], drCoefficient);
-}
-
-void SpectrumComponent::recomputeBands()
-{
-    const auto bandCount = (int) bandLevels.size();
-
-    if (bandCount < 1 || smoothedTrace.size() < 2 || traceFftSize <= 0)
-        return;
-
-    std::fill (bandLevels.begin(), bandLevels.end(), floorDb);
-
-    const auto rate = analysisSampleRate();
-    const auto hzPerBin = rate / traceFftSize;
-    const auto lnLowest = std::log ((double) SpectrumBins::lowestBandHz);
-    const auto lnSpan = std::log ((double) SpectrumBins::highestBandHz) - lnLowest;
-    const auto firstBin = std::max (0, (int) std::floor (SpectrumBins::lowestBandHz / hzPerBin));
-
-    for (auto i = (size_t) firstBin; i < smoothedTrace.size(); ++i)
-    {
-        const auto hz = (double) i * hzPerBin;
-
-        if (hz > SpectrumBins::highestBandHz)
-            break;
-
-        if (hz < SpectrumBins::lowestBandHz)
-            continue;
-
-        const auto band = std::clamp ((int) ((std::log (hz) - lnLowest) / lnSpan * bandCount), 0, bandCount - 1);
-        bandLevels[(size_t) band] = std::max (bandLevels[(size_t) band], smoothedTrace[i]);
-    }
-
-    // Narrow low bands can hold no bin; they take the trace at their centre.
-    for (int j = 0; j < bandCount; ++j)
-        if (bandLevels[(size_t) j] <= floorDb)
-            bandLevels[(size_t) j] = SpectrumBins::maxOverBinRange (smoothedTrace,
-                                                                    rate,
-                                                                    traceFftSize,
-                                                                    SpectrumBins::bandLowEdgeHz (j, bandCount),
-                                                                    SpectrumBins::bandHighEdgeHz (j, bandCount));
-}
-
-void SpectrumComponent::restartTraces()
-{
-    std::fill (smoothedTrace.begin(), smoothedTrace.end(), floorDb);
-    std::fill (peakTrace.begin(), peakTrace.end(), floorDb);
-    envelopeRestartSecondsLeft = envelopeRestartSeconds;
-}
-
-void SpectrumComponent::resetBandMaxHold()
-{
-    if (bandMaxHold.size() == bandLevels.size())
-        bandMaxHold = bandLevels;
+    live.tick (newFrames ? &frames : nullptr,
+               { displayMode.bandCount, rate, currentTilt(), dtSeconds, drWindowSeconds });
+    repaint();
 }
 
 //==============================================================================
@@ -347,7 +161,7 @@ void SpectrumComponent::updateFftOrder()
     if (rate > 0.0 && spanLn > 0.0)
         order = std::min (order, (int) std::lround (std::log2 (rate * widthPx / (lo * spanLn) * 0.25)));
 
-    order = std::clamp (order, SpectrumAnalyzer::minOrder, SpectrumAnalyzer::maxOrder);
+    order = std::clamp (order, SpectrumLimits::minFftOrder, SpectrumLimits::maxFftOrder);
     mainAnalyzer.setRequestedOrder (order);
     rightAnalyzer.setRequestedOrder (order);
 }
@@ -443,46 +257,15 @@ void SpectrumComponent::refreshReferenceModel()
 //==============================================================================
 bool SpectrumComponent::levelsAt (float hz, float& level, float& drMin, float& drMax) const
 {
-    const auto bandCount = displayMode.bandCount;
-    const auto band = (size_t) std::max (0, SpectrumBins::spectrumBandIndex (hz, bandCount));
-    const auto fromBands = [&] (const std::vector<float>& bands) { return displayMode.bandsVisible && bandCount > 0 && bands.size() == (size_t) bandCount; };
-    const auto rate = mainAnalyzer.getSampleRate();
-
-    level = fromBands (bandLevels) ? bandLevels[band] : SpectrumBins::interpolateBins (smoothedTrace, rate, traceFftSize, hz);
-    drMin = fromBands (bandDrMin) ? bandDrMin[band] : SpectrumBins::interpolateBins (traceDrMin, rate, traceFftSize, hz);
-    drMax = fromBands (bandDrMax) ? bandDrMax[band] : SpectrumBins::interpolateBins (traceDrMax, rate, traceFftSize, hz);
-    return true;
+    return live.levelsAt (hz, displayMode.bandCount, displayMode.bandsVisible, mainAnalyzer.getSampleRate(), level, drMin, drMax);
 }
 
 bool SpectrumComponent::bandReadoutAt (float hz, float& level, float& drAmount, float& drMin, float& drMax) const
 {
-    const auto bandCount = (size_t) std::max (0, displayMode.bandCount);
-
-    if (bandCount == 0 || bandLevels.size() != bandCount || bandDrMin.size() != bandCount || bandDrMax.size() != bandCount)
-        return false;
-
-    if (! (hz >= SpectrumBins::lowestBandHz && hz <= SpectrumBins::highestBandHz))
-        return false;
-
-    const auto band = (size_t) SpectrumBins::spectrumBandIndex (hz, (int) bandCount);
-    level = bandLevels[band];
-    drMin = bandDrMin[band];
-    drMax = bandDrMax[band];
-    constexpr auto fullSpreadDb = 12.0f;
-    drAmount = std::clamp (std::max (drMax - drMin, 0.0f) / fullSpreadDb, 0.0f, 1.0f);
-    return true;
+    return live.bandReadoutAt (hz, displayMode.bandCount, level, drAmount, drMin, drMax);
 }
 
 bool SpectrumComponent::bandMaxHoldAt (float hz, float& value) const
 {
-    const auto bandCount = (size_t) std::max (0, displayMode.bandCount);
-
-    if (bandCount == 0 || bandLevels.size() != bandCount || bandMaxHold.size() != bandCount)
-        return false;
-
-    if (! (hz >= SpectrumBins::lowestBandHz && hz <= SpectrumBins::highestBandHz))
-        return false;
-
-    value = bandMaxHold[(size_t) SpectrumBins::spectrumBandIndex (hz, (int) bandCount)];
-    return true;
+    return live.bandMaxHoldAt (hz, displayMode.bandCount, value);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "display/LiveSpectrum.h"
 #include "display/SpectrumPlotMapping.h"
 #include "display/TraceStyle.h"
 #include "document/AnnotationModel.h"
 #include "document/ReferenceCurveModel.h"
 #include "document/SpectrumDisplayMode.h"
+#include "document/SpectrumLimits.h"
 #include "document/ViewportRange.h"
 #include "engine/SpectrumAnalyzer.h"
 
@@ -16,11 +18,11 @@
 #include <vector>
 
 // The live analyzer view: a transparent, non-clickable component over the plot. Thirty times a
-// second it takes the newest spectra from the analyzers, combines them for the stereo source,
-// applies the tilt, smooths them into a trace and a falling peak trace, derives the RTA bands with
-// their DR envelopes and held maxima, and repaints. It picks the analyzers' FFT order from the
-// visible range, keeps the reference sweep's expected response up to date, and answers level
-// read-outs at a frequency.
+// second it takes the newest spectra from the analyzers and hands them to its LiveSpectrum, which
+// combines them for the stereo source, applies the tilt, smooths them into a trace and a falling
+// peak trace and derives the RTA bands with their DR envelopes and held maxima; then it repaints.
+// It picks the analyzers' FFT order from the visible range, keeps the reference sweep's expected
+// response up to date, and answers level read-outs at a frequency.
 //
 // Threads: message thread only. It shares with the analyzer threads only what SpectrumAnalyzer
 // hands over (frame counter, newest frames, order, FFT size, sample rate, requested order), and
@@ -36,7 +38,7 @@ public:
     using Clock = std::function<double()>;
     static double wallClockMs();
 
-    static constexpr float floorDb = -100.0f;
+    static constexpr float floorDb = SpectrumLimits::floorDb;
     static constexpr int ticksPerSecond = 30;
 
     SpectrumComponent (SpectrumAnalyzer& mainAnalyzer,
@@ -85,22 +87,22 @@ public:
 
     //==============================================================================
     // What snapshot capture copies and the editor adjusts. The vectors change only in ticks.
-    const std::vector<float>& getSmoothedTrace() const noexcept { return smoothedTrace; }
-    const std::vector<float>& getPeakTrace() const noexcept { return peakTrace; }
-    int getTraceFftSize() const noexcept { return traceFftSize; } // transform size of the traces
-    const std::vector<float>& getBandLevels() const noexcept { return bandLevels; }
-    const std::vector<float>& getBandDrMin() const noexcept { return bandDrMin; }
-    const std::vector<float>& getBandDrMax() const noexcept { return bandDrMax; }
-    const std::vector<float>& getBandMaxHold() const noexcept { return bandMaxHold; }
-    const std::vector<float>& getTraceDrMin() const noexcept { return traceDrMin; }
-    const std::vector<float>& getTraceDrMax() const noexcept { return traceDrMax; }
+    const std::vector<float>& getSmoothedTrace() const noexcept { return live.getSmoothedTrace(); }
+    const std::vector<float>& getPeakTrace() const noexcept { return live.getPeakTrace(); }
+    int getTraceFftSize() const noexcept { return live.getTraceFftSize(); } // transform size of the traces
+    const std::vector<float>& getBandLevels() const noexcept { return live.getBandLevels(); }
+    const std::vector<float>& getBandDrMin() const noexcept { return live.getBandDrMin(); }
+    const std::vector<float>& getBandDrMax() const noexcept { return live.getBandDrMax(); }
+    const std::vector<float>& getBandMaxHold() const noexcept { return live.getBandMaxHold(); }
+    const std::vector<float>& getTraceDrMin() const noexcept { return live.getTraceDrMin(); }
+    const std::vector<float>& getTraceDrMax() const noexcept { return live.getTraceDrMax(); }
 
     // For a change of the analysed source: the traces fall to the floor (lengths kept) and rise
     // afresh, and the DR envelopes restart from the levels once the traces have risen. A tick
     // that sees the source change does this by itself.
-    void restartTraces();
+    void restartTraces() { live.restartTraces(); }
     // The held band maxima restart from the current band levels (when their lengths agree).
-    void resetBandMaxHold();
+    void resetBandMaxHold() { live.resetBandMaxHold(); }
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
@@ -140,11 +142,6 @@ private:
 
     SignalSource currentSource() const noexcept;
     float currentTilt() const noexcept;
-    double analysisSampleRate() const noexcept;
-    void applyFrames (float attack, float release, float peakFall);
-    void updateBands (float drCoefficient);
-    void updateTraceEnvelopes (float drCoefficient);
-    void recomputeBands();
     void refreshReferenceModel();
 
     void paintTrace (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<float>& values, const TraceStyle& style) const;
@@ -173,28 +170,14 @@ private:
     const float* tiltDbPerOctave;           // the processor's tilt, read each tick
     Clock clock;
 
-    std::vector<float> smoothedTrace; // dB per bin
-    std::vector<float> peakTrace;     // dB per bin, never below smoothedTrace
-    int traceFftSize = 0;             // bin k of the traces lies at k x sampleRate / traceFftSize Hz
+    LiveSpectrum live; // the traces, bands and envelopes; changed only in ticks
     bool hold = false;
     int fftColourIndex = 1;  // item palette
     int bandColourIndex = 1; // item palette
-    std::vector<float> bandLevels;
-    std::vector<float> bandDrMin;
-    std::vector<float> bandDrMax;
-    std::vector<float> bandMaxHold; // never decays
-    std::vector<float> traceDrMin;
-    std::vector<float> traceDrMax;
     float drWindowSeconds = 3.0f;
     std::optional<double> lastTickMs;
     juce::int64 lastFrameCount = 0;
     int lastSource = 0;
-
-    // Seconds of analysed audio for which the DR envelopes still follow the levels exactly after
-    // the traces restarted from the floor. Left to their own time constant while the traces rise,
-    // the lower envelopes would first fall to the floor and then take the whole DR window (up to
-    // 30 s) to climb back, drawing full-height DR bars after every order or source change.
-    double envelopeRestartSecondsLeft = 0.0;
 
     bool referenceVisible = false;
     ReferenceCurveModel referenceModel;

@@ -3,6 +3,7 @@
 #include "display/SpectrumComponent.h"
 #include "display/StrokePainting.h"
 #include "document/ReferenceSweep.h"
+#include "document/RtaBandLayout.h"
 #include "theme/Theme.h"
 
 #include <algorithm>
@@ -163,19 +164,24 @@ void SpectrumComponent::paint (juce::Graphics& g)
         }
     }
 
+    const auto& smoothedTrace = live.getSmoothedTrace();
+    const auto& peakTrace = live.getPeakTrace();
+
     if (smoothedTrace.size() < 2)
         return;
 
     if (displayMode.bandsVisible)
     {
         const auto bandCount = displayMode.bandCount;
+        const auto& bandDrMin = live.getBandDrMin();
+        const auto& bandDrMax = live.getBandDrMax();
         std::vector<BandHighlight> highlights;
 
         if (annotationModel.layersVisible)
         {
             for (const auto* measurement : annotationModel.measurements)
             {
-                const auto band = SpectrumBins::spectrumBandIndex (measurement->freq, bandCount);
+                const auto band = RtaBandLayout::bandNumber (measurement->freq, bandCount);
                 const auto alreadyLit = std::any_of (highlights.begin(), highlights.end(), [band] (const auto& h) { return h.band == band; });
 
                 if (measurement->visible && band >= 0 && ! alreadyLit)
@@ -189,7 +195,7 @@ void SpectrumComponent::paint (juce::Graphics& g)
             barStyle = TraceStyle::dimmed (barStyle);
 
         // Only highlights within the envelopes' length are drawn (and skipped by the plain bars).
-        const auto drawable = [this] (const BandHighlight& h) { return (size_t) h.band < bandDrMin.size() && (size_t) h.band < bandDrMax.size(); };
+        const auto drawable = [&] (const BandHighlight& h) { return (size_t) h.band < bandDrMin.size() && (size_t) h.band < bandDrMax.size(); };
         highlights.erase (std::remove_if (highlights.begin(), highlights.end(), [&] (const auto& h) { return ! drawable (h); }), highlights.end());
 
         paintBands (g, mapping, smoothedTrace, barStyle, highlights);
@@ -278,7 +284,7 @@ void SpectrumComponent::paintTrace (juce::Graphics& g, const SpectrumPlotMapping
         return;
 
     const auto size = (int) values.size();
-    const auto path = columnPath (mapping, values, mainAnalyzer.getSampleRate(), traceFftSize, [&] (double b0, double b1) {
+    const auto path = columnPath (mapping, values, mainAnalyzer.getSampleRate(), live.getTraceFftSize(), [&] (double b0, double b1) {
         const auto k = SpectrumBins::clampedBinIndex (b0, size - 1);
         const auto end = std::clamp (SpectrumBins::clampedBinIndex (std::ceil (b1), size), k + 1, size);
         return *std::max_element (values.begin() + k, values.begin() + end);
@@ -300,11 +306,11 @@ void SpectrumComponent::paintTrace (juce::Graphics& g, const SpectrumPlotMapping
 
 float SpectrumComponent::traceLevelOverBand (int band) const
 {
-    return SpectrumBins::maxOverBinRange (smoothedTrace,
+    return SpectrumBins::maxOverBinRange (live.getSmoothedTrace(),
                                           mainAnalyzer.getSampleRate(),
-                                          traceFftSize,
-                                          SpectrumBins::bandLowEdgeHz (band, displayMode.bandCount),
-                                          SpectrumBins::bandHighEdgeHz (band, displayMode.bandCount));
+                                          live.getTraceFftSize(),
+                                          RtaBandLayout::lowEdgeHz (band, displayMode.bandCount),
+                                          RtaBandLayout::highEdgeHz (band, displayMode.bandCount));
 }
 
 void SpectrumComponent::paintBandBar (juce::Graphics& g,
@@ -353,12 +359,14 @@ void SpectrumComponent::paintBands (juce::Graphics& g,
     if (values.size() < 2 || bandCount <= 0)
         return;
 
-    const auto withEnvelopes = bandDrMin.size() == (size_t) bandCount && bandDrMax.size() == (size_t) bandCount;
+    const auto& drMin = live.getBandDrMin();
+    const auto& drMax = live.getBandDrMax();
+    const auto withEnvelopes = drMin.size() == (size_t) bandCount && drMax.size() == (size_t) bandCount;
     const auto isSkipped = [&] (int band) { return std::any_of (skipped.begin(), skipped.end(), [band] (const auto& h) { return h.band == band; }); };
 
     for (int j = 0; j < bandCount; ++j)
         if (! isSkipped (j))
-            paintBandBar (g, mapping, j, style, withEnvelopes ? std::optional (std::pair (bandDrMin[(size_t) j], bandDrMax[(size_t) j])) : std::nullopt);
+            paintBandBar (g, mapping, j, style, withEnvelopes ? std::optional (std::pair (drMin[(size_t) j], drMax[(size_t) j])) : std::nullopt);
 
     // The level lines go on top of every bar, in one stroke.
     juce::Path levelLines;
@@ -371,7 +379,7 @@ void SpectrumComponent::paintBands (juce::Graphics& g,
         if (isSkipped (j) || ! bar.has_value())
             continue;
 
-        const auto level = SpectrumBins::maxOverBinRange (values, rate, traceFftSize, SpectrumBins::bandLowEdgeHz (j, bandCount), SpectrumBins::bandHighEdgeHz (j, bandCount));
+        const auto level = SpectrumBins::maxOverBinRange (values, rate, live.getTraceFftSize(), RtaBandLayout::lowEdgeHz (j, bandCount), RtaBandLayout::highEdgeHz (j, bandCount));
         const auto y = mapping.yOfLevel (level);
         levelLines.startNewSubPath (bar->getStart(), y);
         levelLines.lineTo (bar->getEnd(), y);
@@ -459,14 +467,14 @@ void SpectrumComponent::paintMeter (juce::Graphics& g, const SpectrumPlotMapping
     }
 
     const auto bandCount = displayMode.bandCount;
-    const auto band = SpectrumBins::spectrumBandIndex (frequency, bandCount);
+    const auto band = RtaBandLayout::bandNumber (frequency, bandCount);
 
     if (band < 0)
         return;
 
     const auto w = mapping.width;
-    const auto x0 = juce::jlimit (0.0f, w, mapping.xOfFrequency (SpectrumBins::bandLowEdgeHz (band, bandCount)));
-    const auto x1 = juce::jlimit (0.0f, w, mapping.xOfFrequency (SpectrumBins::bandHighEdgeHz (band, bandCount)));
+    const auto x0 = juce::jlimit (0.0f, w, mapping.xOfFrequency (RtaBandLayout::lowEdgeHz (band, bandCount)));
+    const auto x1 = juce::jlimit (0.0f, w, mapping.xOfFrequency (RtaBandLayout::highEdgeHz (band, bandCount)));
 
     if (! (x0 < x1))
         return;
@@ -567,7 +575,7 @@ void SpectrumComponent::paintReferenceCurve (juce::Graphics& g,
         const auto hz = mapping.frequencyAtColumn ((float) i);
 
         // Columns outside 20..20000 Hz are skipped; the next one inside starts a new piece.
-        if (hz < SpectrumBins::lowestBandHz || hz > SpectrumBins::highestBandHz)
+        if (hz < RtaBandLayout::lowestHz || hz > RtaBandLayout::highestHz)
         {
             startNew = true;
             continue;

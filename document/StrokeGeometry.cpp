@@ -1,17 +1,12 @@
 #include "document/StrokeGeometry.h"
 
+#include "document/RtaBandLayout.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace StrokeGeometry
 {
-namespace
-{
-constexpr float bandGridLowestHz = 20.0f;
-constexpr float bandGridHighestHz = 20000.0f;
-constexpr float bandGridRatio = 1000.0f; // 20 kHz / 20 Hz
-} // namespace
-
 const PointScaleChoice& pointScaleChoice (int row) noexcept
 {
     return pointScaleChoices[(size_t) juce::jlimit (0, (int) pointScaleChoices.size() - 1, row)];
@@ -39,18 +34,17 @@ float levelFromNormalisedY (float y) noexcept
 
 float bandPosition (float frequencyHz, int bandCount) noexcept
 {
-    const auto clamped = juce::jlimit (bandGridLowestHz, bandGridHighestHz, frequencyHz);
-    return (float) bandCount * std::log (clamped / bandGridLowestHz) / std::log (bandGridRatio);
+    return (float) RtaBandLayout::position (frequencyHz, bandCount);
 }
 
 int bandNumber (float frequencyHz, int bandCount) noexcept
 {
-    return juce::jlimit (0, juce::jmax (0, bandCount - 1), (int) bandPosition (frequencyHz, bandCount));
+    return std::max (0, RtaBandLayout::bandNumber (frequencyHz, bandCount));
 }
 
 float bandCentreHz (int band, int bandCount) noexcept
 {
-    return bandGridLowestHz * std::pow (bandGridRatio, ((float) band + 0.5f) / (float) bandCount);
+    return RtaBandLayout::centreHz (band, bandCount);
 }
 
 double distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b) noexcept

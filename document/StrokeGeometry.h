@@ -9,7 +9,8 @@
 
 // Geometry shared by stroke drawing, loading and re-scaling: the point-scale table, the
 // normalised stroke space, the RTA band grid and the simplification of drawn pixel points.
-// Pure functions in single precision; message thread in practice, but nothing here has state.
+// Pure functions in single precision (the band grid is RtaBandLayout's); message thread in
+// practice, but nothing here has state.
 namespace StrokeGeometry
 {
 struct PointScaleChoice
@@ -49,8 +50,8 @@ float frequencyFromNormalisedX (float x) noexcept;
 float normalisedY (float levelDb) noexcept;
 float levelFromNormalisedY (float y) noexcept;
 
-// The RTA band grid over 20 Hz..20 kHz. The position is real-valued; the band number is the
-// position truncated and clamped to 0..bandCount-1.
+// The RTA band grid of RtaBandLayout, under the names stroke code uses. The position is
+// real-valued; the band number is RtaBandLayout's, 0 for a bandCount below 1.
 float bandPosition (float frequencyHz, int bandCount) noexcept;
 int bandNumber (float frequencyHz, int bandCount) noexcept;
 float bandCentreHz (int band, int bandCount) noexcept;

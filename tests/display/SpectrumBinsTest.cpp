@@ -1,4 +1,6 @@
 #include "display/SpectrumBins.h"
+#include "document/StrokeGeometry.h"
+#include "engine/AnalysisChoices.h"
 
 #include <gtest/gtest.h>
 
@@ -12,37 +14,6 @@ namespace
 const auto notANumber = std::numeric_limits<float>::quiet_NaN();
 const auto infinity = std::numeric_limits<float>::infinity();
 } // namespace
-
-TEST (SpectrumBins, BandIndexClampsTheFrequencyBeforeTheLogarithm)
-{
-    struct Case
-    {
-        float hz;
-        int bandCount;
-        int expected;
-    };
-
-    const Case cases[]{
-        { 1000.0f, 31, 17 },
-        { 20.0f, 31, 0 },
-        { 19999.0f, 31, 30 },
-        { 20000.0f, 31, 30 },
-        { 96000.0f, 31, 30 },
-        { 10.0f, 31, 0 },
-        { 0.0f, 31, 0 },
-        { -5.0f, 31, 0 },
-        { notANumber, 31, 0 },
-        { infinity, 31, 30 },
-        { -infinity, 31, 0 },
-        { 1000.0f, 124, 70 },
-        { 1000.0f, 11, 6 },
-        { 1000.0f, 0, -1 },
-        { 1000.0f, -3, -1 },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (spectrumBandIndex (c.hz, c.bandCount), c.expected) << c.hz << " Hz of " << c.bandCount;
-}
 
 TEST (SpectrumBins, BandEdgesTileTwentyHertzToTwentyKilohertz)
 {
@@ -135,4 +106,26 @@ TEST (SpectrumBins, PowerMean)
         EXPECT_NEAR (powerMeanDb (c.a, c.b), c.expected, 1.0e-3f) << c.a << ", " << c.b;
 
     EXPECT_EQ (powerMeanDb (notANumber, notANumber), floorDb);
+}
+
+TEST (SpectrumBins, TheViewAndTheStrokesCountEdgeFrequenciesIntoOneBand)
+{
+    // The view's band index and the band-centre strokes' band number once disagreed for one in six
+    // frequencies within a float step of an edge (95.1588821 Hz of 31 bands: 6 against 7).
+    for (const auto& choice : AnalysisChoices::bandResolutionChoices)
+    {
+        const auto n = choice.value;
+
+        for (int j = 1; j < n; ++j)
+        {
+            const auto edge = bandLowEdgeHz (j, n);
+
+            for (const auto hz : { std::nextafter (edge, 0.0f), edge, std::nextafter (edge, infinity) })
+            {
+                const auto band = spectrumBandIndex (hz, n);
+                ASSERT_EQ (StrokeGeometry::bandNumber (hz, n), band) << hz << " Hz of " << n;
+                ASSERT_EQ (spectrumBandIndex (StrokeGeometry::bandCentreHz (band, n), n), band) << hz << " Hz of " << n;
+            }
+        }
+    }
 }

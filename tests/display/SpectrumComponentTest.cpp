@@ -1,9 +1,11 @@
 #include "display/SpectrumBins.h"
 #include "display/SpectrumComponentTestRig.h"
+#include "document/RtaBandLayout.h"
 #include "engine/QuelvistoProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -577,4 +579,38 @@ TEST (SpectrumComponent, ReferenceModelIsBuiltOnceTheOrderHasSettled)
     for (int i = 0; i < 6; ++i)
         noRate.tick();
     EXPECT_FALSE (noRate.view->getReferenceModel().hasData);
+}
+
+TEST (SpectrumComponent, AMeasurementOnABandEdgeReadsTheBarItsFrequencyRaises)
+{
+    // A bin placed on each edge of the 31 bands, and one float step either side, stands out from
+    // the trace: the view reads that bar at the bin's frequency and at the band centre a
+    // measurement there snaps to.
+    constexpr int binOnEdge = 8000;
+    auto levels = SpectrumComponentTestRig::flat (-60.0f);
+    levels[binOnEdge] = -10.0f;
+
+    for (int j = 1; j < 31; ++j)
+    {
+        const auto edge = RtaBandLayout::lowEdgeHz (j, 31);
+
+        for (const auto hz : { std::nextafter (edge, 0.0f), edge, std::nextafter (edge, 1.0e9f) })
+        {
+            SpectrumComponentTestRig rig;
+            const auto rate = (double) hz * SpectrumComponentTestRig::order13FftSize / binOnEdge;
+            ASSERT_EQ ((float) (binOnEdge * (rate / SpectrumComponentTestRig::order13FftSize)), hz);
+            rig.mainAnalyzer.setSampleRate (rate);
+            rig.rightAnalyzer.setSampleRate (rate);
+            rig.publishAndTick (levels);
+
+            const auto& bands = rig.view->getBandLevels();
+            const auto raised = *std::max_element (bands.begin(), bands.end());
+            const auto snappedHz = RtaBandLayout::centreHz (RtaBandLayout::bandNumber (hz, 31), 31);
+            float level = 0.0f, drMin = 0.0f, drMax = 0.0f;
+            rig.view->levelsAt (hz, level, drMin, drMax);
+            ASSERT_EQ (level, raised) << hz << " Hz";
+            ASSERT_EQ (rig.bandAt (hz).level, raised) << hz << " Hz";
+            ASSERT_EQ (rig.bandAt (snappedHz).level, raised) << hz << " Hz, snapped to " << snappedHz << " Hz";
+        }
+    }
 }

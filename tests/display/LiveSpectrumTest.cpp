@@ -1,0 +1,238 @@
+#include "display/LiveSpectrum.h"
+#include "display/SpectrumBins.h"
+#include "document/RtaBandLayout.h"
+#include "engine/AnalysisChoices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// An analysed span long enough that the traces take a frame's levels at once (the coefficients
+// round to 1), so that whole-dB levels come through exactly.
+constexpr double instantSeconds = 1000.0;
+
+float rise (float fromDb, float toDb, double seconds, double timeConstantSeconds)
+{
+    return fromDb + (toDb - fromDb) * (float) (1.0 - std::exp (-seconds / timeConstantSeconds));
+}
+
+// A LiveSpectrum fed by hand: frames of the given levels, ticks of the given settings.
+struct Feed
+{
+    explicit Feed (double sampleRateHz, int fftSize, int bandCount = 31)
+        : fftSize (fftSize)
+    {
+        settings.bandCount = bandCount;
+        settings.sampleRateHz = sampleRateHz;
+        settings.tickSeconds = 1.0 / 30.0;
+    }
+
+    void frame (const std::vector<float>& main, double analysedSeconds, const std::vector<float>* right = nullptr)
+    {
+        const LiveSpectrum::Frames frames{ &main, right, fftSize, analysedSeconds };
+        live.tick (&frames, settings);
+    }
+
+    void tickWithoutFrames() { live.tick (nullptr, settings); }
+
+    float levelAt (float hz, bool fromBands = true) const
+    {
+        float level = 0.0f, drMin = 0.0f, drMax = 0.0f;
+        live.levelsAt (hz, settings.bandCount, fromBands, settings.sampleRateHz, level, drMin, drMax);
+        return level;
+    }
+
+    int fftSize;
+    LiveSpectrum::Settings settings;
+    LiveSpectrum live;
+};
+} // namespace
+
+TEST (LiveSpectrum, CombinesTheChannelsByPowerThenTiltsAndSmooths)
+{
+    // Five bins 1 kHz apart at 48 kHz.
+    Feed feed (48000.0, 48);
+    feed.settings.tiltDbPerOctave = 3.0f;
+    feed.live.startTraces (5, 48);
+
+    const std::vector<float> main (5, -20.0f);
+    const std::vector<float> right (5, -100.0f);
+    feed.frame (main, 0.09, &right); // one attack time constant
+
+    const auto combined = SpectrumBins::powerMeanDb (-20.0f, -100.0f);       // -23.01 dB
+    const float tiltDb[]{ 0.0f, 0.0f, 3.0f, 3.0f * std::log2 (3.0f), 6.0f }; // bin 0 (0 Hz) is not tilted
+
+    for (size_t i = 0; i < 5; ++i)
+    {
+        const auto v = combined + tiltDb[i];
+        EXPECT_NEAR (feed.live.getSmoothedTrace()[i], rise (-100.0f, v, 0.09, 0.09), 1.0e-4f) << i;
+        EXPECT_NEAR (feed.live.getPeakTrace()[i], v, 1.0e-4f) << "a rising peak takes the level at once, bin " << i;
+    }
+
+    // A right frame of another length (an order switch under way) leaves the main channel alone.
+    const std::vector<float> shortRight (3, -100.0f);
+    feed.settings.tiltDbPerOctave = 0.0f;
+    feed.frame (main, instantSeconds, &shortRight);
+
+    for (const auto level : feed.live.getSmoothedTrace())
+        EXPECT_FLOAT_EQ (level, -20.0f);
+
+    // A frame of another length restarts the traces from the floor at that length.
+    feed.frame (std::vector<float> (9, -20.0f), 0.09);
+    ASSERT_EQ (feed.live.getSmoothedTrace().size(), 9u);
+    EXPECT_NEAR (feed.live.getSmoothedTrace()[4], rise (-100.0f, -20.0f, 0.09, 0.09), 1.0e-4f);
+    EXPECT_EQ (feed.live.getPeakTrace().size(), 9u);
+}
+
+TEST (LiveSpectrum, BandsTakeTheirHighestBinOrTheTraceAtTheirCentre)
+{
+    // 124 bands over bins 2.93 Hz apart (order 12 at 48 kHz): the lowest bands hold no bin.
+    constexpr int bins = 8193;
+    Feed feed (48000.0, 16384, 124);
+    feed.live.startTraces (bins, 16384);
+
+    std::vector<float> levels (bins);
+
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i] = -90.0f + (float) (i % 61); // whole dB, so the trace takes them exactly
+
+    feed.frame (levels, instantSeconds);
+    ASSERT_EQ (feed.live.getSmoothedTrace(), levels);
+
+    const auto& bands = feed.live.getBandLevels();
+    ASSERT_EQ (bands.size(), 124u);
+    const auto hzPerBin = 48000.0 / 16384.0;
+    auto withoutBins = 0;
+
+    for (int j = 0; j < 124; ++j)
+    {
+        auto highest = LiveSpectrum::floorDb;
+
+        // A band holds the bins from its low edge up to its high edge, which only the top band
+        // includes.
+        const auto lo = RtaBandLayout::lowEdgeHz (j, 124);
+        const auto hi = RtaBandLayout::highEdgeHz (j, 124);
+
+        for (size_t i = 0; i < levels.size() && i * hzPerBin <= 20000.0; ++i)
+            if (const auto hz = (float) (i * hzPerBin); hz >= lo && (hz < hi || j == 123))
+                highest = std::max (highest, levels[i]);
+
+        if (highest <= LiveSpectrum::floorDb)
+        {
+            ++withoutBins;
+            highest = SpectrumBins::maxOverBinRange (levels, 48000.0, 16384, lo, hi);
+        }
+
+        ASSERT_EQ (bands[(size_t) j], highest) << "band " << j;
+    }
+
+    EXPECT_GT (withoutBins, 0);
+    EXPECT_EQ (feed.live.getBandDrMin(), bands);
+    EXPECT_EQ (feed.live.getBandDrMax(), bands);
+    EXPECT_EQ (feed.live.getBandMaxHold(), bands);
+}
+
+TEST (LiveSpectrum, EnvelopesFollowTheLevelsExactlyUntilTheRestartedTracesHaveRisen)
+{
+    // Bins 100 Hz apart; 31 bands.
+    Feed feed (48000.0, 480);
+    feed.settings.drWindowSeconds = 1.0f;
+    feed.live.startTraces (201, 480);
+    const auto d = LiveSpectrum::coefficient (feed.settings.tickSeconds, 1.0);
+
+    // The restart lasts seven attack time constants (0.63 s) of analysed audio; the tick that uses
+    // up the last of it still holds the envelopes at the levels.
+    feed.frame (std::vector<float> (201, -30.0f), 0.3);
+    feed.frame (std::vector<float> (201, -30.0f), 0.3);
+    feed.frame (std::vector<float> (201, -10.0f), 0.1);
+    const auto atRestartEnd = feed.live.getSmoothedTrace()[10];
+    EXPECT_EQ (feed.live.getTraceDrMin()[10], atRestartEnd);
+    EXPECT_EQ (feed.live.getTraceDrMax()[10], atRestartEnd);
+
+    // From then on the envelopes take their own time: the upper one rises at once, the lower one
+    // approaches by d.
+    feed.frame (std::vector<float> (201, -10.0f), 0.1);
+    const auto level = feed.live.getSmoothedTrace()[10];
+    ASSERT_GT (level, atRestartEnd);
+    EXPECT_EQ (feed.live.getTraceDrMax()[10], level);
+    EXPECT_FLOAT_EQ (feed.live.getTraceDrMin()[10], atRestartEnd + (level - atRestartEnd) * d);
+
+    // A tick without frames leaves the traces and still moves the envelopes toward them.
+    const auto bandMin = feed.live.getBandDrMin()[17];
+    const auto bandLevel = feed.live.getBandLevels()[17];
+    feed.tickWithoutFrames();
+    EXPECT_EQ (feed.live.getSmoothedTrace()[10], level);
+    EXPECT_FLOAT_EQ (feed.live.getBandDrMin()[17], bandMin + (bandLevel - bandMin) * d);
+
+    // A source change restarts the traces from the floor and the envelopes with them.
+    feed.live.restartTraces();
+    EXPECT_EQ (feed.live.getSmoothedTrace()[10], LiveSpectrum::floorDb);
+    feed.frame (std::vector<float> (201, -10.0f), 0.05);
+    EXPECT_EQ (feed.live.getTraceDrMin()[10], feed.live.getSmoothedTrace()[10]);
+    EXPECT_EQ (feed.live.getBandDrMin(), feed.live.getBandLevels());
+}
+
+TEST (LiveSpectrum, HeldMaximaNeverDecayUntilTheyAreReset)
+{
+    Feed feed (48000.0, 480);
+    feed.live.startTraces (201, 480);
+    feed.frame (std::vector<float> (201, -10.0f), instantSeconds);
+    feed.frame (std::vector<float> (201, -40.0f), instantSeconds);
+
+    float held = 0.0f;
+    ASSERT_TRUE (feed.live.bandMaxHoldAt (1000.0f, 31, held));
+    EXPECT_EQ (held, -10.0f);
+    EXPECT_EQ (feed.live.getBandLevels()[17], -40.0f);
+
+    feed.live.resetBandMaxHold();
+    EXPECT_EQ (feed.live.getBandMaxHold(), feed.live.getBandLevels());
+
+    // Read-outs for another band count than the vectors hold answer no band.
+    EXPECT_FALSE (feed.live.bandMaxHoldAt (1000.0f, 62, held));
+    float level = 0.0f, amount = 0.0f, drMin = 0.0f, drMax = 0.0f;
+    EXPECT_FALSE (feed.live.bandReadoutAt (1000.0f, 62, level, amount, drMin, drMax));
+    EXPECT_FALSE (feed.live.bandReadoutAt (20001.0f, 31, level, amount, drMin, drMax));
+    EXPECT_TRUE (feed.live.bandReadoutAt (20000.0f, 31, level, amount, drMin, drMax));
+    EXPECT_EQ (feed.levelAt (1000.0f, false), -40.0f); // the trace itself, bars or not
+}
+
+TEST (LiveSpectrum, ABinOnABandEdgeFeedsTheBandThatAMeasurementThereReadsAndSnapsTo)
+{
+    // For every offered band count, a bin placed exactly on each edge (and one float step either
+    // side) stands out from the trace: the bar it raises must be the one that a measurement at
+    // its frequency reads, and the one whose centre the measure tool and the bubbles snap it to.
+    constexpr int binOnEdge = 1000;
+    constexpr int bins = 1201;
+    constexpr int fftSize = 2400;
+    std::vector<float> levels (bins, -60.0f);
+    levels[binOnEdge] = -10.0f;
+
+    for (const auto& choice : AnalysisChoices::bandResolutionChoices)
+    {
+        const auto n = choice.value;
+
+        for (int j = 1; j < n; ++j)
+        {
+            const auto edge = RtaBandLayout::lowEdgeHz (j, n);
+
+            for (const auto hz : { std::nextafter (edge, 0.0f), edge, std::nextafter (edge, std::numeric_limits<float>::infinity()) })
+            {
+                const auto rate = (double) hz * fftSize / binOnEdge;
+                ASSERT_EQ ((float) (binOnEdge * (rate / fftSize)), hz);
+
+                Feed feed (rate, fftSize, n);
+                feed.live.startTraces (bins, fftSize);
+                feed.frame (levels, instantSeconds);
+
+                const auto band = RtaBandLayout::bandNumber (hz, n);
+                const auto snappedHz = RtaBandLayout::centreHz (band, n);
+                ASSERT_EQ (feed.live.getBandLevels()[(size_t) band], -10.0f) << hz << " Hz of " << n;
+                ASSERT_EQ (feed.levelAt (hz), -10.0f) << hz << " Hz of " << n;
+                ASSERT_EQ (feed.levelAt (snappedHz), -10.0f) << hz << " Hz of " << n << ", snapped to " << snappedHz;
+            }
+        }
+    }
+}
