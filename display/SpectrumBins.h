@@ -16,7 +16,7 @@ namespace SpectrumBins
 inline constexpr float floorDb = SpectrumLimits::floorDb;
 inline constexpr float lowestBandHz = RtaBandLayout::lowestHz;
 inline constexpr float highestBandHz = RtaBandLayout::highestHz;
-inline constexpr double fallbackSampleRateHz = 44100.0;
+inline constexpr double fallbackSampleRateHz = SpectrumLimits::fallbackSampleRateHz;
 
 // A sample rate that is not above 0 (or not a number) counts as 44100 Hz.
 double effectiveSampleRate (double sampleRateHz) noexcept;

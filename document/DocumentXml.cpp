@@ -287,7 +287,7 @@ bool readSnapshotMeasurement (const juce::XmlElement& e, SnapshotMeasurement& m)
 void makeSpectraSafe (AnnotationSnapshot& s)
 {
     if (! (isFinite (s.sampleRate) && s.sampleRate >= lowestSampleRateHz))
-        s.sampleRate = 44100.0;
+        s.sampleRate = SpectrumLimits::fallbackSampleRateHz;
 
     if (s.fftSize <= 0)
         s.fftSize = 32768;
@@ -588,7 +588,7 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int
     auto s = std::make_unique<AnnotationSnapshot>();
     s->id = juce::Uuid (e.getStringAttribute ("id"));
     s->bandCount = e.getIntAttribute ("bandCount", 0);
-    s->sampleRate = StoredNumber::readDouble (e, "sampleRate", 44100.0);
+    s->sampleRate = StoredNumber::readDouble (e, "sampleRate", SpectrumLimits::fallbackSampleRateHz);
     s->fftSize = e.getIntAttribute ("fftSize", 32768);
     s->note = e.getStringAttribute ("note");
     s->source = (int) sourceFromText (e.getStringAttribute ("source")).value_or (SignalSource::mid);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/StrokeGeometry.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -32,12 +34,12 @@ struct FreehandStroke
     juce::Colour colour{ 0xffff6b6b }; // new strokes take AnnotationModel::nextColour()
     bool completed = false;
     bool visible = true;
-    bool labelVisible = true;         // only a stored state sets it false
-    std::vector<Point> sourcePoints;  // as drawn, after simplification
-    std::vector<float> sourceCaps;    // dB: the band level under each point when drawn
-    int pointScale = 4;               // row of StrokeGeometry::pointScaleChoices; 4 is one to one
-    int drawingMode = 0;              // row of the drawing-mode table, 0..4
-    std::vector<float> frozenDrUpper; // dB per display point, snapshot copies only
+    bool labelVisible = true;                              // only a stored state sets it false
+    std::vector<Point> sourcePoints;                       // as drawn, after simplification
+    std::vector<float> sourceCaps;                         // dB: the band level under each point when drawn
+    int pointScale = StrokeGeometry::defaultPointScaleRow; // row of StrokeGeometry::pointScaleChoices
+    int drawingMode = 0;                                   // row of the drawing-mode table, 0..4
+    std::vector<float> frozenDrUpper;                      // dB per display point, snapshot copies only
     std::vector<float> frozenDrLower;
     std::vector<float> frozenLevelEdge;
 };
