@@ -53,7 +53,7 @@ void SpectrumFrameBuilder::setOrder (int newOrder)
     fill = 0;
 
     // The transform is four times the frame: the windowed frame followed by 3N zeros.
-    transform = std::make_unique<RealTransform> (newOrder + 2);
+    transform = std::make_unique<RealTransform> (newOrder + 2, frameLength);
     const juce::dsp::WindowingFunction<float> window ((size_t) frameLength,
                                                       juce::dsp::WindowingFunction<float>::hann,
                                                       true);
@@ -86,7 +86,7 @@ float SpectrumFrameBuilder::windowCoherentGain (const juce::dsp::WindowingFuncti
 
 void SpectrumFrameBuilder::transformSingleFrame (const float* frameStart)
 {
-    // The 3N zeros after the frame stay in the transform's input from its construction on.
+    // The transform pads the frame with 3N zeros itself.
     juce::FloatVectorOperations::multiply (transform->input(), frameStart, windowTable.data(), frameLength);
     transform->perform();
 }
