@@ -55,21 +55,46 @@ void SpectrumAnalyzer::pushSamples (const float* samples, int count) noexcept
         samplesAccepted += scope.blockSize1 + scope.blockSize2;
     }
 
+    const auto nowNs = clockNs();
+    lastPushAtNs.store (nowNs, std::memory_order_relaxed);
+    lastPushCount.store (count, std::memory_order_relaxed);
+
     // Woken only after the commit, so the thread always finds what it was woken for.
-    wakeIfFrameComplete();
+    wakeIfFrameComplete (count, nowNs);
 }
 
-void SpectrumAnalyzer::wakeIfFrameComplete() noexcept
+juce::int64 SpectrumAnalyzer::clockNs() noexcept
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now().time_since_epoch()).count();
+}
+
+void SpectrumAnalyzer::wakeIfFrameComplete (int pushedCount, juce::int64 nowNs) noexcept
 {
     // The queue's commit is a sequentially consistent store (juce::AbstractFifo's counts are
     // juce::Atomic), and so are the thread's store of the count it waits for and both loads: either
     // the thread sees this commit before it sleeps, or this sees the count it waits for.
     auto awaited = wakeAtQueuedSamples.load (std::memory_order_seq_cst);
 
+    if (awaited == noWakeWanted || fifo.getNumReady() < awaited || wakesBeforeNextBlock (pushedCount, nowNs))
+        return;
+
     // Only the first push that reaches the count wakes the thread.
-    if (awaited != noWakeWanted && fifo.getNumReady() >= awaited
-        && wakeAtQueuedSamples.compare_exchange_strong (awaited, noWakeWanted, std::memory_order_relaxed))
+    if (wakeAtQueuedSamples.compare_exchange_strong (awaited, noWakeWanted, std::memory_order_relaxed))
         wakeSignal.signal();
+}
+
+bool SpectrumAnalyzer::wakesBeforeNextBlock (int pushedCount, juce::int64 nowNs) const noexcept
+{
+    // Read after the count it belongs to, so it is that wait's time or a later wait's: a later
+    // wait wakes by itself too, or its signal comes from a later push.
+    const auto selfWakeNs = selfWakeAtNs.load (std::memory_order_relaxed);
+
+    if (selfWakeNs == neverNs)
+        return false;
+
+    // In real time the next block comes when this one has played.
+    const auto blockNs = (juce::int64) (1.0e9 * pushedCount / sampleRate.load (std::memory_order_relaxed));
+    return selfWakeNs <= nowNs + blockNs;
 }
 
 bool SpectrumAnalyzer::wantsSamples() noexcept
@@ -156,14 +181,41 @@ void SpectrumAnalyzer::publishWrittenSlot() noexcept
     frameCount.fetch_add (1, std::memory_order_release);
 }
 
+juce::int64 SpectrumAnalyzer::selfWakeTimeNs (int awaited) const noexcept
+{
+    const auto blockLength = lastPushCount.load (std::memory_order_relaxed);
+    const auto pushedAtNs = lastPushAtNs.load (std::memory_order_relaxed);
+    const auto rateHz = sampleRate.load (std::memory_order_relaxed);
+    const auto missing = awaited - fifo.getNumReady();
+
+    if (! WakeSignal::hasPreciseTimeouts || blockLength <= 0 || rateHz <= 0.0 || missing <= 0)
+        return neverNs;
+
+    // Blocks of the last one's length, one per block's duration from the last one on: the one
+    // that completes the frame comes so many blocks later. Half a block after it, the thread is
+    // surely woken after it and before the next one.
+    const auto blocksToCome = (missing + blockLength - 1) / blockLength;
+    const auto dueNs = pushedAtNs + (juce::int64) (1.0e9 * ((double) blocksToCome + 0.5) * blockLength / rateHz);
+
+    // Overdue: the blocks do not come in real time (or at all), so the audio thread wakes it.
+    return dueNs > clockNs() ? dueNs : neverNs;
+}
+
 void SpectrumAnalyzer::waitForSamples (int count) noexcept
 {
     const auto awaited = juce::jmin (count, mostSamplesAwaited);
+    const auto selfWakeNs = selfWakeTimeNs (awaited);
+    selfWakeAtNs.store (selfWakeNs, std::memory_order_relaxed);
     wakeAtQueuedSamples.store (awaited, std::memory_order_seq_cst);
 
     // A stop asked after this check still posts the signal, so the wait ends.
     if (fifo.getNumReady() < awaited && ! threadShouldExit())
-        wakeSignal.wait();
+    {
+        if (selfWakeNs == neverNs)
+            wakeSignal.wait();
+        else
+            wakeSignal.waitUntil (Clock::time_point (std::chrono::duration_cast<Clock::duration> (std::chrono::nanoseconds (selfWakeNs))));
+    }
 
     wakeAtQueuedSamples.store (noWakeWanted, std::memory_order_relaxed);
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <vector>
 
 class SpectrumFrameBuilder;
@@ -19,6 +20,15 @@ class SpectrumFrameBuilder;
 // a block. The thread sleeps until the queue holds what completes its next frame (or an order
 // switch or a stop wakes it): the audio thread wakes it once per frame, in the push that
 // completes the frame, through a WakeSignal, which takes no lock.
+//
+// While blocks arrive in real time the thread also knows when that push will come: so many blocks
+// of the last one's length after the last one, each a block's duration apart. It sleeps until
+// half a block after that, and the push that completes the frame, when that time is due before
+// the next block, leaves it to wake by itself: the audio thread then makes no system call (waking
+// a sleeping thread costs it tens of microseconds on a virtual machine). A push that comes later,
+// or faster than real time, wakes it as before; when the time has passed before the thread sleeps
+// (the blocks stopped, as they do when nobody reads) it waits for the audio thread alone, so that
+// nothing polls.
 //
 // Threads: pushSamples() and wantsSamples() are the audio thread's (the queue's only producer);
 // takeLatestFrame() and setRequestedOrder() are the message thread's (the only reader), and so
@@ -103,8 +113,14 @@ private:
         WakeSignal& signal;
     };
 
+    using Clock = WakeSignal::Clock;
+    static constexpr juce::int64 neverNs = std::numeric_limits<juce::int64>::max();
+
     void publishWrittenSlot() noexcept;
-    void wakeIfFrameComplete() noexcept;
+    static juce::int64 clockNs() noexcept;
+    void wakeIfFrameComplete (int pushedCount, juce::int64 nowNs) noexcept;
+    bool wakesBeforeNextBlock (int pushedCount, juce::int64 nowNs) const noexcept;
+    juce::int64 selfWakeTimeNs (int awaited) const noexcept;
     void waitForSamples (int count) noexcept;
     void restartAfterReaderReturned (SpectrumFrameBuilder& builder) noexcept;
     void analyse (const float* samples, int count, SpectrumFrameBuilder& builder);
@@ -127,6 +143,11 @@ private:
     std::atomic<int> wakeAtQueuedSamples{ noWakeWanted };
     // Index in the stream of accepted samples at which the latest new collection starts.
     std::atomic<juce::int64> collectionStartSample{ 0 };
+    // When the sleeping thread wakes by itself (Clock's nanoseconds), or neverNs; written before
+    // wakeAtQueuedSamples, read after it.
+    std::atomic<juce::int64> selfWakeAtNs{ neverNs };
+    std::atomic<int> lastPushCount{ 0 };        // samples in the audio thread's latest push
+    std::atomic<juce::int64> lastPushAtNs{ 0 }; // and when it came (Clock's nanoseconds)
     WakeSignal wakeSignal;
     ExitWake exitWake{ wakeSignal };
 

@@ -7,6 +7,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 
 WakeSignal::WakeSignal()
@@ -30,9 +31,18 @@ void WakeSignal::wait() noexcept
     WaitForSingleObject (semaphore, INFINITE);
 }
 
+void WakeSignal::waitUntil (Clock::time_point deadline) noexcept
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds> (deadline - Clock::now()).count();
+
+    if (left > 0)
+        WaitForSingleObject (semaphore, (DWORD) std::min<long long> (left, INFINITE - 1));
+}
+
 #else
 
 #include <cerrno>
+#include <ctime>
 
 WakeSignal::WakeSignal()
 {
@@ -53,6 +63,18 @@ void WakeSignal::wait() noexcept
 {
     // A signal delivered to this thread interrupts the wait without a post; wait again.
     while (sem_wait (&semaphore) != 0 && errno == EINTR)
+    {
+    }
+}
+
+void WakeSignal::waitUntil (Clock::time_point deadline) noexcept
+{
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds> (deadline.time_since_epoch()).count();
+    timespec until{};
+    until.tv_sec = (time_t) (sinceEpoch / 1000000000);
+    until.tv_nsec = (long) (sinceEpoch % 1000000000);
+
+    while (sem_clockwait (&semaphore, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR)
     {
     }
 }

@@ -139,3 +139,70 @@ TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
 
     EXPECT_GT (framesChecked, 20);
 }
+
+// Blocks handed over in real time let the thread wake by itself at the time its frame is due,
+// and the audio thread then gives no signal: the hand-over of that time must be race-free too,
+// and no frame may be lost to it. Readers come and go meanwhile.
+TEST (SpectrumAnalyzerStress, BlocksInRealTimeLetTheThreadWakeItself)
+{
+    constexpr double sampleRateHz = 48000.0;
+    constexpr int blockLength = 256;
+    SpectrumAnalyzer analyzer;
+    analyzer.setSampleRate (sampleRateHz);
+    analyzer.setRequestedOrder (12);
+    analyzer.startThread();
+
+    std::atomic<bool> stop{ false };
+    std::atomic<juce::int64> pushed{ 0 };
+    std::thread audio ([&] {
+        const std::vector<float> block (blockLength, 0.5f);
+        const auto period = std::chrono::duration<double> (blockLength / sampleRateHz);
+        const auto start = std::chrono::steady_clock::now();
+
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            std::this_thread::sleep_until (start + std::chrono::duration_cast<std::chrono::steady_clock::duration> (period * i));
+
+            if (analyzer.wantsSamples())
+            {
+                analyzer.pushSamples (block.data(), blockLength);
+                pushed += blockLength;
+            }
+        }
+    });
+
+    int framesChecked = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+
+    for (int round = 0; juce::Time::getMillisecondCounter() < deadline; ++round)
+    {
+        SpectrumAnalyzer::ScopedReader reader (analyzer);
+        auto lastCount = analyzer.getFrameCount();
+
+        for (int tick = 0; tick < 100; ++tick)
+        {
+            const auto count = analyzer.getFrameCount();
+            if (count != lastCount)
+            {
+                lastCount = count;
+                const auto& frame = analyzer.takeLatestFrame();
+                ASSERT_EQ ((int) frame.levels.size(), frame.fftSize / 2 + 1);
+                ++framesChecked;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    // With a reader for good, frames keep coming for as long as blocks do.
+    SpectrumAnalyzer::ScopedReader reader (analyzer);
+    const auto before = analyzer.getFrameCount();
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_GE (analyzer.getFrameCount() - before, 3);
+
+    stop = true;
+    audio.join();
+    analyzer.stopThread (2000);
+
+    EXPECT_GT (framesChecked, 10);
+}
