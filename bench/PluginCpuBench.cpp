@@ -353,7 +353,7 @@ std::unique_ptr<juce::ChildProcess> startPhase (const juce::String& phase, const
                                      "--bundle",
                                      bundle.getFullPathName() };
 
-    if (! child->start (command, juce::ChildProcess::wantStdOut))
+    if (! child->start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
     {
         std::fprintf (stderr, "cannot start the %s phase\n", phase.toRawUTF8());
         std::exit (3);

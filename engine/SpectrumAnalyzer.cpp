@@ -55,12 +55,10 @@ void SpectrumAnalyzer::pushSamples (const float* samples, int count) noexcept
         samplesAccepted += scope.blockSize1 + scope.blockSize2;
     }
 
-    const auto nowNs = clockNs();
-    lastPushAtNs.store (nowNs, std::memory_order_relaxed);
     lastPushCount.store (count, std::memory_order_relaxed);
 
     // Woken only after the commit, so the thread always finds what it was woken for.
-    wakeIfFrameComplete (count, nowNs);
+    wakeIfFrameComplete (count);
 }
 
 juce::int64 SpectrumAnalyzer::clockNs() noexcept
@@ -68,14 +66,14 @@ juce::int64 SpectrumAnalyzer::clockNs() noexcept
     return std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now().time_since_epoch()).count();
 }
 
-void SpectrumAnalyzer::wakeIfFrameComplete (int pushedCount, juce::int64 nowNs) noexcept
+void SpectrumAnalyzer::wakeIfFrameComplete (int pushedCount) noexcept
 {
     // The queue's commit is a sequentially consistent store (juce::AbstractFifo's counts are
     // juce::Atomic), and so are the thread's store of the count it waits for and both loads: either
     // the thread sees this commit before it sleeps, or this sees the count it waits for.
     auto awaited = wakeAtQueuedSamples.load (std::memory_order_seq_cst);
 
-    if (awaited == noWakeWanted || fifo.getNumReady() < awaited || wakesBeforeNextBlock (pushedCount, nowNs))
+    if (awaited == noWakeWanted || fifo.getNumReady() < awaited || wakesBeforeNextBlock (pushedCount))
         return;
 
     // Only the first push that reaches the count wakes the thread.
@@ -83,7 +81,7 @@ void SpectrumAnalyzer::wakeIfFrameComplete (int pushedCount, juce::int64 nowNs) 
         wakeSignal.signal();
 }
 
-bool SpectrumAnalyzer::wakesBeforeNextBlock (int pushedCount, juce::int64 nowNs) const noexcept
+bool SpectrumAnalyzer::wakesBeforeNextBlock (int pushedCount) const noexcept
 {
     // Read after the count it belongs to, so it is that wait's time or a later wait's: a later
     // wait wakes by itself too, or its signal comes from a later push.
@@ -92,7 +90,9 @@ bool SpectrumAnalyzer::wakesBeforeNextBlock (int pushedCount, juce::int64 nowNs)
     if (selfWakeNs == neverNs)
         return false;
 
-    // In real time the next block comes when this one has played.
+    // In real time the next block comes when this one has played. The clock is read here, once
+    // a frame, not in every push.
+    const auto nowNs = clockNs();
     const auto blockNs = (juce::int64) (1.0e9 * pushedCount / sampleRate.load (std::memory_order_relaxed));
     return selfWakeNs <= nowNs + blockNs;
 }
@@ -181,23 +181,33 @@ void SpectrumAnalyzer::publishWrittenSlot() noexcept
     frameCount.fetch_add (1, std::memory_order_release);
 }
 
-juce::int64 SpectrumAnalyzer::selfWakeTimeNs (int awaited) const noexcept
+juce::int64 SpectrumAnalyzer::blockDurationNs() const noexcept
 {
-    const auto blockLength = lastPushCount.load (std::memory_order_relaxed);
-    const auto pushedAtNs = lastPushAtNs.load (std::memory_order_relaxed);
     const auto rateHz = sampleRate.load (std::memory_order_relaxed);
+    return rateHz > 0.0 ? (juce::int64) (1.0e9 * lastPushCount.load (std::memory_order_relaxed) / rateHz) : 0;
+}
+
+juce::int64 SpectrumAnalyzer::selfWakeTimeNs (int awaited) noexcept
+{
+    // Only while blocks keep coming: some arrived since the last wait, and the last time the
+    // thread woke by itself they were on time.
+    const auto blocksCome = samplesTaken != takenAtLastWait && lastPushAtNs != 0;
+    takenAtLastWait = samplesTaken;
+
+    const auto blockLength = lastPushCount.load (std::memory_order_relaxed);
+    const auto blockNs = blockDurationNs();
     const auto missing = awaited - fifo.getNumReady();
 
-    if (! WakeSignal::hasPreciseTimeouts || blockLength <= 0 || rateHz <= 0.0 || missing <= 0)
+    if (! WakeSignal::hasPreciseTimeouts || ! blocksCome || blockLength <= 0 || blockNs <= 0 || missing <= 0)
         return neverNs;
 
     // Blocks of the last one's length, one per block's duration from the last one on: the one
     // that completes the frame comes so many blocks later. Half a block after it, the thread is
-    // surely woken after it and before the next one.
+    // woken after it and before the next one.
     const auto blocksToCome = (missing + blockLength - 1) / blockLength;
-    const auto dueNs = pushedAtNs + (juce::int64) (1.0e9 * ((double) blocksToCome + 0.5) * blockLength / rateHz);
+    const auto dueNs = lastPushAtNs + blocksToCome * blockNs + blockNs / 2;
 
-    // Overdue: the blocks do not come in real time (or at all), so the audio thread wakes it.
+    // Overdue: the blocks do not come in real time, so the audio thread wakes it.
     return dueNs > clockNs() ? dueNs : neverNs;
 }
 
@@ -212,9 +222,24 @@ void SpectrumAnalyzer::waitForSamples (int count) noexcept
     if (fifo.getNumReady() < awaited && ! threadShouldExit())
     {
         if (selfWakeNs == neverNs)
+        {
             wakeSignal.wait();
+            lastPushAtNs = clockNs(); // the audio thread wakes it in the push
+        }
+        else if (wakeSignal.waitUntil (Clock::time_point (std::chrono::duration_cast<Clock::duration> (std::chrono::nanoseconds (selfWakeNs)))))
+        {
+            lastPushAtNs = clockNs();
+        }
+        else if (fifo.getNumReady() >= awaited)
+        {
+            // On time: the push came up to half a block before, as foreseen.
+            lastPushAtNs = selfWakeNs - blockDurationNs() / 2;
+        }
         else
-            wakeSignal.waitUntil (Clock::time_point (std::chrono::duration_cast<Clock::duration> (std::chrono::nanoseconds (selfWakeNs))));
+        {
+            // Late blocks: the audio thread wakes it next time, and tells it when blocks come.
+            lastPushAtNs = 0;
+        }
     }
 
     wakeAtQueuedSamples.store (noWakeWanted, std::memory_order_relaxed);

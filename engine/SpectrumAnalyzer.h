@@ -25,10 +25,11 @@ class SpectrumFrameBuilder;
 // of the last one's length after the last one, each a block's duration apart. It sleeps until
 // half a block after that, and the push that completes the frame, when that time is due before
 // the next block, leaves it to wake by itself: the audio thread then makes no system call (waking
-// a sleeping thread costs it tens of microseconds on a virtual machine). A push that comes later,
-// or faster than real time, wakes it as before; when the time has passed before the thread sleeps
-// (the blocks stopped, as they do when nobody reads) it waits for the audio thread alone, so that
-// nothing polls.
+// a sleeping thread costs it tens of microseconds on a virtual machine). The time of the last
+// block is where the audio thread woke the thread, or half a block before it woke by itself and
+// found its samples. A push that comes later, or faster than real time, wakes it as before; after
+// a sleep in which no sample came (nobody reads), or one that ended before its samples, it waits
+// for the audio thread alone, so that nothing polls.
 //
 // Threads: pushSamples() and wantsSamples() are the audio thread's (the queue's only producer);
 // takeLatestFrame() and setRequestedOrder() are the message thread's (the only reader), and so
@@ -118,9 +119,10 @@ private:
 
     void publishWrittenSlot() noexcept;
     static juce::int64 clockNs() noexcept;
-    void wakeIfFrameComplete (int pushedCount, juce::int64 nowNs) noexcept;
-    bool wakesBeforeNextBlock (int pushedCount, juce::int64 nowNs) const noexcept;
-    juce::int64 selfWakeTimeNs (int awaited) const noexcept;
+    void wakeIfFrameComplete (int pushedCount) noexcept;
+    bool wakesBeforeNextBlock (int pushedCount) const noexcept;
+    juce::int64 blockDurationNs() const noexcept;
+    juce::int64 selfWakeTimeNs (int awaited) noexcept;
     void waitForSamples (int count) noexcept;
     void restartAfterReaderReturned (SpectrumFrameBuilder& builder) noexcept;
     void analyse (const float* samples, int count, SpectrumFrameBuilder& builder);
@@ -146,8 +148,7 @@ private:
     // When the sleeping thread wakes by itself (Clock's nanoseconds), or neverNs; written before
     // wakeAtQueuedSamples, read after it.
     std::atomic<juce::int64> selfWakeAtNs{ neverNs };
-    std::atomic<int> lastPushCount{ 0 };        // samples in the audio thread's latest push
-    std::atomic<juce::int64> lastPushAtNs{ 0 }; // and when it came (Clock's nanoseconds)
+    std::atomic<int> lastPushCount{ 0 }; // samples in the audio thread's latest push
     WakeSignal wakeSignal;
     ExitWake exitWake{ wakeSignal };
 
@@ -156,6 +157,11 @@ private:
     juce::int64 samplesTaken = 0;      // analyzer thread only
     juce::int64 collectionSeen = 0;    // analyzer thread only
     juce::int64 dropSamplesBefore = 0; // analyzer thread only
+    // When, as far as the thread knows, the latest block came (Clock's nanoseconds; 0: unknown),
+    // and the samples taken before its latest wait. Analyzer thread only: the audio thread does
+    // not read the clock in every push.
+    juce::int64 lastPushAtNs = 0;
+    juce::int64 takenAtLastWait = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)
 };

@@ -31,12 +31,11 @@ void WakeSignal::wait() noexcept
     WaitForSingleObject (semaphore, INFINITE);
 }
 
-void WakeSignal::waitUntil (Clock::time_point deadline) noexcept
+bool WakeSignal::waitUntil (Clock::time_point deadline) noexcept
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds> (deadline - Clock::now()).count();
-
-    if (left > 0)
-        WaitForSingleObject (semaphore, (DWORD) std::min<long long> (left, INFINITE - 1));
+    const auto timeoutMs = (DWORD) std::clamp<long long> (left, 0, INFINITE - 1);
+    return WaitForSingleObject (semaphore, timeoutMs) == WAIT_OBJECT_0;
 }
 
 #else
@@ -67,16 +66,18 @@ void WakeSignal::wait() noexcept
     }
 }
 
-void WakeSignal::waitUntil (Clock::time_point deadline) noexcept
+bool WakeSignal::waitUntil (Clock::time_point deadline) noexcept
 {
     const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds> (deadline.time_since_epoch()).count();
     timespec until{};
     until.tv_sec = (time_t) (sinceEpoch / 1000000000);
     until.tv_nsec = (long) (sinceEpoch % 1000000000);
 
-    while (sem_clockwait (&semaphore, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR)
-    {
-    }
+    while (sem_clockwait (&semaphore, CLOCK_MONOTONIC, &until) != 0)
+        if (errno != EINTR)
+            return false;
+
+    return true;
 }
 
 #endif

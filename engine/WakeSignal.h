@@ -46,8 +46,8 @@ public:
 
     void signal() noexcept;
     void wait() noexcept;
-    // Returns at the latest at the deadline, or at a signal.
-    void waitUntil (Clock::time_point deadline) noexcept;
+    // Returns at a signal (true) or at the latest at the deadline (false).
+    bool waitUntil (Clock::time_point deadline) noexcept;
 
     WakeSignal (const WakeSignal&) = delete;
     WakeSignal& operator= (const WakeSignal&) = delete;
