@@ -6,6 +6,30 @@
 #include <cmath>
 #include <thread>
 
+namespace
+{
+// Takes the newest frame when the count has moved since lastCount; fails when it is not whole.
+::testing::AssertionResult takeNewFrameWhole (SpectrumAnalyzer& analyzer, juce::int64& lastCount, int& framesChecked)
+{
+    const auto count = analyzer.getFrameCount();
+    if (count == lastCount)
+        return ::testing::AssertionSuccess();
+
+    lastCount = count;
+    const auto& frame = analyzer.takeLatestFrame();
+
+    if ((int) frame.levels.size() != frame.fftSize / 2 + 1)
+        return ::testing::AssertionFailure() << frame.levels.size() << " levels for a transform of " << frame.fftSize;
+
+    for (auto level : frame.levels)
+        if (! (std::isfinite (level) && level >= -100.0f && level < 10.0f))
+            return ::testing::AssertionFailure() << "a level of " << level << " dB";
+
+    ++framesChecked;
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
 // A producer pushes blocks as an audio thread would while the reader takes frames and switches
 // orders as the display would. Under ThreadSanitizer any race in the queue or the triple buffer
 // fails the run; the checks below catch a frame that mixes two slots or two orders.
@@ -43,18 +67,7 @@ TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
         if (tick % 50 == 0)
             analyzer.setRequestedOrder (12 + (tick / 50) % 2);
 
-        const auto count = analyzer.getFrameCount();
-        if (count != lastCount)
-        {
-            lastCount = count;
-            const auto& frame = analyzer.takeLatestFrame();
-            ASSERT_EQ ((int) frame.levels.size(), frame.fftSize / 2 + 1);
-
-            for (auto level : frame.levels)
-                ASSERT_TRUE (std::isfinite (level) && level >= -100.0f && level < 10.0f);
-
-            ++framesChecked;
-        }
+        ASSERT_TRUE (takeNewFrameWhole (analyzer, lastCount, framesChecked));
 
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
@@ -110,18 +123,7 @@ TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
 
         for (int tick = 0; tick < 30; ++tick)
         {
-            const auto count = analyzer.getFrameCount();
-            if (count != lastCount)
-            {
-                lastCount = count;
-                const auto& frame = analyzer.takeLatestFrame();
-                ASSERT_EQ ((int) frame.levels.size(), frame.fftSize / 2 + 1);
-
-                for (auto level : frame.levels)
-                    ASSERT_TRUE (std::isfinite (level) && level >= -100.0f && level < 10.0f);
-
-                ++framesChecked;
-            }
+            ASSERT_TRUE (takeNewFrameWhole (analyzer, lastCount, framesChecked));
 
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
@@ -181,14 +183,7 @@ TEST (SpectrumAnalyzerStress, BlocksInRealTimeLetTheThreadWakeItself)
 
         for (int tick = 0; tick < 100; ++tick)
         {
-            const auto count = analyzer.getFrameCount();
-            if (count != lastCount)
-            {
-                lastCount = count;
-                const auto& frame = analyzer.takeLatestFrame();
-                ASSERT_EQ ((int) frame.levels.size(), frame.fftSize / 2 + 1);
-                ++framesChecked;
-            }
+            ASSERT_TRUE (takeNewFrameWhole (analyzer, lastCount, framesChecked));
 
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
