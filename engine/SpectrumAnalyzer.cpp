@@ -55,46 +55,21 @@ void SpectrumAnalyzer::pushSamples (const float* samples, int count) noexcept
         samplesAccepted += scope.blockSize1 + scope.blockSize2;
     }
 
-    lastPushCount.store (count, std::memory_order_relaxed);
-
     // Woken only after the commit, so the thread always finds what it was woken for.
-    wakeIfFrameComplete (count);
+    wakeIfFrameComplete();
 }
 
-juce::int64 SpectrumAnalyzer::clockNs() noexcept
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now().time_since_epoch()).count();
-}
-
-void SpectrumAnalyzer::wakeIfFrameComplete (int pushedCount) noexcept
+void SpectrumAnalyzer::wakeIfFrameComplete() noexcept
 {
     // The queue's commit is a sequentially consistent store (juce::AbstractFifo's counts are
     // juce::Atomic), and so are the thread's store of the count it waits for and both loads: either
     // the thread sees this commit before it sleeps, or this sees the count it waits for.
     auto awaited = wakeAtQueuedSamples.load (std::memory_order_seq_cst);
 
-    if (awaited == noWakeWanted || fifo.getNumReady() < awaited || wakesBeforeNextBlock (pushedCount))
-        return;
-
     // Only the first push that reaches the count wakes the thread.
-    if (wakeAtQueuedSamples.compare_exchange_strong (awaited, noWakeWanted, std::memory_order_relaxed))
+    if (awaited != noWakeWanted && fifo.getNumReady() >= awaited
+        && wakeAtQueuedSamples.compare_exchange_strong (awaited, noWakeWanted, std::memory_order_relaxed))
         wakeSignal.signal();
-}
-
-bool SpectrumAnalyzer::wakesBeforeNextBlock (int pushedCount) const noexcept
-{
-    // Read after the count it belongs to, so it is that wait's time or a later wait's: a later
-    // wait wakes by itself too, or its signal comes from a later push.
-    const auto selfWakeNs = selfWakeAtNs.load (std::memory_order_relaxed);
-
-    if (selfWakeNs == neverNs)
-        return false;
-
-    // In real time the next block comes when this one has played. The clock is read here, once
-    // a frame, not in every push.
-    const auto nowNs = clockNs();
-    const auto blockNs = (juce::int64) (1.0e9 * pushedCount / sampleRate.load (std::memory_order_relaxed));
-    return selfWakeNs <= nowNs + blockNs;
 }
 
 bool SpectrumAnalyzer::wantsSamples() noexcept
@@ -181,66 +156,14 @@ void SpectrumAnalyzer::publishWrittenSlot() noexcept
     frameCount.fetch_add (1, std::memory_order_release);
 }
 
-juce::int64 SpectrumAnalyzer::blockDurationNs() const noexcept
-{
-    const auto rateHz = sampleRate.load (std::memory_order_relaxed);
-    return rateHz > 0.0 ? (juce::int64) (1.0e9 * lastPushCount.load (std::memory_order_relaxed) / rateHz) : 0;
-}
-
-juce::int64 SpectrumAnalyzer::selfWakeTimeNs (int awaited) noexcept
-{
-    // Only while blocks keep coming: some arrived since the last wait, and the last time the
-    // thread woke by itself they were on time.
-    const auto blocksCome = samplesTaken != takenAtLastWait && lastPushAtNs != 0;
-    takenAtLastWait = samplesTaken;
-
-    const auto blockLength = lastPushCount.load (std::memory_order_relaxed);
-    const auto blockNs = blockDurationNs();
-    const auto missing = awaited - fifo.getNumReady();
-
-    if (! WakeSignal::hasPreciseTimeouts || ! blocksCome || blockLength <= 0 || blockNs <= 0 || missing <= 0)
-        return neverNs;
-
-    // Blocks of the last one's length, one per block's duration from the last one on: the one
-    // that completes the frame comes so many blocks later. Half a block after it, the thread is
-    // woken after it and before the next one.
-    const auto blocksToCome = (missing + blockLength - 1) / blockLength;
-    const auto dueNs = lastPushAtNs + blocksToCome * blockNs + blockNs / 2;
-
-    // Overdue: the blocks do not come in real time, so the audio thread wakes it.
-    return dueNs > clockNs() ? dueNs : neverNs;
-}
-
 void SpectrumAnalyzer::waitForSamples (int count) noexcept
 {
     const auto awaited = juce::jmin (count, mostSamplesAwaited);
-    const auto selfWakeNs = selfWakeTimeNs (awaited);
-    selfWakeAtNs.store (selfWakeNs, std::memory_order_relaxed);
     wakeAtQueuedSamples.store (awaited, std::memory_order_seq_cst);
 
     // A stop asked after this check still posts the signal, so the wait ends.
     if (fifo.getNumReady() < awaited && ! threadShouldExit())
-    {
-        if (selfWakeNs == neverNs)
-        {
-            wakeSignal.wait();
-            lastPushAtNs = clockNs(); // the audio thread wakes it in the push
-        }
-        else if (wakeSignal.waitUntil (Clock::time_point (std::chrono::duration_cast<Clock::duration> (std::chrono::nanoseconds (selfWakeNs)))))
-        {
-            lastPushAtNs = clockNs();
-        }
-        else if (fifo.getNumReady() >= awaited)
-        {
-            // On time: the push came up to half a block before, as foreseen.
-            lastPushAtNs = selfWakeNs - blockDurationNs() / 2;
-        }
-        else
-        {
-            // Late blocks: the audio thread wakes it next time, and tells it when blocks come.
-            lastPushAtNs = 0;
-        }
-    }
+        wakeSignal.wait();
 
     wakeAtQueuedSamples.store (noWakeWanted, std::memory_order_relaxed);
 }

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <atomic>
-#include <limits>
 #include <vector>
 
 class SpectrumFrameBuilder;
@@ -20,16 +19,6 @@ class SpectrumFrameBuilder;
 // a block. The thread sleeps until the queue holds what completes its next frame (or an order
 // switch or a stop wakes it): the audio thread wakes it once per frame, in the push that
 // completes the frame, through a WakeSignal, which takes no lock.
-//
-// While blocks arrive in real time the thread also knows when that push will come: so many blocks
-// of the last one's length after the last one, each a block's duration apart. It sleeps until
-// half a block after that, and the push that completes the frame, when that time is due before
-// the next block, leaves it to wake by itself: the audio thread then makes no system call (waking
-// a sleeping thread costs it tens of microseconds on a virtual machine). The time of the last
-// block is where the audio thread woke the thread, or half a block before it woke by itself and
-// found its samples. A push that comes later, or faster than real time, wakes it as before; after
-// a sleep in which no sample came (nobody reads), or one that ended before its samples, it waits
-// for the audio thread alone, so that nothing polls.
 //
 // Threads: pushSamples() and wantsSamples() are the audio thread's (the queue's only producer);
 // takeLatestFrame() and setRequestedOrder() are the message thread's (the only reader), and so
@@ -114,15 +103,8 @@ private:
         WakeSignal& signal;
     };
 
-    using Clock = WakeSignal::Clock;
-    static constexpr juce::int64 neverNs = std::numeric_limits<juce::int64>::max();
-
     void publishWrittenSlot() noexcept;
-    static juce::int64 clockNs() noexcept;
-    void wakeIfFrameComplete (int pushedCount) noexcept;
-    bool wakesBeforeNextBlock (int pushedCount) const noexcept;
-    juce::int64 blockDurationNs() const noexcept;
-    juce::int64 selfWakeTimeNs (int awaited) noexcept;
+    void wakeIfFrameComplete() noexcept;
     void waitForSamples (int count) noexcept;
     void restartAfterReaderReturned (SpectrumFrameBuilder& builder) noexcept;
     void analyse (const float* samples, int count, SpectrumFrameBuilder& builder);
@@ -145,10 +127,6 @@ private:
     std::atomic<int> wakeAtQueuedSamples{ noWakeWanted };
     // Index in the stream of accepted samples at which the latest new collection starts.
     std::atomic<juce::int64> collectionStartSample{ 0 };
-    // When the sleeping thread wakes by itself (Clock's nanoseconds), or neverNs; written before
-    // wakeAtQueuedSamples, read after it.
-    std::atomic<juce::int64> selfWakeAtNs{ neverNs };
-    std::atomic<int> lastPushCount{ 0 }; // samples in the audio thread's latest push
     WakeSignal wakeSignal;
     ExitWake exitWake{ wakeSignal };
 
@@ -157,11 +135,6 @@ private:
     juce::int64 samplesTaken = 0;      // analyzer thread only
     juce::int64 collectionSeen = 0;    // analyzer thread only
     juce::int64 dropSamplesBefore = 0; // analyzer thread only
-    // When, as far as the thread knows, the latest block came (Clock's nanoseconds; 0: unknown),
-    // and the samples taken before its latest wait. Analyzer thread only: the audio thread does
-    // not read the clock in every push.
-    juce::int64 lastPushAtNs = 0;
-    juce::int64 takenAtLastWait = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)
 };

@@ -142,10 +142,9 @@ TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
     EXPECT_GT (framesChecked, 20);
 }
 
-// Blocks handed over in real time let the thread wake by itself at the time its frame is due,
-// and the audio thread then gives no signal: the hand-over of that time must be race-free too,
-// and no frame may be lost to it. Readers come and go meanwhile.
-TEST (SpectrumAnalyzerStress, BlocksInRealTimeLetTheThreadWakeItself)
+// Blocks handed over at the pace a host plays them, while readers come and go: each wake-up
+// finds its frame's samples, and no frame is lost.
+TEST (SpectrumAnalyzerStress, BlocksInRealTimeWhileReadersComeAndGo)
 {
     constexpr double sampleRateHz = 48000.0;
     constexpr int blockLength = 256;
