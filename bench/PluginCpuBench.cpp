@@ -11,12 +11,20 @@
 // every thread besides the host's main and audio threads is one that the phase's plug-in started;
 // the three processes run side by side.
 // Half a second passes after prepareToPlay before the measurement, for the threads to start.
-// Linux only: thread CPU comes from /proc/self/task/<id>/schedstat, in nanoseconds.
+// Linux only: thread CPU comes from /proc/self/task/<id>/schedstat, in nanoseconds, and
+// processBlock's from the audio thread's own CPU clock.
+//
+// On a shared machine one process can lose or gain a few ms in one second (another program's
+// burst, the host's message thread running long), which moves a 20 s total by a whole goal. So
+// every process also reads its threads once a second, and besides the whole run's figures the
+// program prints the median over those seconds of what Quelvisto added in each against the same
+// second of the empty plug-in.
 //
 //     QuelvistoPluginCpuBench [--seconds 20] [--quelvisto path/to/Quelvisto.vst3]
 
 #include "PluginHost.h"
 #include "ProbeAccess.h"
+#include "support/MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,6 +32,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,13 +40,7 @@
 #include <map>
 #include <set>
 #include <thread>
-
-#if JUCE_LINUX || JUCE_BSD
-namespace juce::detail
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
-#endif
+#include <vector>
 
 namespace
 {
@@ -46,6 +49,7 @@ constexpr int blockSize = 512;
 constexpr int readerTicksPerSecond = 30;
 constexpr int messagePollMs = 10;
 constexpr int settleMs = 500;
+constexpr double segmentSeconds = 1.0;
 
 using ThreadId = int;
 
@@ -118,12 +122,62 @@ struct Cost
     double total() const { return processBlockMs + threadsMs + messageMs; }
 };
 
-// Runs the message thread's queue for a while; the reader, when there is one, takes the
-// analyzers' newest frames on each tick.
-void runMessageThreadFor (double seconds, IAnalyzerProbe* reader)
+// What the process's threads and processBlock have used up to one moment.
+struct Snapshot
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-    auto nextTick = juce::Time::getMillisecondCounterHiRes();
+    double atMs = 0.0;
+    juce::int64 processBlockNs = 0;
+    std::map<ThreadId, juce::int64> threadNs;
+};
+
+Snapshot takeSnapshot (const std::atomic<juce::int64>& processBlockNs)
+{
+    return { juce::Time::getMillisecondCounterHiRes(), processBlockNs.load(), threadCpuNs() };
+}
+
+// The cost between two snapshots, per second of audio played in between.
+Cost costBetween (const Snapshot& before, const Snapshot& after, ThreadId messageThread, ThreadId audioThread, const std::set<ThreadId>& hostThreads)
+{
+    const auto seconds = (after.atMs - before.atMs) / 1000.0;
+    const auto perAudioSecondMs = [seconds] (juce::int64 ns) { return (double) ns / 1.0e6 / seconds; };
+
+    Cost cost;
+    cost.processBlockMs = perAudioSecondMs (after.processBlockNs - before.processBlockNs);
+    juce::int64 threadsNs = 0;
+
+    for (const auto& [id, ns] : after.threadNs)
+    {
+        const auto earlier = before.threadNs.find (id);
+        const auto ran = ns - (earlier != before.threadNs.end() ? earlier->second : 0);
+
+        if (id == messageThread)
+            cost.messageMs = perAudioSecondMs (ran);
+        else if (id != audioThread && hostThreads.count (id) == 0)
+        {
+            threadsNs += ran;
+            cost.threadNames.add (threadName (id) + " " + juce::String (perAudioSecondMs (ran), 2));
+        }
+    }
+
+    cost.threadsMs = perAudioSecondMs (threadsNs);
+    return cost;
+}
+
+struct PhaseCosts
+{
+    Cost whole;
+    std::vector<Cost> segments; // one per segmentSeconds, in order
+};
+
+// Runs the message thread's queue for a while; the reader, when there is one, takes the
+// analyzers' newest frames on each tick. onSegment() is called every segmentSeconds.
+template <typename OnSegment>
+void runMessageThreadFor (double seconds, IAnalyzerProbe* reader, OnSegment&& onSegment)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto end = start + seconds * 1000.0;
+    auto nextTick = start;
+    auto nextSegment = start + segmentSeconds * 1000.0;
 
     while (juce::Time::getMillisecondCounterHiRes() < end)
     {
@@ -141,12 +195,18 @@ void runMessageThreadFor (double seconds, IAnalyzerProbe* reader)
             nextTick += 1000.0 / readerTicksPerSecond;
         }
 
+        if (juce::Time::getMillisecondCounterHiRes() >= nextSegment && nextSegment < end)
+        {
+            onSegment();
+            nextSegment += segmentSeconds * 1000.0;
+        }
+
         juce::Thread::sleep (messagePollMs);
     }
 }
 
 // One phase: a fresh instance of the bundle plays the noise in real time.
-Cost measure (const juce::File& bundle, bool withReader, const juce::AudioBuffer<float>& noise, const std::set<ThreadId>& hostThreads)
+PhaseCosts measure (const juce::File& bundle, bool withReader, const juce::AudioBuffer<float>& noise, const std::set<ThreadId>& hostThreads)
 {
     PluginHost host;
     juce::String error;
@@ -171,15 +231,13 @@ Cost measure (const juce::File& bundle, bool withReader, const juce::AudioBuffer
     }
 
     instance->prepareToPlay (sampleRateHz, blockSize);
-    runMessageThreadFor (settleMs / 1000.0, nullptr);
+    runMessageThreadFor (settleMs / 1000.0, nullptr, [] {});
 
     std::atomic<ThreadId> audioThread{ 0 };
     std::atomic<bool> started{ false };
-    juce::int64 processBlockNs = 0;
+    std::atomic<juce::int64> processBlockNs{ 0 };
     const auto blockCount = noise.getNumSamples() / blockSize;
     const auto seconds = blockCount * blockSize / sampleRateHz;
-
-    const auto before = threadCpuNs();
     const auto messageThread = currentThreadId();
 
     std::thread audio ([&] {
@@ -199,56 +257,88 @@ Cost measure (const juce::File& bundle, bool withReader, const juce::AudioBuffer
 
             const auto began = threadCpuNowNs();
             instance->processBlock (block, midi);
-            processBlockNs += threadCpuNowNs() - began;
+            processBlockNs.fetch_add (threadCpuNowNs() - began, std::memory_order_relaxed);
         }
     });
 
     while (! started)
         std::this_thread::yield();
 
-    runMessageThreadFor (seconds, reader.get());
+    const auto first = takeSnapshot (processBlockNs);
+    std::vector<Snapshot> boundaries{ first };
+    runMessageThreadFor (seconds, reader.get(), [&] { boundaries.push_back (takeSnapshot (processBlockNs)); });
     audio.join();
-    const auto after = threadCpuNs();
+    const auto last = takeSnapshot (processBlockNs);
 
-    Cost cost;
-    const auto perAudioSecondMs = [seconds] (juce::int64 ns) { return (double) ns / 1.0e6 / seconds; };
-    cost.processBlockMs = perAudioSecondMs (processBlockNs);
+    // The whole run counts its audio's length; the segments their own wall-clock time.
+    PhaseCosts costs;
+    costs.whole = costBetween (first, last, messageThread, audioThread, hostThreads);
+    const auto wallSeconds = (last.atMs - first.atMs) / 1000.0;
+    const auto toAudioSeconds = wallSeconds / seconds;
+    costs.whole.processBlockMs *= toAudioSeconds;
+    costs.whole.threadsMs *= toAudioSeconds;
+    costs.whole.messageMs *= toAudioSeconds;
 
-    juce::int64 threadsNs = 0;
-    for (const auto& [id, ns] : after)
-    {
-        const auto earlier = before.find (id);
-        const auto ran = ns - (earlier != before.end() ? earlier->second : 0);
-
-        if (id == messageThread)
-            cost.messageMs = perAudioSecondMs (ran);
-        else if (id != audioThread && hostThreads.count (id) == 0)
-        {
-            threadsNs += ran;
-            cost.threadNames.add (threadName (id) + " " + juce::String (perAudioSecondMs (ran), 2));
-        }
-    }
-
-    cost.threadsMs = perAudioSecondMs (threadsNs);
+    for (size_t i = 1; i < boundaries.size(); ++i)
+        costs.segments.push_back (costBetween (boundaries[i - 1], boundaries[i], messageThread, audioThread, hostThreads));
 
     reader = nullptr;
     instance->releaseResources();
     instance.reset();
-    return cost;
+    return costs;
 }
 
-void printAdded (const char* label, const Cost& cost, const Cost& baseline, double goalMs)
+double median (std::vector<double> values)
 {
-    const auto added = cost.total() - baseline.total();
-    std::printf ("%-28s %8.3f %8.3f %8.3f %8.3f   %6.2f x the empty plug-in   (goal %.1f ms: %.2f of it)\n",
+    if (values.empty())
+        return 0.0;
+
+    std::sort (values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+// The median, over the segments that the phases played side by side, of what the plug-in added
+// in each: one second in which some other process took the machine, or the host's own message
+// thread ran long, moves it less than it moves the whole run's figure.
+struct Added
+{
+    double processBlockMs = 0.0, threadsMs = 0.0, messageMs = 0.0, totalMs = 0.0;
+};
+
+Added medianAdded (const std::vector<Cost>& measured, const std::vector<Cost>& baseline)
+{
+    std::vector<double> processBlock, threads, message, total;
+
+    for (size_t i = 0; i < std::min (measured.size(), baseline.size()); ++i)
+    {
+        processBlock.push_back (measured[i].processBlockMs - baseline[i].processBlockMs);
+        threads.push_back (measured[i].threadsMs - baseline[i].threadsMs);
+        message.push_back (measured[i].messageMs - baseline[i].messageMs);
+        total.push_back (measured[i].total() - baseline[i].total());
+    }
+
+    return { median (processBlock), median (threads), median (message), median (total) };
+}
+
+Added wholeAdded (const Cost& measured, const Cost& baseline)
+{
+    return { measured.processBlockMs - baseline.processBlockMs,
+             measured.threadsMs - baseline.threadsMs,
+             measured.messageMs - baseline.messageMs,
+             measured.total() - baseline.total() };
+}
+
+void printAdded (const char* label, const Added& added, double goalMs)
+{
+    std::printf ("%-34s %8.3f %8.3f %8.3f %8.3f   (goal %.1f ms: %.2f of it)\n",
                  label,
-                 cost.processBlockMs - baseline.processBlockMs,
-                 cost.threadsMs - baseline.threadsMs,
-                 cost.messageMs - baseline.messageMs,
-                 added,
-                 baseline.total() > 0.0 ? cost.total() / baseline.total() : 0.0,
+                 added.processBlockMs,
+                 added.threadsMs,
+                 added.messageMs,
+                 added.totalMs,
                  goalMs,
-                 added / goalMs);
+                 added.totalMs / goalMs);
 }
 
 // Starts one phase in a new process of this program.
@@ -263,7 +353,7 @@ std::unique_ptr<juce::ChildProcess> startPhase (const juce::String& phase, const
                                      "--bundle",
                                      bundle.getFullPathName() };
 
-    if (! child->start (command, juce::ChildProcess::wantStdOut))
+    if (! child->start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
     {
         std::fprintf (stderr, "cannot start the %s phase\n", phase.toRawUTF8());
         std::exit (3);
@@ -272,34 +362,39 @@ std::unique_ptr<juce::ChildProcess> startPhase (const juce::String& phase, const
     return child;
 }
 
+Cost parseCost (const juce::String& fields)
+{
+    const auto values = juce::StringArray::fromTokens (fields, " ", "");
+    Cost cost;
+    cost.processBlockMs = values[0].getDoubleValue();
+    cost.threadsMs = values[1].getDoubleValue();
+    cost.messageMs = values[2].getDoubleValue();
+    return cost;
+}
+
 // Waits for a phase's process and reads back its figures.
-Cost finishPhase (const juce::String& phase, juce::ChildProcess& child)
+PhaseCosts finishPhase (const juce::String& phase, juce::ChildProcess& child)
 {
     const auto output = child.readAllProcessOutput();
-    Cost cost;
+    PhaseCosts costs;
 
     for (const auto& line : juce::StringArray::fromLines (output))
     {
         if (line.startsWith ("cost "))
-        {
-            const auto fields = juce::StringArray::fromTokens (line.fromFirstOccurrenceOf ("cost ", false, false), " ", "");
-            cost.processBlockMs = fields[0].getDoubleValue();
-            cost.threadsMs = fields[1].getDoubleValue();
-            cost.messageMs = fields[2].getDoubleValue();
-        }
+            costs.whole = parseCost (line.fromFirstOccurrenceOf ("cost ", false, false));
+        else if (line.startsWith ("segment "))
+            costs.segments.push_back (parseCost (line.fromFirstOccurrenceOf ("segment ", false, false)));
         else if (line.startsWith ("thread "))
-        {
-            cost.threadNames.add (line.fromFirstOccurrenceOf ("thread ", false, false));
-        }
+            costs.whole.threadNames.add (line.fromFirstOccurrenceOf ("thread ", false, false));
     }
 
     if (child.getExitCode() != 0 || ! output.contains ("cost "))
     {
-        std::fprintf (stderr, "the %s phase failed:\n%s\n", phase.toRawUTF8(), output.toRawUTF8());
+        std::fprintf (stderr, "the %s phase failed (exit code %u):\n%s\n", phase.toRawUTF8(), (unsigned) child.getExitCode(), output.toRawUTF8());
         std::exit (3);
     }
 
-    return cost;
+    return costs;
 }
 
 int runPhase (const juce::String& phase, const juce::File& bundle, double seconds)
@@ -311,12 +406,20 @@ int runPhase (const juce::String& phase, const juce::File& bundle, double second
         return ids;
     }();
 
-    const auto cost = measure (bundle, phase == "reader", pinkNoise ((int) (seconds * sampleRateHz)), hostThreads);
-    std::printf ("cost %.6f %.6f %.6f\n", cost.processBlockMs, cost.threadsMs, cost.messageMs);
+    const auto costs = measure (bundle, phase == "reader", pinkNoise ((int) (seconds * sampleRateHz)), hostThreads);
+    const auto print = [] (const char* kind, const Cost& cost) {
+        std::printf ("%s %.6f %.6f %.6f\n", kind, cost.processBlockMs, cost.threadsMs, cost.messageMs);
+    };
 
-    for (const auto& name : cost.threadNames)
+    print ("cost", costs.whole);
+    for (const auto& segment : costs.segments)
+        print ("segment", segment);
+
+    for (const auto& name : costs.whole.threadNames)
         std::printf ("thread %s\n", name.toRawUTF8());
 
+    // Out before the plug-in's and JUCE's shutdown, whatever happens there.
+    std::fflush (stdout);
     return 0;
 }
 } // namespace
@@ -360,20 +463,26 @@ int main (int argc, char** argv)
     const auto reading = finishPhase ("reader", *readerRun);
 
     std::printf ("empty pass-through itself: processBlock %.3f, its threads %.3f, message thread %.3f ms per audio-second\n\n",
-                 baseline.processBlockMs,
-                 baseline.threadsMs,
-                 baseline.messageMs);
+                 baseline.whole.processBlockMs,
+                 baseline.whole.threadsMs,
+                 baseline.whole.messageMs);
     std::printf ("Added above the empty plug-in, ms of CPU per audio-second:\n");
-    std::printf ("%-28s %8s %8s %8s %8s\n", "", "process", "threads", "message", "total");
-    printAdded ("Quelvisto, editor closed", closed, baseline, 1.5);
-    printAdded ("Quelvisto, a reader present", reading, baseline, 4.0);
-    std::printf ("%-28s processBlock %.3f ms above the empty plug-in's (goal 0.5 ms: %.2f of it)\n",
-                 "",
-                 reading.processBlockMs - baseline.processBlockMs,
-                 (reading.processBlockMs - baseline.processBlockMs) / 0.5);
+    std::printf ("%-34s %8s %8s %8s %8s\n", "", "process", "threads", "message", "total");
+    printAdded ("editor closed, whole run", wholeAdded (closed.whole, baseline.whole), 1.5);
+    printAdded ("editor closed, median second", medianAdded (closed.segments, baseline.segments), 1.5);
+    printAdded ("a reader present, whole run", wholeAdded (reading.whole, baseline.whole), 4.0);
+    printAdded ("a reader present, median second", medianAdded (reading.segments, baseline.segments), 4.0);
+    std::printf ("(each median: of the %d seconds that the phases played side by side, what the plug-in added in each)\n",
+                 (int) std::min (reading.segments.size(), baseline.segments.size()));
+    std::printf ("Quelvisto in all, editor closed %.2f x and with a reader %.2f x the empty plug-in\n",
+                 closed.whole.total() / baseline.whole.total(),
+                 reading.whole.total() / baseline.whole.total());
+    std::printf ("processBlock with a reader above the empty plug-in's: whole run %.3f ms, median second %.3f ms (goal 0.5 ms)\n",
+                 wholeAdded (reading.whole, baseline.whole).processBlockMs,
+                 medianAdded (reading.segments, baseline.segments).processBlockMs);
     std::printf ("\nthreads each plug-in started, ms per audio-second:\n  empty: %s\n  editor closed: %s\n  reader: %s\n",
-                 baseline.threadNames.joinIntoString (", ").toRawUTF8(),
-                 closed.threadNames.joinIntoString (", ").toRawUTF8(),
-                 reading.threadNames.joinIntoString (", ").toRawUTF8());
+                 baseline.whole.threadNames.joinIntoString (", ").toRawUTF8(),
+                 closed.whole.threadNames.joinIntoString (", ").toRawUTF8(),
+                 reading.whole.threadNames.joinIntoString (", ").toRawUTF8());
     return 0;
 }

@@ -17,48 +17,47 @@ std::mutex& plannerLock()
 }
 } // namespace
 
-RealTransform::RealTransform (int order)
+RealTransform::RealTransform (int order, int signalSampleCount)
     : size (1 << order)
+    , signalLength (std::clamp (signalSampleCount, 0, 1 << order))
 {
     const std::lock_guard<std::mutex> planning (plannerLock());
-    inputData = fftwf_alloc_real ((size_t) size);
-    binData = reinterpret_cast<float*> (fftwf_alloc_complex ((size_t) size / 2 + 1));
-    std::fill (inputData, inputData + size, 0.0f);
-    plan = fftwf_plan_dft_r2c_1d (size, inputData, reinterpret_cast<fftwf_complex*> (binData), FFTW_ESTIMATE);
+    // In place, the input takes the room of size / 2 + 1 complex bins.
+    data = fftwf_alloc_real ((size_t) size + 2);
+    plan = fftwf_plan_dft_r2c_1d (size, data, reinterpret_cast<fftwf_complex*> (data), FFTW_ESTIMATE);
+    std::fill (data, data + size + 2, 0.0f);
 }
 
 RealTransform::~RealTransform()
 {
     const std::lock_guard<std::mutex> planning (plannerLock());
     fftwf_destroy_plan (static_cast<fftwf_plan> (plan));
-    fftwf_free (binData);
-    fftwf_free (inputData);
+    fftwf_free (data);
 }
 
 void RealTransform::perform() noexcept
 {
+    std::fill (data + signalLength, data + size, 0.0f);
     fftwf_execute (static_cast<fftwf_plan> (plan));
 }
 
 #else
 
-RealTransform::RealTransform (int order)
+RealTransform::RealTransform (int order, int signalSampleCount)
     : size (1 << order)
+    , signalLength (std::clamp (signalSampleCount, 0, 1 << order))
     , fallback (std::make_unique<juce::dsp::FFT> (order))
-    , fallbackInput ((size_t) size, 0.0f)
     , fallbackWork ((size_t) (2 * size), 0.0f)
 {
-    inputData = fallbackInput.data();
-    binData = fallbackWork.data();
+    data = fallbackWork.data();
 }
 
 RealTransform::~RealTransform() = default;
 
 void RealTransform::perform() noexcept
 {
-    // juce::dsp::FFT works in place: the input is copied so that it stays as the caller wrote it.
-    std::copy (fallbackInput.begin(), fallbackInput.end(), fallbackWork.begin());
-    fallback->performRealOnlyForwardTransform (fallbackWork.data(), true);
+    std::fill (data + signalLength, data + 2 * size, 0.0f);
+    fallback->performRealOnlyForwardTransform (data, true);
 }
 
 #endif

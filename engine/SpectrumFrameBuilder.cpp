@@ -39,6 +39,33 @@ inline float levelOfPower (float power, float referenceDb, float floorDb) noexce
     // One select for both limits: a conditional before the bit casts keeps the loop scalar.
     return (level > floorDb && power < largestPowerUsed) ? level : floorDb;
 }
+
+// With GCC or Clang on x86-64 Linux the loop is also compiled for AVX2, chosen at load time where
+// the processor has it: twice the lanes of the baseline's SSE2. The same operations in the same
+// order give the same levels either way (AVX2 alone brings no fused multiply-add).
+// Not in the sanitizers' builds: the load-time choice runs before their runtimes start.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUELVISTO_SANITIZED_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUELVISTO_SANITIZED_BUILD 1
+#endif
+
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && ! defined(QUELVISTO_SANITIZED_BUILD)
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
+void
+levelsOfBins (const float* bins, float* levels, int count, float referenceDb, float floorDb) noexcept
+{
+    for (int k = 0; k < count; ++k)
+    {
+        const auto re = bins[2 * k];
+        const auto im = bins[2 * k + 1];
+        levels[k] = levelOfPower (re * re + im * im, referenceDb, floorDb);
+    }
+}
 } // namespace
 
 SpectrumFrameBuilder::SpectrumFrameBuilder (int initialOrder)
@@ -53,7 +80,7 @@ void SpectrumFrameBuilder::setOrder (int newOrder)
     fill = 0;
 
     // The transform is four times the frame: the windowed frame followed by 3N zeros.
-    transform = std::make_unique<RealTransform> (newOrder + 2);
+    transform = std::make_unique<RealTransform> (newOrder + 2, frameLength);
     const juce::dsp::WindowingFunction<float> window ((size_t) frameLength,
                                                       juce::dsp::WindowingFunction<float>::hann,
                                                       true);
@@ -86,7 +113,7 @@ float SpectrumFrameBuilder::windowCoherentGain (const juce::dsp::WindowingFuncti
 
 void SpectrumFrameBuilder::transformSingleFrame (const float* frameStart)
 {
-    // The 3N zeros after the frame stay in the transform's input from its construction on.
+    // The transform pads the frame with 3N zeros itself.
     juce::FloatVectorOperations::multiply (transform->input(), frameStart, windowTable.data(), frameLength);
     transform->perform();
 }
@@ -104,17 +131,7 @@ void SpectrumFrameBuilder::writeLevels (SpectrumFrame& target) const
     if ((int) target.levels.size() != levelCount)
         target.levels.resize ((size_t) levelCount);
 
-    const auto* bins = transform->bins();
-    auto* levels = target.levels.data();
-    const auto reference = referenceDb;
-
-    for (int k = 0; k < levelCount; ++k)
-    {
-        const auto re = bins[2 * k];
-        const auto im = bins[2 * k + 1];
-        levels[k] = levelOfPower (re * re + im * im, reference, floorDb);
-    }
-
+    levelsOfBins (transform->bins(), target.levels.data(), levelCount, referenceDb, floorDb);
     target.fftSize = getFftSize();
 }
 

@@ -82,7 +82,7 @@ private:
     int fill = 0;
     float coherentGain = 1.0f;
     float referenceDb = 0.0f;                 // power in dB of a full-scale sine at a bin centre
-    std::unique_ptr<RealTransform> transform; // 4N points; its input holds the frame and 3N zeros
+    std::unique_ptr<RealTransform> transform; // 4N points: the windowed frame and 3N zeros
     std::vector<float> windowTable;
     std::vector<float> frame;
 };

@@ -273,3 +273,46 @@ TEST (SpectrumAnalyzer, StoppedAnalyzerWantsSamplesWithoutAReader)
     EXPECT_TRUE (analyzer.wantsSamples());
     analyzer.stopThread (2000);
 }
+
+// Blocks handed over in real time: the thread sleeps until the push that completes its frame is
+// due and wakes by itself, and the audio thread leaves it to. Whichever wakes it, each frame must
+// come within the block that completes it (here: before the block after next, for a loaded
+// machine's sake) and none may be lost; at the end every frame is there.
+TEST (SpectrumAnalyzer, PublishesEveryFrameWhileBlocksComeInRealTime)
+{
+    constexpr double sampleRateHz = 48000.0;
+    constexpr int order = 12;
+
+    for (int blockLength : { 64, 512, 3000 })
+    {
+        SCOPED_TRACE (::testing::Message() << "block " << blockLength);
+        SpectrumAnalyzer analyzer;
+        analyzer.setSampleRate (sampleRateHz);
+        analyzer.setRequestedOrder (order);
+        analyzer.startThread();
+        ASSERT_TRUE (waitForOrder (analyzer, order));
+
+        const std::vector<float> block ((size_t) blockLength, 0.25f);
+        const auto period = std::chrono::duration<double> (blockLength / sampleRateHz);
+        const auto blockCount = (int) (0.3 * sampleRateHz / blockLength) + 2;
+        const auto start = std::chrono::steady_clock::now();
+        juce::int64 pushed = 0;
+        int lateBlocks = 0;
+
+        for (int i = 0; i < blockCount; ++i)
+        {
+            std::this_thread::sleep_until (start + std::chrono::duration_cast<std::chrono::steady_clock::duration> (period * i));
+
+            // What the push before the last one completed must be out by now.
+            if (i > 0 && analyzer.getFrameCount() < framesFor (pushed - blockLength, order))
+                ++lateBlocks;
+
+            analyzer.pushSamples (block.data(), blockLength);
+            pushed += blockLength;
+        }
+
+        EXPECT_TRUE (waitForCount (analyzer, framesFor (pushed, order))) << analyzer.getFrameCount() << " frames";
+        EXPECT_LE (lateBlocks, blockCount / 10);
+        analyzer.stopThread (2000);
+    }
+}

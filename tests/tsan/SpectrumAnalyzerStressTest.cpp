@@ -156,3 +156,62 @@ TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
 
     EXPECT_GT (framesChecked, 20);
 }
+
+// Blocks handed over at the pace a host plays them, while readers come and go: each wake-up
+// finds its frame's samples, and no frame is lost.
+TEST (SpectrumAnalyzerStress, BlocksInRealTimeWhileReadersComeAndGo)
+{
+    constexpr double sampleRateHz = 48000.0;
+    constexpr int blockLength = 256;
+    SpectrumAnalyzer analyzer;
+    analyzer.setSampleRate (sampleRateHz);
+    analyzer.setRequestedOrder (12);
+    analyzer.startThread();
+
+    std::atomic<bool> stop{ false };
+    std::atomic<juce::int64> pushed{ 0 };
+    std::thread audio ([&] {
+        const std::vector<float> block (blockLength, 0.5f);
+        const auto period = std::chrono::duration<double> (blockLength / sampleRateHz);
+        const auto start = std::chrono::steady_clock::now();
+
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            std::this_thread::sleep_until (start + std::chrono::duration_cast<std::chrono::steady_clock::duration> (period * i));
+
+            if (analyzer.wantsSamples())
+            {
+                analyzer.pushSamples (block.data(), blockLength);
+                pushed += blockLength;
+            }
+        }
+    });
+
+    int framesChecked = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+
+    for (int round = 0; juce::Time::getMillisecondCounter() < deadline; ++round)
+    {
+        SpectrumAnalyzer::ScopedReader reader (analyzer);
+        auto lastCount = analyzer.getFrameCount();
+
+        for (int tick = 0; tick < 100; ++tick)
+        {
+            ASSERT_NO_FATAL_FAILURE (checkNewFrame (analyzer, lastCount, framesChecked));
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    // With a reader for good, frames keep coming for as long as blocks do.
+    SpectrumAnalyzer::ScopedReader reader (analyzer);
+    const auto before = analyzer.getFrameCount();
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_GE (analyzer.getFrameCount() - before, 3);
+
+    stop = true;
+    audio.join();
+    analyzer.stopThread (2000);
+
+    EXPECT_GT (framesChecked, 10);
+}
