@@ -30,3 +30,19 @@ if(UNIX AND NOT APPLE)
     find_package(ZLIB REQUIRED)
     target_link_libraries(quelvisto_system_libs INTERFACE ZLIB::ZLIB m)
 endif()
+
+# JUCE's options for every target here that compiles JUCE's modules or includes their headers:
+# the plug-in, its core libraries, the sanitizer tests and the host kit. Each module must be built
+# with the same options as the code that uses it, so they are written in this one place.
+add_library(quelvisto_juce_options INTERFACE)
+target_compile_definitions(quelvisto_juce_options INTERFACE
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_DSP_USE_STATIC_FFTW=${QUELVISTO_USE_FFTW}
+    JUCE_DISPLAY_SPLASH_SCREEN=0)
+target_link_libraries(quelvisto_juce_options INTERFACE
+    juce::juce_recommended_config_flags
+    juce::juce_recommended_warning_flags)

@@ -1,8 +1,6 @@
 #include "engine/QuelvistoProcessor.h"
 
-#include "editor/QuelvistoEditor.h"
 #include "engine/AnalysisChoices.h"
-#include "theme/Theme.h"
 #include "plugin/AnalyzerProbe.h"
 
 namespace
@@ -253,13 +251,6 @@ void QuelvistoProcessor::readHostPosition() noexcept
 }
 
 //==============================================================================
-juce::AudioProcessorEditor* QuelvistoProcessor::createEditor()
-{
-    // Read each time an editor opens: another instance may have changed the shared setting.
-    Theme::setThemeMode (Theme::loadThemeMode ("quelvisto"));
-    return new QuelvistoEditor (*this);
-}
-
 juce::VST3ClientExtensions* QuelvistoProcessor::getVST3ClientExtensions()
 {
     return analyzerProbe.get();

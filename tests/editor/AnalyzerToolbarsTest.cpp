@@ -3,6 +3,7 @@
 #include "display/SnapshotOpacity.h"
 #include "editor/ToolHelpTexts.h"
 #include "support/Pictures.h"
+#include "support/ThemedPictures.h"
 #include "theme/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -515,46 +516,47 @@ TEST (AnalyzerToolbars, HelpTitlesAndTextsAreTheToolsOwn)
     EXPECT_TRUE (tips["Snapshot opacity"].startsWith ("How visible this snapshot is: 5% - very dim. "));
 }
 
-TEST (AnalyzerToolbars, PicturesOfBothStripsInBothThemes)
+class AnalyzerToolbarsPicture : public ThemedPictureTest
+{
+};
+
+TEST_P (AnalyzerToolbarsPicture, BothStrips)
 {
     // Each strip magnified side by side: the left strip, then the right strip with nothing,
     // a stroke, a measurement and a snapshot selected, over a plot-coloured backdrop.
-    ScopedThemeArrangement arrangement;
     constexpr int zoom = 2;
     const Selection selections[] = { Selection::none, Selection::stroke, Selection::measurement, Selection::snapshot };
 
-    for (const auto mode : { Theme::ThemeMode::light, Theme::ThemeMode::dark })
+    AnalyzerToolbarsRig rig;
+    rig.toolbars.setItemCounts (3, 1);
+    rig.toolbars.setSignalSource (SignalSource::mid);
+    rig.toolbars.setSourceColourIndex (SignalSource::left, 3);
+    rig.toolbars.setSourceColourIndex (SignalSource::side, 6);
+
+    const auto columnWidth = 36 * zoom + 16;
+    juce::Image sheet (juce::Image::ARGB, columnWidth * 5, 568 * zoom, true);
+    juce::Graphics g (sheet);
+    g.fillAll (Theme::background());
+
+    const auto paintStrip = [&] (NotchToolbar& strip, int column) {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (juce::AffineTransform::scale ((float) zoom).translated ((float) (column * columnWidth + 8), 0.0f));
+        g.reduceClipRegion (0, 0, 36, 568);
+        g.fillAll (Theme::background().contrasting (0.08f));
+        strip.paintEntireComponent (g, true);
+    };
+
+    paintStrip (rig.toolbars.getLeftStrip(), 0);
+
+    for (int i = 0; i < 4; ++i)
     {
-        ScopedThemeArrangement::arrange (mode);
-        AnalyzerToolbarsRig rig;
-        rig.toolbars.setItemCounts (3, 1);
-        rig.toolbars.setSignalSource (SignalSource::mid);
-        rig.toolbars.setSourceColourIndex (SignalSource::left, 3);
-        rig.toolbars.setSourceColourIndex (SignalSource::side, 6);
-
-        const auto columnWidth = 36 * zoom + 16;
-        juce::Image sheet (juce::Image::ARGB, columnWidth * 5, 568 * zoom, true);
-        juce::Graphics g (sheet);
-        g.fillAll (Theme::background());
-
-        const auto paintStrip = [&] (NotchToolbar& strip, int column) {
-            juce::Graphics::ScopedSaveState state (g);
-            g.addTransform (juce::AffineTransform::scale ((float) zoom).translated ((float) (column * columnWidth + 8), 0.0f));
-            g.reduceClipRegion (0, 0, 36, 568);
-            g.fillAll (Theme::background().contrasting (0.08f));
-            strip.paintEntireComponent (g, true);
-        };
-
-        paintStrip (rig.toolbars.getLeftStrip(), 0);
-
-        for (int i = 0; i < 4; ++i)
-        {
-            selectItem (rig, selections[i]);
-            paintStrip (rig.toolbars.getRightStrip(), i + 1);
-        }
-
-        const auto name = juce::String ("toolbars-") + (Theme::isDark() ? "dark" : "light");
-        Pictures::writePng (sheet, "editor", name);
-        EXPECT_TRUE (Pictures::outputFolder ("editor").getChildFile (name + ".png").existsAsFile());
+        selectItem (rig, selections[i]);
+        paintStrip (rig.toolbars.getRightStrip(), i + 1);
     }
+
+    const auto name = "toolbars-" + themeName();
+    Pictures::writePng (sheet, "editor", name);
+    EXPECT_TRUE (Pictures::outputFolder ("editor").getChildFile (name + ".png").existsAsFile());
 }
+
+QUELVISTO_IN_BOTH_THEMES (AnalyzerToolbarsPicture);

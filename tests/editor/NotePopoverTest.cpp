@@ -1,5 +1,6 @@
 #include "NotePopoverTestRig.h"
 
+#include "support/ThemedPictures.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -262,33 +263,34 @@ TEST (NotePopover, ThemeChangeRecoloursTheTextItAlreadyHolds)
     }
 }
 
-TEST (NotePopover, PicturesInBothThemes)
+class NotePopoverPicture : public ThemedPictureTest
 {
-    ScopedThemeArrangement arrangement;
+};
 
-    for (const auto mode : { Theme::ThemeMode::light, Theme::ThemeMode::dark })
+TEST_P (NotePopoverPicture, ShadowRuleAndTitle)
+{
+    Theme::setThemeMode (mode());
+    NotePopoverRig r;
+    r.stroke().note = juce::String (juce::CharPointer_UTF8 ("Sibilance around 6 kHz \xe2\x80\x94 check the de-esser. A second line of text wraps here."));
+    r.openStroke();
+
+    juce::Image image (juce::Image::ARGB, 248, 188, true);
     {
-        Theme::setThemeMode (mode);
-        NotePopoverRig r;
-        r.stroke().note = juce::String (juce::CharPointer_UTF8 ("Sibilance around 6 kHz \xe2\x80\x94 check the de-esser. A second line of text wraps here."));
-        r.openStroke();
-
-        juce::Image image (juce::Image::ARGB, 248, 188, true);
-        {
-            juce::Graphics g (image);
-            g.fillAll (Theme::background());
-            r.popover.paintEntireComponent (g, true);
-        }
-        Pictures::writePng (image, "editor", "note-popover-" + WidgetTestSupport::themeName());
-
-        // The shadow darkens below the bubble; the corners of the margin stay background.
-        EXPECT_EQ (image.getPixelAt (0, 0), Theme::background());
-        EXPECT_LT (image.getPixelAt (124, 176).getBrightness(), Theme::background().getBrightness());
-        // The rule at y 45 and the title above it.
-        EXPECT_NE (image.getPixelAt (100, 45), image.getPixelAt (100, 44));
-
-        // An empty title draws only the rule.
-        r.popover.openForStroke (r.model.strokes.add (new FreehandStroke()), { 300, 200 }, r.parent.getLocalBounds());
-        EXPECT_TRUE (r.popover.getTitle().isEmpty());
+        juce::Graphics g (image);
+        g.fillAll (Theme::background());
+        r.popover.paintEntireComponent (g, true);
     }
+    Pictures::writePng (image, "editor", "note-popover-" + themeName());
+
+    // The shadow darkens below the bubble; the corners of the margin stay background.
+    EXPECT_EQ (image.getPixelAt (0, 0), Theme::background());
+    EXPECT_LT (image.getPixelAt (124, 176).getBrightness(), Theme::background().getBrightness());
+    // The rule at y 45 and the title above it.
+    EXPECT_NE (image.getPixelAt (100, 45), image.getPixelAt (100, 44));
+
+    // An empty title draws only the rule.
+    r.popover.openForStroke (r.model.strokes.add (new FreehandStroke()), { 300, 200 }, r.parent.getLocalBounds());
+    EXPECT_TRUE (r.popover.getTitle().isEmpty());
 }
+
+QUELVISTO_IN_BOTH_THEMES (NotePopoverPicture);

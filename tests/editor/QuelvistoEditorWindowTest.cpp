@@ -2,6 +2,7 @@
 
 #include "editor/EditorTestRig.h"
 #include "support/Pictures.h"
+#include "support/ThemedPictures.h"
 #include "theme/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -381,64 +382,64 @@ TEST (QuelvistoEditorWindow, PanelsAnswerClicksOnTheirRowsAndEyes)
 }
 
 // The whole editor as the window shows it, with annotations and each side panel, in both themes.
-TEST (QuelvistoEditorWindow, PicturesOfTheWholeEditorInBothThemes)
+class QuelvistoEditorWindowPicture : public ThemedPictureTest
 {
-    ScopedThemeArrangement theme;
+};
 
-    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
+TEST_P (QuelvistoEditorWindowPicture, WholeEditorWithEachSidePanel)
+{
+    Theme::setThemeMode (mode());
+
+    EditorWindow w;
+    auto& e = w.editor();
+    auto& p = w.rig.processor;
+    p.displayMode.fftVisible = true;
+    p.displayMode.notifyListeners();
+
+    // A spectrum with a slope and a bump, so trace, bars and envelopes show.
+    std::vector<float> levels ((size_t) EditorRig::order13Bins);
+    for (size_t k = 0; k < levels.size(); ++k)
     {
-        const juce::String themeName = mode == Theme::ThemeMode::dark ? "dark" : "light";
-        Theme::setThemeMode (mode);
-
-        EditorWindow w;
-        auto& e = w.editor();
-        auto& p = w.rig.processor;
-        p.displayMode.fftVisible = true;
-        p.displayMode.notifyListeners();
-
-        // A spectrum with a slope and a bump, so trace, bars and envelopes show.
-        std::vector<float> levels ((size_t) EditorRig::order13Bins);
-        for (size_t k = 0; k < levels.size(); ++k)
-        {
-            const auto hz = (float) k * (float) EditorRig::sampleRateHz / (float) EditorRig::order13FftSize;
-            levels[k] = -30.0f - 6.0f * std::log2 (juce::jmax (20.0f, hz) / 100.0f) + 12.0f * std::exp (-std::pow (std::log2 (juce::jmax (1.0f, hz) / 2500.0f), 2.0f) * 4.0f);
-        }
-
-        const auto settleOn = [&] (const std::vector<float>& frame) {
-            for (int i = 0; i < 40; ++i)
-            {
-                SpectrumAnalyzerTestAccess::publishFrame (p.mainAnalyzer, frame, EditorRig::order13FftSize);
-                SpectrumAnalyzerTestAccess::publishFrame (p.rightAnalyzer, frame, EditorRig::order13FftSize);
-                e.getSpectrum().timerCallback();
-            }
-        };
-        settleOn (levels);
-
-        w.clickAt (w.plotPoint (0.55f, 0.3f));
-        e.getLayer().getSelectedMeasurement();
-        p.annotationModel.measurements[0]->note = "Vocal presence";
-        w.click ("Pencil");
-        w.window.press (w.plotPoint (0.15f, 0.55f));
-        for (auto x = 0.2f; x < 0.45f; x += 0.05f)
-            w.window.move (w.plotPoint (x, 0.55f - (x - 0.15f) * 0.6f));
-        w.releaseAt (w.plotPoint (0.45f, 0.4f));
-        w.click ("Snap");
-        p.annotationModel.snapshots[0]->colour = AnnotationModel::paletteColour (2);
-        p.annotationModel.notifyListeners();
-
-        // The live spectrum moves on, so the frozen one stands apart from it.
-        for (auto& level : levels)
-            level -= 14.0f;
-        settleOn (levels);
-
-        for (const auto* panel : { "Layers", "Snapshots" })
-        {
-            w.click (panel);
-            w.waitForSlideToEnd();
-            TestWindow::settle (200); // the resize pause and the repaints
-            Pictures::writePng (e.createComponentSnapshot (e.getLocalBounds()), "editor", "editor-" + themeName + "-" + juce::String (panel).toLowerCase());
-        }
-
-        EXPECT_TRUE (e.getSnapshotsPanel().isVisible());
+        const auto hz = (float) k * (float) EditorRig::sampleRateHz / (float) EditorRig::order13FftSize;
+        levels[k] = -30.0f - 6.0f * std::log2 (juce::jmax (20.0f, hz) / 100.0f) + 12.0f * std::exp (-std::pow (std::log2 (juce::jmax (1.0f, hz) / 2500.0f), 2.0f) * 4.0f);
     }
+
+    const auto settleOn = [&] (const std::vector<float>& frame) {
+        for (int i = 0; i < 40; ++i)
+        {
+            SpectrumAnalyzerTestAccess::publishFrame (p.mainAnalyzer, frame, EditorRig::order13FftSize);
+            SpectrumAnalyzerTestAccess::publishFrame (p.rightAnalyzer, frame, EditorRig::order13FftSize);
+            e.getSpectrum().timerCallback();
+        }
+    };
+    settleOn (levels);
+
+    w.clickAt (w.plotPoint (0.55f, 0.3f));
+    e.getLayer().getSelectedMeasurement();
+    p.annotationModel.measurements[0]->note = "Vocal presence";
+    w.click ("Pencil");
+    w.window.press (w.plotPoint (0.15f, 0.55f));
+    for (auto x = 0.2f; x < 0.45f; x += 0.05f)
+        w.window.move (w.plotPoint (x, 0.55f - (x - 0.15f) * 0.6f));
+    w.releaseAt (w.plotPoint (0.45f, 0.4f));
+    w.click ("Snap");
+    p.annotationModel.snapshots[0]->colour = AnnotationModel::paletteColour (2);
+    p.annotationModel.notifyListeners();
+
+    // The live spectrum moves on, so the frozen one stands apart from it.
+    for (auto& level : levels)
+        level -= 14.0f;
+    settleOn (levels);
+
+    for (const auto* panel : { "Layers", "Snapshots" })
+    {
+        w.click (panel);
+        w.waitForSlideToEnd();
+        TestWindow::settle (200); // the resize pause and the repaints
+        Pictures::writePng (e.createComponentSnapshot (e.getLocalBounds()), "editor", "editor-" + themeName() + "-" + juce::String (panel).toLowerCase());
+    }
+
+    EXPECT_TRUE (e.getSnapshotsPanel().isVisible());
 }
+
+QUELVISTO_IN_BOTH_THEMES (QuelvistoEditorWindowPicture);

@@ -1,4 +1,5 @@
 #include "SidePanelTestSupport.h"
+#include "support/ThemedPictures.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include "editor/LayersPanel.h"
@@ -56,49 +57,47 @@ void picture (Panel& panel, const juce::String& name)
 }
 } // namespace
 
-TEST (SidePanelPictures, LayersPanel)
+class SidePanelPictures : public ThemedPictureTest
 {
-    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
-    {
-        WidgetTestSupport::ScopedThemeMode theme (mode);
-        AnnotationModel model;
-        LayersPanel panel (model);
-        panel.setSize (250, 568);
-        panel.setLevelAtFrequency ([] (float hz, float& level) { level = -12.34f - hz / 1000.0f; return hz < 5000.0f; });
-        fillLayers (model);
+};
 
-        // Hover over the first stroke's delete button.
-        auto& list = panel.getContent();
-        const auto& strokeRow = list.getRows().getReference (6);
-        list.mouseMove (mouseEvent (list, { 240.0f, (float) strokeRow.y + 10.0f }));
-        picture (panel, "layers-panel");
+TEST_P (SidePanelPictures, LayersPanel)
+{
+    AnnotationModel model;
+    LayersPanel panel (model);
+    panel.setSize (250, 568);
+    panel.setLevelAtFrequency ([] (float hz, float& level) { level = -12.34f - hz / 1000.0f; return hz < 5000.0f; });
+    fillLayers (model);
 
-        // A short panel scrolls: the list is laid out beside the bar and shown part way down.
-        panel.setSize (250, 300);
-        list.mouseExit (mouseEvent (list, { 300.0f, 0.0f }));
-        panel.getViewport().setViewPosition (0, 160);
-        picture (panel, "layers-panel-scrolled");
-    }
+    // Hover over the first stroke's delete button.
+    auto& list = panel.getContent();
+    const auto& strokeRow = list.getRows().getReference (6);
+    list.mouseMove (mouseEvent (list, { 240.0f, (float) strokeRow.y + 10.0f }));
+    picture (panel, "layers-panel");
+
+    // A short panel scrolls: the list is laid out beside the bar and shown part way down.
+    panel.setSize (250, 300);
+    list.mouseExit (mouseEvent (list, { 300.0f, 0.0f }));
+    panel.getViewport().setViewPosition (0, 160);
+    picture (panel, "layers-panel-scrolled");
 }
 
-TEST (SidePanelPictures, SnapshotsPanel)
+TEST_P (SidePanelPictures, SnapshotsPanel)
 {
-    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
-    {
-        WidgetTestSupport::ScopedThemeMode theme (mode);
-        AnnotationModel model;
-        SnapshotsPanel panel (model);
-        panel.setSize (250, 568);
-        fillSnapshots (model);
+    AnnotationModel model;
+    SnapshotsPanel panel (model);
+    panel.setSize (250, 568);
+    fillSnapshots (model);
 
-        // Hover over a drawing of the first group: the group lights, its header's buttons brighten.
-        auto& list = panel.getContent();
-        list.mouseMove (mouseEvent (list, { 100.0f, (float) list.getRows().getReference (3).y + 10.0f }));
-        picture (panel, "snapshots-panel");
+    // Hover over a drawing of the first group: the group lights, its header's buttons brighten.
+    auto& list = panel.getContent();
+    list.mouseMove (mouseEvent (list, { 100.0f, (float) list.getRows().getReference (3).y + 10.0f }));
+    picture (panel, "snapshots-panel");
 
-        panel.setSize (250, 300);
-        list.mouseMove (mouseEvent (list, { 240.0f, (float) list.getRows().getReference (0).y + 10.0f }));
-        panel.getViewport().setViewPosition (0, 120);
-        picture (panel, "snapshots-panel-scrolled");
-    }
+    panel.setSize (250, 300);
+    list.mouseMove (mouseEvent (list, { 240.0f, (float) list.getRows().getReference (0).y + 10.0f }));
+    panel.getViewport().setViewPosition (0, 120);
+    picture (panel, "snapshots-panel-scrolled");
 }
+
+QUELVISTO_IN_BOTH_THEMES (SidePanelPictures);

@@ -1,4 +1,5 @@
 #include "editor/ToolHelpTip.h"
+#include "support/ThemedPictures.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -65,35 +66,39 @@ TEST (ToolHelpTip, PlacedBesideTheToolFacingTheMiddleAndInsideTheWindow)
         EXPECT_EQ (ToolHelpTip::boundsBeside (c.tool, c.window, c.height), c.expected) << c.name;
 }
 
-TEST (ToolHelpTip, PassesClicksThroughAndIsDrawnInBothThemes)
+TEST (ToolHelpTip, PassesClicksThrough)
 {
     ToolHelpTip tip;
     bool clicks = true, childClicks = true;
     tip.getInterceptsMouseClicks (clicks, childClicks);
     EXPECT_FALSE (clicks);
     EXPECT_FALSE (childClicks);
-
-    WidgetTestSupport::ScopedThemeMode theme (Theme::ThemeMode::light);
-
-    for (const auto mode : { Theme::ThemeMode::light, Theme::ThemeMode::dark })
-    {
-        theme.set (mode);
-        tip.setContent ("Band Resolution", helpText);
-        tip.setSize (240, tip.getHeightForWidth (240));
-        const auto image = WidgetTestSupport::render (tip, Theme::background());
-        Pictures::writePng (image, "editor", "help-tip-" + WidgetTestSupport::themeName());
-
-        // The accent title in its row, the rule at y 30, the body below, nothing past the corners.
-        auto accentPixels = 0;
-
-        for (int y = 10; y < 24; ++y)
-            for (int x = 10; x < 120; ++x)
-                if (image.getPixelAt (x, y) != image.getPixelAt (5, 17))
-                    ++accentPixels;
-
-        EXPECT_GT (accentPixels, 40);
-        EXPECT_NE (image.getPixelAt (120, 30), image.getPixelAt (120, 29));
-        EXPECT_EQ (image.getPixelAt (0, 0), Theme::background());
-        EXPECT_NE (image.getPixelAt (5, 17), Theme::background());
-    }
 }
+
+class ToolHelpTipPicture : public ThemedPictureTest
+{
+};
+
+TEST_P (ToolHelpTipPicture, TitleRuleAndBody)
+{
+    ToolHelpTip tip;
+    tip.setContent ("Band Resolution", helpText);
+    tip.setSize (240, tip.getHeightForWidth (240));
+    const auto image = WidgetTestSupport::render (tip, Theme::background());
+    Pictures::writePng (image, "editor", "help-tip-" + themeName());
+
+    // The accent title in its row, the rule at y 30, the body below, nothing past the corners.
+    auto accentPixels = 0;
+
+    for (int y = 10; y < 24; ++y)
+        for (int x = 10; x < 120; ++x)
+            if (image.getPixelAt (x, y) != image.getPixelAt (5, 17))
+                ++accentPixels;
+
+    EXPECT_GT (accentPixels, 40);
+    EXPECT_NE (image.getPixelAt (120, 30), image.getPixelAt (120, 29));
+    EXPECT_EQ (image.getPixelAt (0, 0), Theme::background());
+    EXPECT_NE (image.getPixelAt (5, 17), Theme::background());
+}
+
+QUELVISTO_IN_BOTH_THEMES (ToolHelpTipPicture);

@@ -1,5 +1,6 @@
 #include "editor/ToolOptionsBar.h"
 #include "support/MessageLoop.h"
+#include "support/ThemedPictures.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -195,47 +196,46 @@ TEST (ToolOptionsBar, ModeWheelIsAHostChildInFrontCentredOnTheModeButton)
     EXPECT_EQ ((wheel.getHubCentre() + wheel.getPosition().toFloat()).roundToInt(), buttonCentre + juce::Point<int> (-30, 40));
 }
 
-TEST (ToolOptionsBar, PaintsAPillAndTheSeparatorOnlyWithThePencil)
+class ToolOptionsBarPicture : public ThemedPictureTest
 {
-    WidgetTestSupport::ScopedThemeMode theme (Theme::ThemeMode::light);
+};
 
-    for (const auto mode : { Theme::ThemeMode::light, Theme::ThemeMode::dark })
+TEST_P (ToolOptionsBarPicture, PaintsAPillAndTheSeparatorOnlyWithThePencil)
+{
+    for (const auto pencil : { false, true })
     {
-        theme.set (mode);
+        BarFixture f;
+        f.bar.setActiveTool (pencil ? ToolMode::pencil : ToolMode::select);
+        f.bar.setUndoRedoEnabled (true, false);
+        f.layOut();
+        const auto image = render (f.bar, Theme::background());
+        const auto name = juce::String (pencil ? "pencil-" : "measure-") + themeName();
+        Pictures::writePng (image.rescaled (image.getWidth() * 3, image.getHeight() * 3, juce::Graphics::lowResamplingQuality),
+                            "editor",
+                            "tool-options-bar-" + name);
 
-        for (const auto pencil : { false, true })
+        const auto background = Theme::background();
+        const auto w = image.getWidth();
+
+        // A pill of radius 17.5: the corners stay background, the middle and the ends are filled.
+        EXPECT_EQ (image.getPixelAt (2, 2), background) << name;
+        EXPECT_EQ (image.getPixelAt (w - 3, 33), background) << name;
+        EXPECT_NE (image.getPixelAt (3, 18), background) << name;
+        EXPECT_NE (image.getPixelAt (w - 4, 18), background) << name;
+        EXPECT_NE (image.getPixelAt (w / 2, 1), background) << name;
+
+        // The separator: one column at x 62 from y 6 to 29, only with the mode button.
+        const auto fill = image.getPixelAt (60, 18);
+
+        if (! pencil)
         {
-            BarFixture f;
-            f.bar.setActiveTool (pencil ? ToolMode::pencil : ToolMode::select);
-            f.bar.setUndoRedoEnabled (true, false);
-            f.layOut();
-            const auto image = render (f.bar, Theme::background());
-            const auto name = juce::String (pencil ? "pencil-" : "measure-") + WidgetTestSupport::themeName();
-            Pictures::writePng (image.rescaled (image.getWidth() * 3, image.getHeight() * 3, juce::Graphics::lowResamplingQuality),
-                                "editor",
-                                "tool-options-bar-" + name);
-
-            const auto background = Theme::background();
-            const auto w = image.getWidth();
-
-            // A pill of radius 17.5: the corners stay background, the middle and the ends are filled.
-            EXPECT_EQ (image.getPixelAt (2, 2), background) << name;
-            EXPECT_EQ (image.getPixelAt (w - 3, 33), background) << name;
-            EXPECT_NE (image.getPixelAt (3, 18), background) << name;
-            EXPECT_NE (image.getPixelAt (w - 4, 18), background) << name;
-            EXPECT_NE (image.getPixelAt (w / 2, 1), background) << name;
-
-            // The separator: one column at x 62 from y 6 to 29, only with the mode button.
-            const auto fill = image.getPixelAt (60, 18);
-
-            if (! pencil)
-            {
-                EXPECT_EQ (image.getPixelAt (62, 18), fill) << name;
-                continue;
-            }
-
-            for (int y = 0; y < 36; ++y)
-                EXPECT_EQ (image.getPixelAt (62, y) != image.getPixelAt (64, y), y >= 6 && y < 30) << name << " y " << y;
+            EXPECT_EQ (image.getPixelAt (62, 18), fill) << name;
+            continue;
         }
+
+        for (int y = 0; y < 36; ++y)
+            EXPECT_EQ (image.getPixelAt (62, y) != image.getPixelAt (64, y), y >= 6 && y < 30) << name << " y " << y;
     }
 }
+
+QUELVISTO_IN_BOTH_THEMES (ToolOptionsBarPicture);

@@ -98,6 +98,11 @@ TEST (AudioThread, HostAutomationReportAllocatesNothing)
 
     // The framework passes IDs it already holds.
     const juce::String drWindow ("drWindow"), monitoring ("monitoring");
+
+    // The first report a process makes allocates once, in the framework's asynchronous update; run
+    // as a test program of its own (one per test under CTest), that would be the first one below.
+    processor.parameterChanged (drWindow, 1.0f);
+    processor.handleUpdateNowIfNeeded();
     std::size_t allocations = 0;
     std::thread audio ([&] {
         for (int i = 0; i < 100; ++i)

@@ -121,6 +121,11 @@ TEST (CogWheelWindow, FadingWheelIsDrawnAtItsOpacity)
         return most;
     };
 
+    // The pointer rests on the button, as it does when a user opens the wheel, so the ring is in
+    // its pointed-at tone throughout (that tone follows the pointer, not the fade).
+    w.window.move (w.scene.buttonCentre());
+    TestWindow::settle (50);
+
     w.scene.select->reveal(); // shows for 200 ms, long enough to catch the fade midway
     ASSERT_TRUE (TestWindow::waitFor ([&] { return wheel.getOpacity() > 0.25f && wheel.getOpacity() < 0.75f; },
                                       1000));

@@ -1,5 +1,6 @@
 #include "WidgetTestSupport.h"
 
+#include "support/ThemedPictures.h"
 #include "widgets/NotchToolbar.h"
 
 #include <gtest/gtest.h>
@@ -263,42 +264,42 @@ TEST (NotchToolbar, BadgesArePillsOnTheTopEdgeOfTheIconBox)
     }
 }
 
-TEST (NotchToolbar, RenderedStripShowsHolesRecessesAndBadges)
+class NotchToolbarPicture : public ThemedPictureTest
 {
-    WidgetTestSupport::ScopedThemeMode theme (Theme::ThemeMode::dark);
+};
 
-    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
-    {
-        theme.set (mode);
-        StripScene s (1, true, 36, 300);
-        auto* tools = notchWithButtons (s.strip, 0, NotchToolbar::startGroup, false, 2);
-        auto* bay = notchWithButtons (s.strip, 1, NotchToolbar::endGroup, true, 1);
-        auto* loose = s.strip.addButton (NotchToolbar::centreGroup, "Loose");
-        tools->getButtons()[0]->setIcon (Icons::holdIcon);
-        tools->getButtons()[1]->setBadgeText ("12");
-        bay->getButtons()[0]->setGlyph ("IN");
-        loose->setIcon (Icons::helpIcon);
-        s.strip.resized();
+TEST_P (NotchToolbarPicture, StripShowsHolesRecessesAndBadges)
+{
+    StripScene s (1, true, 36, 300);
+    auto* tools = notchWithButtons (s.strip, 0, NotchToolbar::startGroup, false, 2);
+    auto* bay = notchWithButtons (s.strip, 1, NotchToolbar::endGroup, true, 1);
+    auto* loose = s.strip.addButton (NotchToolbar::centreGroup, "Loose");
+    tools->getButtons()[0]->setIcon (Icons::holdIcon);
+    tools->getButtons()[1]->setBadgeText ("12");
+    bay->getButtons()[0]->setGlyph ("IN");
+    loose->setIcon (Icons::helpIcon);
+    s.strip.resized();
 
-        const auto image = WidgetTestSupport::render (s.scene);
-        WidgetTestSupport::writePng (image, "notch-strip-" + WidgetTestSupport::themeName());
+    const auto image = WidgetTestSupport::render (s.scene);
+    WidgetTestSupport::writePng (image, "notch-strip-" + WidgetTestSupport::themeName());
 
-        const auto tinted = Theme::panelFill().overlaidWith (Theme::panelTint().withMultipliedAlpha (Theme::panelTintAlpha()));
-        const auto body = image.getPixelAt (2, 150);
-        EXPECT_TRUE (WidgetTestSupport::nearColour (body, tinted, 1)) << WidgetTestSupport::themeName();
+    const auto tinted = Theme::panelFill().overlaidWith (Theme::panelTint().withMultipliedAlpha (Theme::panelTintAlpha()));
+    const auto body = image.getPixelAt (2, 150);
+    EXPECT_TRUE (WidgetTestSupport::nearColour (body, tinted, 1)) << WidgetTestSupport::themeName();
 
-        // The ordinary notch is a hole to the backdrop; the recessed one shows the plain fill.
-        EXPECT_EQ (image.getPixelAt (32, 40), juce::Colours::red);
-        const auto bayPixel = image.getPixelAt (1, bay->getY() + 2);
-        EXPECT_TRUE (WidgetTestSupport::nearColour (bayPixel, Theme::panelFill(), 1)) << WidgetTestSupport::themeName();
-        EXPECT_TRUE (WidgetTestSupport::nearColour (image.getPixelAt (34, bay->getY() + 2), tinted, 1));
+    // The ordinary notch is a hole to the backdrop; the recessed one shows the plain fill.
+    EXPECT_EQ (image.getPixelAt (32, 40), juce::Colours::red);
+    const auto bayPixel = image.getPixelAt (1, bay->getY() + 2);
+    EXPECT_TRUE (WidgetTestSupport::nearColour (bayPixel, Theme::panelFill(), 1)) << WidgetTestSupport::themeName();
+    EXPECT_TRUE (WidgetTestSupport::nearColour (image.getPixelAt (34, bay->getY() + 2), tinted, 1));
 
-        // The badge of the second button: 16 by 10, right-aligned, 6 px below its top.
-        const auto second = tools->getButtons()[1]->getBounds() + tools->getPosition();
-        EXPECT_EQ (image.getPixelAt (second.getRight() - 8, second.getY() + 2), Theme::notchActive());
-        EXPECT_NE (image.getPixelAt (second.getRight() - 17, second.getY() + 6), Theme::notchActive());
-    }
+    // The badge of the second button: 16 by 10, right-aligned, 6 px below its top.
+    const auto second = tools->getButtons()[1]->getBounds() + tools->getPosition();
+    EXPECT_EQ (image.getPixelAt (second.getRight() - 8, second.getY() + 2), Theme::notchActive());
+    EXPECT_NE (image.getPixelAt (second.getRight() - 17, second.getY() + 6), Theme::notchActive());
 }
+
+QUELVISTO_IN_BOTH_THEMES (NotchToolbarPicture);
 
 TEST (NotchToolbar, ClicksPassThroughTheStripAndItsNotchHoles)
 {

@@ -1,4 +1,5 @@
 #include "support/Pictures.h"
+#include "support/ThemedPictures.h"
 #include "window/TestWindow.h"
 
 #include "theme/ThemeTestSupport.h"
@@ -46,42 +47,42 @@ struct WheelRow : juce::Component
 };
 } // namespace
 
-TEST (WidgetGalleryWindow, RendersOpenCogWheelsInBothThemes)
+class WidgetGalleryWindow : public ThemedPictureTest
 {
-    ScopedThemeArrangement arrangement;
+};
 
-    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
+TEST_P (WidgetGalleryWindow, RendersOpenCogWheels)
+{
+    WheelRow row;
+    TestWindow window (row);
+    ASSERT_TRUE (window.isShowing());
+
+    for (auto* select : row.selects)
+        select->reveal();
+
+    for (auto* select : row.selects)
+        select->getWheel().setOpen (true);
+
+    ASSERT_TRUE (TestWindow::waitFor ([&] { return std::all_of (row.selects.begin(), row.selects.end(), [] (CogSelect* s) { return s->getWheel().getOpacity() >= 1.0f && ! s->getWheel().isTurnRunning(); }); }));
+
+    juce::Image sheet (juce::Image::ARGB, row.getWidth(), row.getHeight() * 2, true);
+    juce::Graphics g (sheet);
+    g.drawImageAt (row.createComponentSnapshot (row.getLocalBounds()), 0, 0);
+
+    // The same wheels held in a turn gesture: the active tone, turned a little past option 2.
+    for (auto* select : row.selects)
     {
-        ScopedThemeArrangement::arrange (mode);
-        WheelRow row;
-        TestWindow window (row);
-        ASSERT_TRUE (window.isShowing());
-
-        for (auto* select : row.selects)
-            select->reveal();
-
-        for (auto* select : row.selects)
-            select->getWheel().setOpen (true);
-
-        ASSERT_TRUE (TestWindow::waitFor ([&] { return std::all_of (row.selects.begin(), row.selects.end(), [] (CogSelect* s) { return s->getWheel().getOpacity() >= 1.0f && ! s->getWheel().isTurnRunning(); }); }));
-
-        juce::Image sheet (juce::Image::ARGB, row.getWidth(), row.getHeight() * 2, true);
-        juce::Graphics g (sheet);
-        g.drawImageAt (row.createComponentSnapshot (row.getLocalBounds()), 0, 0);
-
-        // The same wheels held in a turn gesture: the active tone, turned a little past option 2.
-        for (auto* select : row.selects)
-        {
-            select->getWheel().beginDrag();
-            select->getWheel().setAngle (72.0f);
-        }
-
-        TestWindow::settle (50);
-        g.drawImageAt (row.createComponentSnapshot (row.getLocalBounds()), 0, row.getHeight());
-
-        for (auto* select : row.selects)
-            select->getWheel().endDrag();
-
-        Pictures::writePng (sheet, "widgets", juce::String ("gallery-wheels-") + (Theme::isDark() ? "dark" : "light"));
+        select->getWheel().beginDrag();
+        select->getWheel().setAngle (72.0f);
     }
+
+    TestWindow::settle (50);
+    g.drawImageAt (row.createComponentSnapshot (row.getLocalBounds()), 0, row.getHeight());
+
+    for (auto* select : row.selects)
+        select->getWheel().endDrag();
+
+    Pictures::writePng (sheet, "widgets", "gallery-wheels-" + themeName());
 }
+
+QUELVISTO_IN_BOTH_THEMES (WidgetGalleryWindow);

@@ -1,5 +1,6 @@
 #include "WidgetTestSupport.h"
 
+#include "support/ThemedPictures.h"
 #include "widgets/ChromeBackground.h"
 #include "widgets/ChromePanel.h"
 #include "widgets/Icons.h"
@@ -223,44 +224,44 @@ struct PanelSample : ChromePanel
 };
 } // namespace
 
-TEST (WidgetGallery, RendersEveryIconAndWidgetInBothThemes)
+class WidgetGallery : public ThemedPictureTest
 {
-    WidgetTestSupport::ScopedThemeMode theme (Theme::ThemeMode::dark);
+};
 
-    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
+TEST_P (WidgetGallery, RendersEveryIconAndWidget)
+{
+    const auto name = WidgetTestSupport::themeName();
+
+    writePng (iconSheet(), "gallery-icons-" + name);
+    writePng (buttonSheet(), "gallery-buttons-" + name);
+
+    StripsScene strips;
+    juce::Image stripImage (juce::Image::ARGB, 400, 800, true);
     {
-        theme.set (mode);
-        const auto name = WidgetTestSupport::themeName();
-
-        writePng (iconSheet(), "gallery-icons-" + name);
-        writePng (buttonSheet(), "gallery-buttons-" + name);
-
-        StripsScene strips;
-        juce::Image stripImage (juce::Image::ARGB, 400, 800, true);
-        {
-            juce::Graphics g (stripImage);
-            paintMagnified (g, strips, {}, 2.0f);
-        }
-        writePng (stripImage, "gallery-strips-" + name);
-
-        juce::Component chrome;
-        chrome.setSize (900, 568);
-        ChromeBackground background (chrome);
-        juce::Image window (juce::Image::ARGB, 900, 568, true);
-        {
-            juce::Graphics g (window);
-            background.paint (g);
-
-            for (int style = 0; style < 3; ++style)
-            {
-                PanelSample panel (style);
-                juce::Graphics::ScopedSaveState state (g);
-                g.setOrigin ({ 300 + 100 * style, 254 });
-                panel.paintEntireComponent (g, true);
-            }
-        }
-        writePng (window, "gallery-chrome-" + name);
-
-        EXPECT_TRUE (WidgetTestSupport::outputFolder().getChildFile ("gallery-strips-" + name + ".png").existsAsFile());
+        juce::Graphics g (stripImage);
+        paintMagnified (g, strips, {}, 2.0f);
     }
+    writePng (stripImage, "gallery-strips-" + name);
+
+    juce::Component chrome;
+    chrome.setSize (900, 568);
+    ChromeBackground background (chrome);
+    juce::Image window (juce::Image::ARGB, 900, 568, true);
+    {
+        juce::Graphics g (window);
+        background.paint (g);
+
+        for (int style = 0; style < 3; ++style)
+        {
+            PanelSample panel (style);
+            juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin ({ 300 + 100 * style, 254 });
+            panel.paintEntireComponent (g, true);
+        }
+    }
+    writePng (window, "gallery-chrome-" + name);
+
+    EXPECT_TRUE (WidgetTestSupport::outputFolder().getChildFile ("gallery-strips-" + name + ".png").existsAsFile());
 }
+
+QUELVISTO_IN_BOTH_THEMES (WidgetGallery);
