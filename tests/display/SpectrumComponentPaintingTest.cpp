@@ -1,4 +1,5 @@
 #include "support/Pictures.h"
+#include "support/ThemedPictures.h"
 #include "display/SnapshotOpacity.h"
 #include "display/SpectrumBins.h"
 #include "display/SpectrumComponentTestRig.h"
@@ -12,14 +13,6 @@
 // pixels that the plot mapping gives. Each test writes its pictures as PNG files for a look.
 namespace
 {
-struct ThemeCase
-{
-    const char* name;
-    Theme::ThemeMode mode;
-};
-
-constexpr ThemeCase themes[]{ { "dark", Theme::ThemeMode::dark }, { "light", Theme::ThemeMode::light } };
-
 juce::Image render (SpectrumComponent& view)
 {
     juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
@@ -43,6 +36,20 @@ int channelDistance (juce::Colour a, juce::Colour b)
 float levelAtRowCentre (const SpectrumPlotMapping& mapping, int row)
 {
     return mapping.maxDB - (row + 0.5f) / mapping.height * (mapping.maxDB - mapping.minDB);
+}
+
+// A capture at 48 kHz and order 13: its trace flat at row 100, its 31 bars at -30 dB with their
+// DR part down to -60 dB.
+SnapshotCapture flatCapture (const SpectrumPlotMapping& mapping)
+{
+    SnapshotCapture capture;
+    capture.fftMagnitudes.assign (16385, levelAtRowCentre (mapping, 100));
+    capture.sampleRate = 48000.0;
+    capture.fftSize = 32768;
+    capture.bandCount = 31;
+    capture.bandMagnitudes.assign (31, -30.0f);
+    capture.bandDrMin.assign (31, -60.0f);
+    return capture;
 }
 
 bool isInk (const juce::Image& image, int x, int y, int threshold)
@@ -89,141 +96,133 @@ juce::Colour over (juce::Colour below, juce::Colour c, float alpha)
 }
 } // namespace
 
+// The pictures that are drawn in each theme.
+class SpectrumComponentPicture : public ThemedPictureTest
+{
+};
+
+QUELVISTO_IN_BOTH_THEMES (SpectrumComponentPicture);
+
 //==============================================================================
-TEST (SpectrumComponentPainting, LiveTraceAndPeakTrace)
+TEST_P (SpectrumComponentPicture, LiveTraceAndPeakTrace)
 {
-    for (const auto& theme : themes)
-    {
-        ScopedThemeArrangement arrangement;
-        ScopedThemeArrangement::arrange (theme.mode);
-        SpectrumComponentTestRig rig;
-        rig.displayMode.bandsVisible = false;
-        rig.displayMode.fftVisible = true;
-        const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
+    SpectrumComponentTestRig rig;
+    rig.displayMode.bandsVisible = false;
+    rig.displayMode.fftVisible = true;
+    const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
 
-        rig.settleAt (rig.flat (levelAtRowCentre (mapping, 200)));
-        // One louder frame: the peak takes it at once, the trace only rises toward it.
-        rig.publishAndTick (rig.flat (levelAtRowCentre (mapping, 150)));
-        ASSERT_LT (rig.view->getSmoothedTrace()[1000], levelAtRowCentre (mapping, 165));
+    rig.settleAt (rig.flat (levelAtRowCentre (mapping, 200)));
+    // One louder frame: the peak takes it at once, the trace only rises toward it.
+    rig.publishAndTick (rig.flat (levelAtRowCentre (mapping, 150)));
+    ASSERT_LT (rig.view->getSmoothedTrace()[1000], levelAtRowCentre (mapping, 165));
 
-        const auto image = render (*rig.view);
-        writePng (image, juce::String ("spectrum-trace-") + theme.name);
+    const auto image = render (*rig.view);
+    writePng (image, juce::String ("spectrum-trace-") + themeName());
 
-        const auto c = AnnotationModel::paletteColour (1);
-        const auto bg = Theme::background();
-        EXPECT_LE (channelDistance (image.getPixelAt (400, 150), over (bg, c, 0x33 / 255.0f)), 3) << theme.name << ": the peak trace";
-        EXPECT_EQ (image.getPixelAt (400, 190), bg) << theme.name << ": between the traces";
-        EXPECT_EQ (image.getPixelAt (400, 300), bg) << theme.name << ": an unfilled trace";
+    const auto c = AnnotationModel::paletteColour (1);
+    const auto bg = Theme::background();
+    EXPECT_LE (channelDistance (image.getPixelAt (400, 150), over (bg, c, 0x33 / 255.0f)), 3) << themeName() << ": the peak trace";
+    EXPECT_EQ (image.getPixelAt (400, 190), bg) << themeName() << ": between the traces";
+    EXPECT_EQ (image.getPixelAt (400, 300), bg) << themeName() << ": an unfilled trace";
 
-        // The trace's row: find it at the level the view holds.
-        const auto traceY = mapping.yOfLevel (rig.view->getSmoothedTrace()[1000]);
-        const auto row = (int) traceY;
-        const auto brightest = std::min (channelDistance (image.getPixelAt (400, row), over (bg, c, 0xb3 / 255.0f)),
-                                         channelDistance (image.getPixelAt (400, row + (traceY - row > 0.5f ? 1 : -1)), over (bg, c, 0xb3 / 255.0f)));
-        EXPECT_LE (brightest, 60) << theme.name << ": the smoothed trace near row " << traceY;
-    }
+    // The trace's row: find it at the level the view holds.
+    const auto traceY = mapping.yOfLevel (rig.view->getSmoothedTrace()[1000]);
+    const auto row = (int) traceY;
+    const auto brightest = std::min (channelDistance (image.getPixelAt (400, row), over (bg, c, 0xb3 / 255.0f)),
+                                     channelDistance (image.getPixelAt (400, row + (traceY - row > 0.5f ? 1 : -1)), over (bg, c, 0xb3 / 255.0f)));
+    EXPECT_LE (brightest, 60) << themeName() << ": the smoothed trace near row " << traceY;
 }
 
-TEST (SpectrumComponentPainting, BarsWithABandHighlightedForAMeasurement)
+TEST_P (SpectrumComponentPicture, BarsWithABandHighlightedForAMeasurement)
 {
-    for (const auto& theme : themes)
-    {
-        ScopedThemeArrangement arrangement;
-        ScopedThemeArrangement::arrange (theme.mode);
-        SpectrumComponentTestRig rig;
-        auto* measurement = rig.annotationModel.measurements.add (new FrequencyMeasurement());
-        measurement->freq = 1000.0f;
-        measurement->colour = AnnotationModel::paletteColour (3);
-        auto* second = rig.annotationModel.measurements.add (new FrequencyMeasurement());
-        second->freq = 1050.0f; // the same band: it keeps the first measurement's colour
-        second->colour = AnnotationModel::paletteColour (0);
+    SpectrumComponentTestRig rig;
+    auto* measurement = rig.annotationModel.measurements.add (new FrequencyMeasurement());
+    measurement->freq = 1000.0f;
+    measurement->colour = AnnotationModel::paletteColour (3);
+    auto* second = rig.annotationModel.measurements.add (new FrequencyMeasurement());
+    second->freq = 1050.0f; // the same band: it keeps the first measurement's colour
+    second->colour = AnnotationModel::paletteColour (0);
 
-        const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
-        const auto bg = Theme::background();
-        const auto lit = TraceStyle::retinted (TraceStyles::bandBarStyle, measurement->colour);
-        const auto dimmed = TraceStyle::dimmed (TraceStyle::retinted (TraceStyles::bandBarStyle, AnnotationModel::paletteColour (1)));
-        const auto litBar = *mapping.bandBar (17, 31);
-        const auto otherBar = *mapping.bandBar (18, 31);
+    const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
+    const auto bg = Theme::background();
+    const auto lit = TraceStyle::retinted (TraceStyles::bandBarStyle, measurement->colour);
+    const auto dimmed = TraceStyle::dimmed (TraceStyle::retinted (TraceStyles::bandBarStyle, AnnotationModel::paletteColour (1)));
+    const auto litBar = *mapping.bandBar (17, 31);
+    const auto otherBar = *mapping.bandBar (18, 31);
 
-        // Settled, the envelopes have closed: below the level line only the faint base gradient.
-        rig.settleAt (rig.flat (-20.0f));
-        const auto settledRow = (int) mapping.yOfLevel (-20.0f) + 10;
-        const auto baseAlpha = dimmed.fill.getFloatAlpha() + (dimmed.fillFaint.getFloatAlpha() - dimmed.fill.getFloatAlpha()) * (settledRow + 0.5f) / 534.0f;
-        EXPECT_LE (channelDistance (render (*rig.view).getPixelAt (centreOf (otherBar), settledRow), over (bg, AnnotationModel::paletteColour (1), baseAlpha)), 2)
-            << theme.name << ": no DR part without spread";
+    // Settled, the envelopes have closed: below the level line only the faint base gradient.
+    rig.settleAt (rig.flat (-20.0f));
+    const auto settledRow = (int) mapping.yOfLevel (-20.0f) + 10;
+    const auto baseAlpha = dimmed.fill.getFloatAlpha() + (dimmed.fillFaint.getFloatAlpha() - dimmed.fill.getFloatAlpha()) * (settledRow + 0.5f) / 534.0f;
+    EXPECT_LE (channelDistance (render (*rig.view).getPixelAt (centreOf (otherBar), settledRow), over (bg, AnnotationModel::paletteColour (1), baseAlpha)), 2)
+        << themeName() << ": no DR part without spread";
 
-        for (int i = 0; i < 10; ++i)
-            rig.publishAndTick (rig.flat (-60.0f)); // the DR envelopes open
+    for (int i = 0; i < 10; ++i)
+        rig.publishAndTick (rig.flat (-60.0f)); // the DR envelopes open
 
-        const auto image = render (*rig.view);
-        writePng (image, juce::String ("spectrum-bars-highlight-") + theme.name);
+    const auto image = render (*rig.view);
+    writePng (image, juce::String ("spectrum-bars-highlight-") + themeName());
 
-        const auto band = rig.bandAt (1000.0f);
-        const auto yMax = mapping.yOfLevel (band.drMax);
-        const auto yMin = mapping.yOfLevel (band.drMin);
-        ASSERT_GT (yMin - yMax, 20.0f);
-        const auto row = (int) ((yMax + yMin) / 2.0f);
-        const auto strongAlphaAt = [&] (const TraceStyle& style) {
-            const auto top = std::min (1.0f, style.fill.getFloatAlpha() * 6.0f);
-            const auto bottom = std::min (1.0f, style.fillFaint.getFloatAlpha() * 6.0f);
-            return top + (bottom - top) * (row + 0.5f) / 534.0f;
-        };
+    const auto band = rig.bandAt (1000.0f);
+    const auto yMax = mapping.yOfLevel (band.drMax);
+    const auto yMin = mapping.yOfLevel (band.drMin);
+    ASSERT_GT (yMin - yMax, 20.0f);
+    const auto row = (int) ((yMax + yMin) / 2.0f);
+    const auto strongAlphaAt = [&] (const TraceStyle& style) {
+        const auto top = std::min (1.0f, style.fill.getFloatAlpha() * 6.0f);
+        const auto bottom = std::min (1.0f, style.fillFaint.getFloatAlpha() * 6.0f);
+        return top + (bottom - top) * (row + 0.5f) / 534.0f;
+    };
 
-        EXPECT_LE (channelDistance (image.getPixelAt (centreOf (litBar), row), over (bg, measurement->colour, strongAlphaAt (lit))), 4)
-            << theme.name << ": the highlighted band's DR part in the measurement's colour";
-        EXPECT_LE (channelDistance (image.getPixelAt (centreOf (otherBar), row), over (bg, AnnotationModel::paletteColour (1), strongAlphaAt (dimmed))), 4)
-            << theme.name << ": the other bars at two thirds of their alphas";
-        EXPECT_EQ (image.getPixelAt ((int) (litBar.getStart() - 1.0f), row), bg) << theme.name << ": the 1 px gap between bars at 31 bands";
+    EXPECT_LE (channelDistance (image.getPixelAt (centreOf (litBar), row), over (bg, measurement->colour, strongAlphaAt (lit))), 4)
+        << themeName() << ": the highlighted band's DR part in the measurement's colour";
+    EXPECT_LE (channelDistance (image.getPixelAt (centreOf (otherBar), row), over (bg, AnnotationModel::paletteColour (1), strongAlphaAt (dimmed))), 4)
+        << themeName() << ": the other bars at two thirds of their alphas";
+    EXPECT_EQ (image.getPixelAt ((int) (litBar.getStart() - 1.0f), row), bg) << themeName() << ": the 1 px gap between bars at 31 bands";
 
-        // The meter's level line runs on to the right of the band, in the level colour.
-        const auto yLevel = mapping.yOfLevel (band.level);
-        auto levelLineSeen = false;
-        for (int y = (int) yLevel - 1; y <= (int) yLevel + 1; ++y)
-            levelLineSeen = levelLineSeen || isLevelInk (image.getPixelAt (centreOf (otherBar), y));
-        EXPECT_TRUE (levelLineSeen) << theme.name;
+    // The meter's level line runs on to the right of the band, in the level colour.
+    const auto yLevel = mapping.yOfLevel (band.level);
+    auto levelLineSeen = false;
+    for (int y = (int) yLevel - 1; y <= (int) yLevel + 1; ++y)
+        levelLineSeen = levelLineSeen || isLevelInk (image.getPixelAt (centreOf (otherBar), y));
+    EXPECT_TRUE (levelLineSeen) << themeName();
 
-        // Its labels: the level to the right of the line's end, the DR spread left of the band.
-        const auto barWidth = mapping.xOfFrequency (SpectrumBins::bandHighEdgeHz (17, 31)) - mapping.xOfFrequency (SpectrumBins::bandLowEdgeHz (17, 31));
-        const auto end = mapping.xOfFrequency (SpectrumBins::bandHighEdgeHz (17, 31)) + barWidth * 2.0f / 3.0f;
-        const juce::Rectangle<int> levelBox ((int) end + 5, (int) yLevel - 7, 55, 14);
-        const auto levelInk = [&] (int x, int y) { return isLevelInk (image.getPixelAt (x, y)); };
-        EXPECT_NEAR (rightmostInk (levelBox, levelInk), levelBox.getX() + labelWidth (SpectrumComponent::meterLevelText (band.level)), 3.0f) << theme.name;
-    }
+    // Its labels: the level to the right of the line's end, the DR spread left of the band.
+    const auto barWidth = mapping.xOfFrequency (SpectrumBins::bandHighEdgeHz (17, 31)) - mapping.xOfFrequency (SpectrumBins::bandLowEdgeHz (17, 31));
+    const auto end = mapping.xOfFrequency (SpectrumBins::bandHighEdgeHz (17, 31)) + barWidth * 2.0f / 3.0f;
+    const juce::Rectangle<int> levelBox ((int) end + 5, (int) yLevel - 7, 55, 14);
+    const auto levelInk = [&] (int x, int y) { return isLevelInk (image.getPixelAt (x, y)); };
+    EXPECT_NEAR (rightmostInk (levelBox, levelInk), levelBox.getX() + labelWidth (SpectrumComponent::meterLevelText (band.level)), 3.0f) << themeName();
 }
 
-TEST (SpectrumComponentPainting, MetersAtTheExactFrequencyWhileTheBarsAreHidden)
+TEST_P (SpectrumComponentPicture, MetersAtTheExactFrequencyWhileTheBarsAreHidden)
 {
-    for (const auto& theme : themes)
-    {
-        ScopedThemeArrangement arrangement;
-        ScopedThemeArrangement::arrange (theme.mode);
-        SpectrumComponentTestRig rig;
-        rig.displayMode.bandsVisible = false;
+    SpectrumComponentTestRig rig;
+    rig.displayMode.bandsVisible = false;
 
-        for (const auto hz : { 1000.0f, 19000.0f })
-            rig.annotationModel.measurements.add (new FrequencyMeasurement())->freq = hz;
+    for (const auto hz : { 1000.0f, 19000.0f })
+        rig.annotationModel.measurements.add (new FrequencyMeasurement())->freq = hz;
 
-        rig.settleAt (rig.flat (-20.0f));
-        for (int i = 0; i < 10; ++i)
-            rig.publishAndTick (rig.flat (-60.0f));
+    rig.settleAt (rig.flat (-20.0f));
+    for (int i = 0; i < 10; ++i)
+        rig.publishAndTick (rig.flat (-60.0f));
 
-        const auto image = render (*rig.view);
-        writePng (image, juce::String ("spectrum-meters-at-frequency-") + theme.name);
+    const auto image = render (*rig.view);
+    writePng (image, juce::String ("spectrum-meters-at-frequency-") + themeName());
 
-        const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
-        float level = 0.0f, drMin = 0.0f, drMax = 0.0f;
-        rig.view->levelsAt (1000.0f, level, drMin, drMax);
-        const auto x = juce::roundToInt (mapping.xOfFrequency (1000.0f));
+    const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
+    float level = 0.0f, drMin = 0.0f, drMax = 0.0f;
+    rig.view->levelsAt (1000.0f, level, drMin, drMax);
+    const auto x = juce::roundToInt (mapping.xOfFrequency (1000.0f));
 
-        EXPECT_EQ (image.getPixelAt (x, juce::roundToInt (mapping.yOfLevel (drMax))), juce::Colour (0xfffb7185)) << theme.name << ": the DR dot";
-        EXPECT_EQ (image.getPixelAt (x, juce::roundToInt (mapping.yOfLevel (level))), juce::Colour (0xffffaa33)) << theme.name << ": the level dot";
-        EXPECT_EQ (image.getPixelAt (x + 2, juce::roundToInt (mapping.yOfLevel (drMax))), Theme::background()) << "dots, no band lines";
+    EXPECT_EQ (image.getPixelAt (x, juce::roundToInt (mapping.yOfLevel (drMax))), juce::Colour (0xfffb7185)) << themeName() << ": the DR dot";
+    EXPECT_EQ (image.getPixelAt (x, juce::roundToInt (mapping.yOfLevel (level))), juce::Colour (0xffffaa33)) << themeName() << ": the level dot";
+    EXPECT_EQ (image.getPixelAt (x + 2, juce::roundToInt (mapping.yOfLevel (drMax))), Theme::background()) << "dots, no band lines";
 
-        // The label of the meter near the right edge stays inside the plot.
-        rig.view->levelsAt (19000.0f, level, drMin, drMax);
-        const auto yLevel = (int) mapping.yOfLevel (level);
-        EXPECT_GE (rightmostInk (image, { 745, yLevel - 7, 55, 14 }, 60), 745 + (int) labelWidth (SpectrumComponent::meterLevelText (level)) - 3) << theme.name;
-    }
+    // The label of the meter near the right edge stays inside the plot.
+    rig.view->levelsAt (19000.0f, level, drMin, drMax);
+    const auto yLevel = (int) mapping.yOfLevel (level);
+    EXPECT_GE (rightmostInk (image, { 745, yLevel - 7, 55, 14 }, 60), 745 + (int) labelWidth (SpectrumComponent::meterLevelText (level)) - 3) << themeName();
 }
 
 TEST (SpectrumComponentPainting, MetersAndHighlightsFollowTheLayerAndLabelFlags)
@@ -297,54 +296,43 @@ TEST (SpectrumComponentPainting, MetersAndHighlightsFollowTheLayerAndLabelFlags)
     }
 }
 
-TEST (SpectrumComponentPainting, SnapshotLayerAtItsOpacityStep)
+TEST_P (SpectrumComponentPicture, SnapshotLayerAtItsOpacityStep)
 {
-    for (const auto& theme : themes)
+    for (const auto step : { 0, 1, 2, 3, 4, 5, 9 })
     {
-        for (const auto step : { 0, 1, 2, 3, 4, 5, 9 })
-        {
-            ScopedThemeArrangement arrangement;
-            ScopedThemeArrangement::arrange (theme.mode);
-            SpectrumComponentTestRig rig;
-            rig.displayMode.bandsVisible = false;
-            const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
-            const auto colour = AnnotationModel::paletteColour (7);
+        SpectrumComponentTestRig rig;
+        rig.displayMode.bandsVisible = false;
+        const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
+        const auto colour = AnnotationModel::paletteColour (7);
 
-            SnapshotCapture capture;
-            capture.fftMagnitudes.assign (16385, levelAtRowCentre (mapping, 100));
-            capture.sampleRate = 48000.0;
-            capture.fftSize = 32768;
-            capture.bandCount = 31;
-            capture.bandMagnitudes.assign (31, -30.0f);
-            capture.bandDrMin.assign (31, -60.0f);
-            auto* snapshot = rig.annotationModel.addSnapshot (std::move (capture));
-            snapshot->colour = colour;
-            snapshot->opacity = step;
-            rig.tick();
+        auto capture = flatCapture (mapping);
+        auto* snapshot = rig.annotationModel.addSnapshot (std::move (capture));
+        snapshot->colour = colour;
+        snapshot->opacity = step;
+        rig.tick();
 
-            const auto image = render (*rig.view);
+        const auto image = render (*rig.view);
 
-            if (step == 0 || step == 3)
-                writePng (image, juce::String ("spectrum-snapshot-step") + juce::String (step) + "-" + theme.name);
+        if (step == 0 || step == 3)
+            writePng (image, juce::String ("spectrum-snapshot-step") + juce::String (step) + "-" + themeName());
 
-            const auto opacity = SnapshotOpacity::stepFor (step).opacity;
-            const auto bg = Theme::background();
-            EXPECT_LE (channelDistance (image.getPixelAt (400, 100), over (bg, colour, 0.45f * opacity)), 2) << theme.name << ", step " << step << ": the trace";
-            const auto bar = *mapping.bandBar (10, 31);
-            EXPECT_LE (channelDistance (image.getPixelAt (centreOf (bar), 260), over (bg, colour, 0.075f * opacity)), 2) << theme.name << ", step " << step << ": the bar";
-            EXPECT_EQ (image.getPixelAt (400, 40), bg);
+        const auto opacity = SnapshotOpacity::stepFor (step).opacity;
+        const auto bg = Theme::background();
+        EXPECT_LE (channelDistance (image.getPixelAt (400, 100), over (bg, colour, 0.45f * opacity)), 2) << themeName() << ", step " << step << ": the trace";
+        const auto bar = *mapping.bandBar (10, 31);
+        EXPECT_LE (channelDistance (image.getPixelAt (centreOf (bar), 260), over (bg, colour, 0.075f * opacity)), 2) << themeName() << ", step " << step << ": the bar";
+        EXPECT_EQ (image.getPixelAt (400, 40), bg);
 
-            // Hidden snapshots, or all snapshots hidden, draw nothing.
-            snapshot->visible = false;
-            EXPECT_EQ (render (*rig.view).getPixelAt (400, 100), bg);
-            snapshot->visible = true;
-            rig.annotationModel.snapshotsVisible = false;
-            EXPECT_EQ (render (*rig.view).getPixelAt (400, 100), bg);
-        }
+        // Hidden snapshots, or all snapshots hidden, draw nothing.
+        snapshot->visible = false;
+        EXPECT_EQ (render (*rig.view).getPixelAt (400, 100), bg);
+        snapshot->visible = true;
+        rig.annotationModel.snapshotsVisible = false;
+        EXPECT_EQ (render (*rig.view).getPixelAt (400, 100), bg);
     }
 }
 
-TEST (SpectrumComponentPainting, ReferenceOverlaysWithTheirTexts)
+TEST_P (SpectrumComponentPicture, ReferenceOverlaysWithTheirTexts)
 {
     struct Case
     {
@@ -362,72 +350,67 @@ TEST (SpectrumComponentPainting, ReferenceOverlaysWithTheirTexts)
         { "stereo-bars-only", SignalSource::stereo, false, 0.0f, nullptr, "Trace: 20s log sweep 20hz-20k 0dBFS L+R" },
     };
 
-    for (const auto& theme : themes)
+    for (const auto& c : cases)
     {
-        for (const auto& c : cases)
+        SpectrumComponentTestRig rig;
+        rig.source = (int) c.source;
+        rig.tilt = c.tilt;
+        rig.displayMode.fftVisible = c.fftVisible;
+        rig.viewportRange.setDbRange (-148.0f, 10.0f);
+        rig.view->setReferenceCurveVisible (true);
+        rig.settleAt (rig.flat (-130.0f), SpectrumComponentTestRig::order13FftSize, 8); // live traces low (the stereo power mean floors them at -100)
+        ASSERT_TRUE (rig.view->getReferenceModel().hasData);
+
+        const auto image = render (*rig.view);
+        const auto name = juce::String ("spectrum-reference-") + c.name + "-" + themeName();
+        writePng (image, name);
+        SCOPED_TRACE (name);
+
+        // The texts, measured with the glyphs' own widths.
+        const auto traceRow = c.fftVisible ? 18 : 4;
+        EXPECT_NEAR (rightmostInk (image, { 6, traceRow, 220, 14 }, 12), 6.0f + labelWidth (c.traceText), 3.0f);
+
+        if (c.peakText != nullptr)
+            EXPECT_NEAR (rightmostInk (image, { 6, 4, 220, 14 }, 12), 6.0f + labelWidth (c.peakText), 3.0f);
+        else
+            EXPECT_EQ (rightmostInk (image, { 6, 18, 220, 14 }, 12), -1);
+
+        // The dashed curves: every mark near the curves lies on one of them, and both show.
+        const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
+        const auto tiltAt = [&] (float hz) { return std::log2 (hz / 1000.0f) * c.tilt; };
+        const auto silent = c.source == SignalSource::side;
+        int traceMarks = 0, peakMarks = 0, strayMarks = 0;
+
+        for (int x = 40; x < 760; ++x)
         {
-            ScopedThemeArrangement arrangement;
-            ScopedThemeArrangement::arrange (theme.mode);
-            SpectrumComponentTestRig rig;
-            rig.source = (int) c.source;
-            rig.tilt = c.tilt;
-            rig.displayMode.fftVisible = c.fftVisible;
-            rig.viewportRange.setDbRange (-148.0f, 10.0f);
-            rig.view->setReferenceCurveVisible (true);
-            rig.settleAt (rig.flat (-130.0f), SpectrumComponentTestRig::order13FftSize, 8); // live traces low (the stereo power mean floors them at -100)
-            ASSERT_TRUE (rig.view->getReferenceModel().hasData);
+            const auto hz = mapping.frequencyAtColumn ((float) x);
+            const auto yTrace = mapping.yOfLevel ((silent ? -100.0f : SpectrumComponent::expectedReferenceTraceDb (hz)) + tiltAt (hz));
+            const auto yPeak = mapping.yOfLevel (rig.view->getReferenceModel().levelAt (c.source, hz) + tiltAt (hz));
+            auto nearTrace = false, nearPeak = false;
 
-            const auto image = render (*rig.view);
-            const auto name = juce::String ("spectrum-reference-") + c.name + "-" + theme.name;
-            writePng (image, name);
-            SCOPED_TRACE (name);
-
-            // The texts, measured with the glyphs' own widths.
-            const auto traceRow = c.fftVisible ? 18 : 4;
-            EXPECT_NEAR (rightmostInk (image, { 6, traceRow, 220, 14 }, 12), 6.0f + labelWidth (c.traceText), 3.0f);
-
-            if (c.peakText != nullptr)
-                EXPECT_NEAR (rightmostInk (image, { 6, 4, 220, 14 }, 12), 6.0f + labelWidth (c.peakText), 3.0f);
-            else
-                EXPECT_EQ (rightmostInk (image, { 6, 18, 220, 14 }, 12), -1);
-
-            // The dashed curves: every mark near the curves lies on one of them, and both show.
-            const auto mapping = rig.view->plotMapping (800.0f, 534.0f);
-            const auto tiltAt = [&] (float hz) { return std::log2 (hz / 1000.0f) * c.tilt; };
-            const auto silent = c.source == SignalSource::side;
-            int traceMarks = 0, peakMarks = 0, strayMarks = 0;
-
-            for (int x = 40; x < 760; ++x)
+            for (auto y = (int) std::min (yTrace, yPeak) - 12; y <= (int) std::max (yTrace, yPeak) + 12; ++y)
             {
-                const auto hz = mapping.frequencyAtColumn ((float) x);
-                const auto yTrace = mapping.yOfLevel ((silent ? -100.0f : SpectrumComponent::expectedReferenceTraceDb (hz)) + tiltAt (hz));
-                const auto yPeak = mapping.yOfLevel (rig.view->getReferenceModel().levelAt (c.source, hz) + tiltAt (hz));
-                auto nearTrace = false, nearPeak = false;
+                if (y < 36 || ! isInk (image, x, y, 12))
+                    continue;
 
-                for (auto y = (int) std::min (yTrace, yPeak) - 12; y <= (int) std::max (yTrace, yPeak) + 12; ++y)
-                {
-                    if (y < 36 || ! isInk (image, x, y, 12))
-                        continue;
-
-                    const auto onTrace = std::abs (y + 0.5f - yTrace) < 2.0f;
-                    const auto onPeak = c.fftVisible && std::abs (y + 0.5f - yPeak) < 2.0f;
-                    nearTrace = nearTrace || onTrace;
-                    nearPeak = nearPeak || onPeak;
-                    strayMarks += onTrace || onPeak ? 0 : 1;
-                }
-
-                traceMarks += nearTrace ? 1 : 0;
-                peakMarks += nearPeak ? 1 : 0;
+                const auto onTrace = std::abs (y + 0.5f - yTrace) < 2.0f;
+                const auto onPeak = c.fftVisible && std::abs (y + 0.5f - yPeak) < 2.0f;
+                nearTrace = nearTrace || onTrace;
+                nearPeak = nearPeak || onPeak;
+                strayMarks += onTrace || onPeak ? 0 : 1;
             }
 
-            EXPECT_EQ (strayMarks, 0);
-            EXPECT_GT (traceMarks, 60);
-
-            if (c.fftVisible)
-                EXPECT_GT (peakMarks, 60);
-            else
-                EXPECT_EQ (peakMarks, 0);
+            traceMarks += nearTrace ? 1 : 0;
+            peakMarks += nearPeak ? 1 : 0;
         }
+
+        EXPECT_EQ (strayMarks, 0);
+        EXPECT_GT (traceMarks, 60);
+
+        if (c.fftVisible)
+            EXPECT_GT (peakMarks, 60);
+        else
+            EXPECT_EQ (peakMarks, 0);
     }
 }
 
@@ -476,13 +459,7 @@ TEST (SpectrumComponentPainting, SnapshotRenderedAloneOnATransparentPicture)
     const auto colour = AnnotationModel::paletteColour (3);
     const auto strokeColour = juce::Colour (0xff33ff33);
 
-    SnapshotCapture capture;
-    capture.fftMagnitudes.assign (16385, levelAtRowCentre (mapping, 100));
-    capture.sampleRate = 48000.0;
-    capture.fftSize = 32768;
-    capture.bandCount = 31;
-    capture.bandMagnitudes.assign (31, -30.0f);
-    capture.bandDrMin.assign (31, -60.0f);
+    auto capture = flatCapture (mapping);
 
     FreehandStroke stroke;
     stroke.points = { { 100.0f, levelAtRowCentre (mapping, 400) }, { 10000.0f, levelAtRowCentre (mapping, 400) } };
