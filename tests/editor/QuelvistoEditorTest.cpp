@@ -112,7 +112,9 @@ TEST (QuelvistoEditor, ListenersAreCalledInTheOrderOfTheOverviewWithTheEditorLas
         ASSERT_TRUE (themeListeners.contains (themedParts[i])) << i;
 
         if (i > 0)
+        {
             EXPECT_LT (themeListeners.indexOf (themedParts[i - 1]), themeListeners.indexOf (themedParts[i])) << i;
+        }
     }
 
     // Closed, the editor and its parts leave every list.

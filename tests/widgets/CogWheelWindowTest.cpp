@@ -200,7 +200,7 @@ TEST (CogWheelWindow, TurnAnimatesToTheSelectedOptionAndSnaps)
 
     w.scene.select->select (3);
     EXPECT_TRUE (wheel.isTurnRunning());
-    ASSERT_TRUE (TestWindow::waitFor ([&] { seen.push_back (wheel.getAngle()); return ! wheel.isTurnRunning() && wheel.getAngle() == 90.0f; }));
+    ASSERT_TRUE (TestWindow::waitFor ([&] { seen.push_back (wheel.getAngle()); return ! wheel.isTurnRunning() && juce::exactlyEqual (wheel.getAngle(), 90.0f); }));
     EXPECT_TRUE (std::any_of (seen.begin(), seen.end(), [] (float a) { return a > 5.0f && a < 85.0f; }));
 }
 

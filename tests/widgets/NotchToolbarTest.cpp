@@ -164,11 +164,15 @@ TEST (NotchToolbar, StripLayoutHidesWhatDoesNotFit)
             EXPECT_EQ (component->isVisible(), position >= 0) << c.length << " " << component->getName();
 
             if (position >= 0)
+            {
                 EXPECT_EQ (component->getY(), position) << c.length;
+            }
         }
 
         if (c.d >= 0)
+        {
             EXPECT_EQ (d->getBounds().withY (0), juce::Rectangle<int> (6, 0, 24, 24)) << "loose buttons are centred across";
+        }
     }
 
     // With no start group the centre slides toward the start only as far as needed.
