@@ -2,26 +2,9 @@
 
 #include "engine/SpectrumFrameBuilder.h"
 
-#if defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
-#include <intrin.h>
-#endif
-
 namespace
 {
 constexpr int initialLevelCount = 2 * (1 << SpectrumAnalyzer::initialOrder) + 1;
-constexpr int floatsPerCacheLine = 16;
-
-// A hint that the line holding sample will be written soon; no effect on what is stored.
-inline void prefetchForWriting (const float* sample) noexcept
-{
-#if defined(__GNUC__)
-    __builtin_prefetch (sample, 1);
-#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
-    _mm_prefetch (reinterpret_cast<const char*> (sample), _MM_HINT_T0);
-#else
-    juce::ignoreUnused (sample);
-#endif
-}
 } // namespace
 
 SpectrumAnalyzer::SpectrumAnalyzer()
@@ -70,24 +53,10 @@ void SpectrumAnalyzer::pushSamples (const float* samples, int count) noexcept
                        fifoBuffer.begin() + scope.startIndex2);
 
         samplesAccepted += scope.blockSize1 + scope.blockSize2;
-        prefetchNextBlock (scope.blockSize2 > 0 ? scope.startIndex2 + scope.blockSize2
-                                                : scope.startIndex1 + scope.blockSize1,
-                           count);
     }
 
     // Woken only after the commit, so the thread always finds what it was woken for.
     wakeIfFrameComplete();
-}
-
-void SpectrumAnalyzer::prefetchNextBlock (int nextIndex, int count) noexcept
-{
-    // The queue's 256 KB are written once per lap, so the slots of the next push have long left
-    // the audio thread's caches; fetching them now, while the block is processed elsewhere, takes
-    // those misses off the next push. At most the queue's size, wrapping as the queue does.
-    const auto* slots = fifoBuffer.data();
-
-    for (int offset = 0; offset < juce::jmin (count + floatsPerCacheLine, queueCapacity); offset += floatsPerCacheLine)
-        prefetchForWriting (slots + (nextIndex + offset) % queueCapacity);
 }
 
 void SpectrumAnalyzer::wakeIfFrameComplete() noexcept

@@ -105,7 +105,6 @@ private:
     };
 
     void publishWrittenSlot() noexcept;
-    void prefetchNextBlock (int nextIndex, int count) noexcept;
     void wakeIfFrameComplete() noexcept;
     void waitForSamples (int count) noexcept;
     void restartAfterReaderReturned (SpectrumFrameBuilder& builder) noexcept;
