@@ -8,9 +8,12 @@ namespace
 {
 void printRatio (const RatioReporter& reporter, const char* label, const char* measured, const char* baseline)
 {
-    const auto baselineNs = reporter.timeOf (baseline);
-    if (baselineNs > 0.0 && reporter.timeOf (measured) > 0.0)
-        std::printf ("%-48s %8.2f x  (%s / %s)\n", label, reporter.timeOf (measured) / baselineNs, measured, baseline);
+    const auto ratio = reporter.ratioOf (measured, baseline);
+
+    if (ratio.runs == 1)
+        std::printf ("%-48s %8.2f x  (%s / %s)\n", label, ratio.median, measured, baseline);
+    else if (ratio.runs > 1)
+        std::printf ("%-48s %8.2f x  (%.2f to %.2f over %d runs; %s / %s)\n", label, ratio.median, ratio.lowest, ratio.highest, ratio.runs, measured, baseline);
 }
 } // namespace
 

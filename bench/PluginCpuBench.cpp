@@ -8,8 +8,15 @@
 // read 30 times a second on the message thread, as an open editor's display reads).
 //
 // Each phase runs in a process of its own (this program, started again with --phase), so that
-// every thread besides the host's main and audio threads is one that the phase's plug-in started;
-// the three processes run side by side.
+// every thread besides the host's own is one that the phase's plug-in started; the three
+// processes run side by side. The host's own threads are those running before the plug-in is
+// loaded: the main and audio threads, and the host's JUCE timer thread, which JUCE's VST3 hosting
+// would otherwise start with the plug-in (it flushes parameter changes to every plug-in's edit
+// controller 60 times a second) and which the phase therefore starts first.
+// The message thread's time is its CPU while it dispatches messages and while the reader reads,
+// taken around that work: the waking and sleeping of the host's own polling loop (100 times a
+// second, tens of microseconds each on a virtual machine, and as much for the empty plug-in as
+// for Quelvisto) would only add noise to the difference.
 // Half a second passes after prepareToPlay before the measurement, for the threads to start.
 // Linux only: thread CPU comes from /proc/self/task/<id>/schedstat, in nanoseconds, and
 // processBlock's from the audio thread's own CPU clock.
@@ -115,6 +122,7 @@ juce::AudioBuffer<float> pinkNoise (int sampleCount)
 struct Cost
 {
     double processBlockMs = 0.0; // per audio-second, each
+    double pairedEmptyProcessBlockMs = 0.0; // the empty plug-in's beside it; 0 when none played
     double threadsMs = 0.0;
     double messageMs = 0.0;
     juce::StringArray threadNames;
@@ -127,12 +135,17 @@ struct Snapshot
 {
     double atMs = 0.0;
     juce::int64 processBlockNs = 0;
+    juce::int64 pairedProcessBlockNs = 0;
+    juce::int64 messageWorkNs = 0;
     std::map<ThreadId, juce::int64> threadNs;
 };
 
-Snapshot takeSnapshot (const std::atomic<juce::int64>& processBlockNs)
+// The message thread's CPU in dispatching and reading so far; the message thread's alone.
+juce::int64 messageWorkNs = 0;
+
+Snapshot takeSnapshot (const std::atomic<juce::int64>& processBlockNs, const std::atomic<juce::int64>& pairedProcessBlockNs)
 {
-    return { juce::Time::getMillisecondCounterHiRes(), processBlockNs.load(), threadCpuNs() };
+    return { juce::Time::getMillisecondCounterHiRes(), processBlockNs.load(), pairedProcessBlockNs.load(), messageWorkNs, threadCpuNs() };
 }
 
 // The cost between two snapshots, per second of audio played in between.
@@ -143,6 +156,8 @@ Cost costBetween (const Snapshot& before, const Snapshot& after, ThreadId messag
 
     Cost cost;
     cost.processBlockMs = perAudioSecondMs (after.processBlockNs - before.processBlockNs);
+    cost.pairedEmptyProcessBlockMs = perAudioSecondMs (after.pairedProcessBlockNs - before.pairedProcessBlockNs);
+    cost.messageMs = perAudioSecondMs (after.messageWorkNs - before.messageWorkNs);
     juce::int64 threadsNs = 0;
 
     for (const auto& [id, ns] : after.threadNs)
@@ -150,9 +165,7 @@ Cost costBetween (const Snapshot& before, const Snapshot& after, ThreadId messag
         const auto earlier = before.threadNs.find (id);
         const auto ran = ns - (earlier != before.threadNs.end() ? earlier->second : 0);
 
-        if (id == messageThread)
-            cost.messageMs = perAudioSecondMs (ran);
-        else if (id != audioThread && hostThreads.count (id) == 0)
+        if (id != messageThread && id != audioThread && hostThreads.count (id) == 0)
         {
             threadsNs += ran;
             cost.threadNames.add (threadName (id) + " " + juce::String (perAudioSecondMs (ran), 2));
@@ -181,6 +194,7 @@ void runMessageThreadFor (double seconds, IAnalyzerProbe* reader, OnSegment&& on
 
     while (juce::Time::getMillisecondCounterHiRes() < end)
     {
+        const auto workBegan = threadCpuNowNs();
 #if JUCE_LINUX || JUCE_BSD
         while (juce::detail::dispatchNextMessageOnSystemQueue (true))
         {
@@ -195,6 +209,8 @@ void runMessageThreadFor (double seconds, IAnalyzerProbe* reader, OnSegment&& on
             nextTick += 1000.0 / readerTicksPerSecond;
         }
 
+        messageWorkNs += threadCpuNowNs() - workBegan;
+
         if (juce::Time::getMillisecondCounterHiRes() >= nextSegment && nextSegment < end)
         {
             onSegment();
@@ -205,10 +221,8 @@ void runMessageThreadFor (double seconds, IAnalyzerProbe* reader, OnSegment&& on
     }
 }
 
-// One phase: a fresh instance of the bundle plays the noise in real time.
-PhaseCosts measure (const juce::File& bundle, bool withReader, const juce::AudioBuffer<float>& noise, const std::set<ThreadId>& hostThreads)
+std::unique_ptr<juce::AudioPluginInstance> loadStereo (PluginHost& host, const juce::File& bundle)
 {
-    PluginHost host;
     juce::String error;
     auto instance = host.instantiate (bundle, sampleRateHz, blockSize, error);
 
@@ -222,6 +236,18 @@ PhaseCosts measure (const juce::File& bundle, bool withReader, const juce::Audio
     stereo.inputBuses.add (juce::AudioChannelSet::stereo());
     stereo.outputBuses.add (juce::AudioChannelSet::stereo());
     instance->setBusesLayout (stereo);
+    return instance;
+}
+
+// One phase: a fresh instance of the bundle plays the noise in real time. With pairedEmpty, an
+// empty plug-in plays the same blocks in the same audio thread, the two taking turns to go first,
+// and its processBlock is timed apart: the difference of the two is free of what moves one
+// process's audio thread against another's (its core, the core's neighbours, the clock's reads).
+PhaseCosts measure (const juce::File& bundle, bool withReader, const juce::File* pairedEmpty, const juce::AudioBuffer<float>& noise, const std::set<ThreadId>& hostThreads)
+{
+    PluginHost host;
+    auto paired = pairedEmpty != nullptr ? loadStereo (host, *pairedEmpty) : nullptr;
+    auto instance = loadStereo (host, bundle);
 
     auto reader = withReader ? ProbeAccess::find (*instance) : ProbeAccess::Handle();
     if (withReader && reader == nullptr)
@@ -231,11 +257,14 @@ PhaseCosts measure (const juce::File& bundle, bool withReader, const juce::Audio
     }
 
     instance->prepareToPlay (sampleRateHz, blockSize);
+    if (paired != nullptr)
+        paired->prepareToPlay (sampleRateHz, blockSize);
     runMessageThreadFor (settleMs / 1000.0, nullptr, [] {});
 
     std::atomic<ThreadId> audioThread{ 0 };
     std::atomic<bool> started{ false };
     std::atomic<juce::int64> processBlockNs{ 0 };
+    std::atomic<juce::int64> pairedProcessBlockNs{ 0 };
     const auto blockCount = noise.getNumSamples() / blockSize;
     const auto seconds = blockCount * blockSize / sampleRateHz;
     const auto messageThread = currentThreadId();
@@ -244,7 +273,17 @@ PhaseCosts measure (const juce::File& bundle, bool withReader, const juce::Audio
         audioThread = currentThreadId();
         started = true;
         juce::AudioBuffer<float> block (2, blockSize);
+        juce::AudioBuffer<float> pairedBlock (2, blockSize);
         juce::MidiBuffer midi;
+
+        const auto play = [&] (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blockIndex, std::atomic<juce::int64>& ns) {
+            for (int channel = 0; channel < 2; ++channel)
+                buffer.copyFrom (channel, 0, noise, channel, blockIndex * blockSize, blockSize);
+
+            const auto began = threadCpuNowNs();
+            plugin.processBlock (buffer, midi);
+            ns.fetch_add (threadCpuNowNs() - began, std::memory_order_relaxed);
+        };
         const auto period = std::chrono::duration<double> (blockSize / sampleRateHz);
         const auto start = std::chrono::steady_clock::now();
 
@@ -252,23 +291,24 @@ PhaseCosts measure (const juce::File& bundle, bool withReader, const juce::Audio
         {
             std::this_thread::sleep_until (start + std::chrono::duration_cast<std::chrono::steady_clock::duration> (period * i));
 
-            for (int channel = 0; channel < 2; ++channel)
-                block.copyFrom (channel, 0, noise, channel, i * blockSize, blockSize);
+            if (paired != nullptr && i % 2 == 1)
+                play (*paired, pairedBlock, i, pairedProcessBlockNs);
 
-            const auto began = threadCpuNowNs();
-            instance->processBlock (block, midi);
-            processBlockNs.fetch_add (threadCpuNowNs() - began, std::memory_order_relaxed);
+            play (*instance, block, i, processBlockNs);
+
+            if (paired != nullptr && i % 2 == 0)
+                play (*paired, pairedBlock, i, pairedProcessBlockNs);
         }
     });
 
     while (! started)
         std::this_thread::yield();
 
-    const auto first = takeSnapshot (processBlockNs);
+    const auto first = takeSnapshot (processBlockNs, pairedProcessBlockNs);
     std::vector<Snapshot> boundaries{ first };
-    runMessageThreadFor (seconds, reader.get(), [&] { boundaries.push_back (takeSnapshot (processBlockNs)); });
+    runMessageThreadFor (seconds, reader.get(), [&] { boundaries.push_back (takeSnapshot (processBlockNs, pairedProcessBlockNs)); });
     audio.join();
-    const auto last = takeSnapshot (processBlockNs);
+    const auto last = takeSnapshot (processBlockNs, pairedProcessBlockNs);
 
     // The whole run counts its audio's length; the segments their own wall-clock time.
     PhaseCosts costs;
@@ -276,6 +316,7 @@ PhaseCosts measure (const juce::File& bundle, bool withReader, const juce::Audio
     const auto wallSeconds = (last.atMs - first.atMs) / 1000.0;
     const auto toAudioSeconds = wallSeconds / seconds;
     costs.whole.processBlockMs *= toAudioSeconds;
+    costs.whole.pairedEmptyProcessBlockMs *= toAudioSeconds;
     costs.whole.threadsMs *= toAudioSeconds;
     costs.whole.messageMs *= toAudioSeconds;
 
@@ -285,6 +326,8 @@ PhaseCosts measure (const juce::File& bundle, bool withReader, const juce::Audio
     reader = nullptr;
     instance->releaseResources();
     instance.reset();
+    if (paired != nullptr)
+        paired->releaseResources();
     return costs;
 }
 
@@ -306,27 +349,33 @@ struct Added
     double processBlockMs = 0.0, threadsMs = 0.0, messageMs = 0.0, totalMs = 0.0;
 };
 
+// processBlock against the empty plug-in that played beside it in the same audio thread; the
+// threads and the message thread against the baseline's process (the paired empty plug-in starts
+// no thread, and its messages are the baseline's).
+Added wholeAdded (const Cost& measured, const Cost& baseline)
+{
+    Added added;
+    added.processBlockMs = measured.processBlockMs - (measured.pairedEmptyProcessBlockMs > 0.0 ? measured.pairedEmptyProcessBlockMs : baseline.processBlockMs);
+    added.threadsMs = measured.threadsMs - baseline.threadsMs;
+    added.messageMs = measured.messageMs - baseline.messageMs;
+    added.totalMs = added.processBlockMs + added.threadsMs + added.messageMs;
+    return added;
+}
+
 Added medianAdded (const std::vector<Cost>& measured, const std::vector<Cost>& baseline)
 {
     std::vector<double> processBlock, threads, message, total;
 
     for (size_t i = 0; i < std::min (measured.size(), baseline.size()); ++i)
     {
-        processBlock.push_back (measured[i].processBlockMs - baseline[i].processBlockMs);
-        threads.push_back (measured[i].threadsMs - baseline[i].threadsMs);
-        message.push_back (measured[i].messageMs - baseline[i].messageMs);
-        total.push_back (measured[i].total() - baseline[i].total());
+        const auto added = wholeAdded (measured[i], baseline[i]);
+        processBlock.push_back (added.processBlockMs);
+        threads.push_back (added.threadsMs);
+        message.push_back (added.messageMs);
+        total.push_back (added.totalMs);
     }
 
     return { median (processBlock), median (threads), median (message), median (total) };
-}
-
-Added wholeAdded (const Cost& measured, const Cost& baseline)
-{
-    return { measured.processBlockMs - baseline.processBlockMs,
-             measured.threadsMs - baseline.threadsMs,
-             measured.messageMs - baseline.messageMs,
-             measured.total() - baseline.total() };
 }
 
 void printAdded (const char* label, const Added& added, double goalMs)
@@ -342,16 +391,19 @@ void printAdded (const char* label, const Added& added, double goalMs)
 }
 
 // Starts one phase in a new process of this program.
-std::unique_ptr<juce::ChildProcess> startPhase (const juce::String& phase, const juce::File& bundle, double seconds)
+std::unique_ptr<juce::ChildProcess> startPhase (const juce::String& phase, const juce::File& bundle, const juce::File& pairedEmpty, double seconds)
 {
     auto child = std::make_unique<juce::ChildProcess>();
-    const juce::StringArray command{ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+    juce::StringArray command{ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
                                      "--phase",
                                      phase,
                                      "--seconds",
                                      juce::String (seconds),
                                      "--bundle",
                                      bundle.getFullPathName() };
+
+    if (pairedEmpty != juce::File())
+        command.addArray ({ "--paired", pairedEmpty.getFullPathName() });
 
     if (! child->start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
     {
@@ -369,6 +421,7 @@ Cost parseCost (const juce::String& fields)
     cost.processBlockMs = values[0].getDoubleValue();
     cost.threadsMs = values[1].getDoubleValue();
     cost.messageMs = values[2].getDoubleValue();
+    cost.pairedEmptyProcessBlockMs = values[3].getDoubleValue();
     return cost;
 }
 
@@ -397,8 +450,17 @@ PhaseCosts finishPhase (const juce::String& phase, juce::ChildProcess& child)
     return costs;
 }
 
-int runPhase (const juce::String& phase, const juce::File& bundle, double seconds)
+// Keeps the host's JUCE timer thread running from before the plug-in is loaded.
+struct HostTimerThread final : juce::Timer
 {
+    HostTimerThread() { startTimer (60 * 60 * 1000); }
+    ~HostTimerThread() override { stopTimer(); }
+    void timerCallback() override {}
+};
+
+int runPhase (const juce::String& phase, const juce::File& bundle, const juce::File& pairedEmpty, double seconds)
+{
+    const HostTimerThread hostTimer;
     const std::set<ThreadId> hostThreads = [] {
         std::set<ThreadId> ids;
         for (const auto& entry : threadCpuNs())
@@ -406,9 +468,13 @@ int runPhase (const juce::String& phase, const juce::File& bundle, double second
         return ids;
     }();
 
-    const auto costs = measure (bundle, phase == "reader", pinkNoise ((int) (seconds * sampleRateHz)), hostThreads);
+    const auto costs = measure (bundle,
+                                phase == "reader",
+                                pairedEmpty == juce::File() ? nullptr : &pairedEmpty,
+                                pinkNoise ((int) (seconds * sampleRateHz)),
+                                hostThreads);
     const auto print = [] (const char* kind, const Cost& cost) {
-        std::printf ("%s %.6f %.6f %.6f\n", kind, cost.processBlockMs, cost.threadsMs, cost.messageMs);
+        std::printf ("%s %.6f %.6f %.6f %.6f\n", kind, cost.processBlockMs, cost.threadsMs, cost.messageMs, cost.pairedEmptyProcessBlockMs);
     };
 
     print ("cost", costs.whole);
@@ -433,7 +499,7 @@ int main (int argc, char** argv)
     auto quelvisto = juce::File (QUELVISTO_BUNDLE_DIR);
     const auto emptyPlugin = juce::File (QUELVISTO_PASS_THROUGH_BUNDLE_DIR);
     juce::String phase;
-    juce::File phaseBundle;
+    juce::File phaseBundle, pairedEmpty;
 
     for (int i = 0; i + 1 < args.size(); i += 2)
     {
@@ -445,19 +511,21 @@ int main (int argc, char** argv)
             phase = args[i + 1];
         else if (args[i] == "--bundle")
             phaseBundle = juce::File (args[i + 1]);
+        else if (args[i] == "--paired")
+            pairedEmpty = juce::File (args[i + 1]);
     }
 
     if (phase.isNotEmpty())
-        return runPhase (phase, phaseBundle, seconds);
+        return runPhase (phase, phaseBundle, pairedEmpty, seconds);
 
     std::printf ("%.0f s of stereo pink noise at %.0f Hz in blocks of %d, handed over in real time\n", seconds, sampleRateHz, blockSize);
     std::printf ("measuring %s\n\n", quelvisto.getFullPathName().toRawUTF8());
 
     // The three phases play at the same time, each in its own process, so that they meet the same
     // load from the rest of the machine.
-    auto baselineRun = startPhase ("baseline", emptyPlugin, seconds);
-    auto closedRun = startPhase ("closed", quelvisto, seconds);
-    auto readerRun = startPhase ("reader", quelvisto, seconds);
+    auto baselineRun = startPhase ("baseline", emptyPlugin, {}, seconds);
+    auto closedRun = startPhase ("closed", quelvisto, emptyPlugin, seconds);
+    auto readerRun = startPhase ("reader", quelvisto, emptyPlugin, seconds);
     const auto baseline = finishPhase ("baseline", *baselineRun);
     const auto closed = finishPhase ("closed", *closedRun);
     const auto reading = finishPhase ("reader", *readerRun);
@@ -475,8 +543,11 @@ int main (int argc, char** argv)
     std::printf ("(each median: of the %d seconds that the phases played side by side, what the plug-in added in each)\n",
                  (int) std::min (reading.segments.size(), baseline.segments.size()));
     std::printf ("Quelvisto in all, editor closed %.2f x and with a reader %.2f x the empty plug-in\n",
-                 closed.whole.total() / baseline.whole.total(),
-                 reading.whole.total() / baseline.whole.total());
+                 1.0 + wholeAdded (closed.whole, baseline.whole).totalMs / baseline.whole.total(),
+                 1.0 + wholeAdded (reading.whole, baseline.whole).totalMs / baseline.whole.total());
+    std::printf ("the empty plug-in's processBlock beside Quelvisto in the same audio thread: %.3f ms (closed), %.3f ms (reader)\n",
+                 closed.whole.pairedEmptyProcessBlockMs,
+                 reading.whole.pairedEmptyProcessBlockMs);
     std::printf ("processBlock with a reader above the empty plug-in's: whole run %.3f ms, median second %.3f ms (goal 0.5 ms)\n",
                  wholeAdded (reading.whole, baseline.whole).processBlockMs,
                  medianAdded (reading.segments, baseline.segments).processBlockMs);

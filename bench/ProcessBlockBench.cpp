@@ -33,8 +33,10 @@ void BM_CopyStereo512 (benchmark::State& state)
     }
 }
 
-// The analyzer threads are stopped and their queues emptied outside the timed part, so every
-// block is really queued: a full queue would only measure the cost of dropping samples.
+// The analyzer threads are stopped and their queues emptied every 100 blocks, so every block is
+// really queued: a full queue would only measure the cost of dropping samples. Emptying moves two
+// counters, which costs less than pausing the clock would (each pause reads the thread's CPU
+// clock, a system call).
 void BM_ProcessBlockStereo512 (benchmark::State& state)
 {
     QuelvistoProcessor processor;
@@ -51,11 +53,9 @@ void BM_ProcessBlockStereo512 (benchmark::State& state)
 
         if (++blocksQueued == 100)
         {
-            state.PauseTiming();
-            SpectrumAnalyzerTestAccess::drainQueue (processor.mainAnalyzer);
-            SpectrumAnalyzerTestAccess::drainQueue (processor.rightAnalyzer);
+            SpectrumAnalyzerTestAccess::discardQueue (processor.mainAnalyzer);
+            SpectrumAnalyzerTestAccess::discardQueue (processor.rightAnalyzer);
             blocksQueued = 0;
-            state.ResumeTiming();
         }
     }
 }

@@ -122,8 +122,6 @@ void QuelvistoProcessor::releaseResources()
 //==============================================================================
 void QuelvistoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
-
     const auto sampleCount = buffer.getNumSamples();
     const auto channelCount = juce::jmin (getMainBusNumInputChannels(), buffer.getNumChannels());
 
@@ -211,6 +209,10 @@ void QuelvistoProcessor::feedThroughScratch (const juce::AudioBuffer<float>& buf
     const auto* first = buffer.getReadPointer (0);
     const auto* second = buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : first;
     auto* out = scratch.data();
+
+    // Only this path computes samples (mid and side). The channels that are pushed as they are
+    // need no flush: the analyzer threads flush denormals themselves.
+    const juce::ScopedNoDenormals noDenormals;
 
     // A block longer than announced goes through in pieces of the scratch's length, in order.
     for (int start = 0; start < sampleCount; start += pieceLength)

@@ -193,6 +193,9 @@ void SpectrumAnalyzer::analyse (const float* samples, int count, SpectrumFrameBu
 
 void SpectrumAnalyzer::run()
 {
+    // A fading signal leaves denormal samples in the queue; computed as zeros, they cost the
+    // transform nothing extra and their levels lie far below the floor either way.
+    const juce::ScopedNoDenormals noDenormals;
     SpectrumFrameBuilder builder (initialOrder);
     currentOrder.store (initialOrder);
     fftSize.store (builder.getFftSize());

@@ -105,7 +105,7 @@ Steinberg::tresult PLUGIN_API AnalyzerProbe::getPeak (Steinberg::int32 analyzerI
     if (levels.empty() || frame.fftSize <= 0)
         return Steinberg::kResultFalse;
 
-    const auto peakBin = (size_t) std::distance (levels.begin(), std::max_element (levels.begin(), levels.end()));
+    const auto peakBin = frame.loudestBin();
 
     // A parabola through the peak and its neighbours places a tone between bins.
     auto offsetBins = 0.0;

@@ -18,6 +18,13 @@ struct SpectrumAnalyzerTestAccess
         return samples;
     }
 
+    // Empties the queue without reading what it held, as a consumer that only keeps up would.
+    static void discardQueue (SpectrumAnalyzer& analyzer)
+    {
+        jassert (! analyzer.isThreadRunning());
+        analyzer.fifo.read (analyzer.fifo.getNumReady());
+    }
+
     // Samples waiting in the queue; safe while the thread runs (the queue's counts are atomic).
     static int queuedSampleCount (const SpectrumAnalyzer& analyzer) { return analyzer.fifo.getNumReady(); }
 
