@@ -40,6 +40,8 @@ QuelvistoProcessor::QuelvistoProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, "PARAMS", createParameterLayout())
 {
+    mainAnalyzer.setWakeRelay (&rightAnalyzer);
+
     for (const auto& row : choiceRows)
         parameters.addParameterListener (row.parameter->id, this);
 
@@ -188,6 +190,18 @@ void QuelvistoProcessor::feedAnalyzers (const juce::AudioBuffer<float>& buffer, 
     if (! direct)
     {
         feedThroughScratch (buffer, route.main, route.right == Feed::zeros, wanted);
+        return;
+    }
+
+    if (isChannel (route.right) && wanted.main && wanted.right)
+    {
+        // The two complete their frames in the same block: one wake-up from here, and the left
+        // channel's thread wakes the right channel's (SpectrumAnalyzer::setWakeRelay()).
+        rightAnalyzer.queueSamples (channelFor (route.right), sampleCount);
+
+        if (! mainAnalyzer.pushSamples (channelFor (route.main), sampleCount))
+            rightAnalyzer.wakeIfFrameComplete();
+
         return;
     }
 

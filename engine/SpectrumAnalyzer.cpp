@@ -36,7 +36,15 @@ double SpectrumAnalyzer::getSampleRate() const noexcept
     return sampleRate.load();
 }
 
-void SpectrumAnalyzer::pushSamples (const float* samples, int count) noexcept
+bool SpectrumAnalyzer::pushSamples (const float* samples, int count) noexcept
+{
+    queueSamples (samples, count);
+
+    // Woken only after the commit, so the thread always finds what it was woken for.
+    return wakeIfFrameComplete();
+}
+
+void SpectrumAnalyzer::queueSamples (const float* samples, int count) noexcept
 {
     if (samples == nullptr || count <= 0)
         return;
@@ -54,22 +62,30 @@ void SpectrumAnalyzer::pushSamples (const float* samples, int count) noexcept
 
         samplesAccepted += scope.blockSize1 + scope.blockSize2;
     }
-
-    // Woken only after the commit, so the thread always finds what it was woken for.
-    wakeIfFrameComplete();
 }
 
-void SpectrumAnalyzer::wakeIfFrameComplete() noexcept
+bool SpectrumAnalyzer::wakeIfFrameComplete() noexcept
 {
     // The queue's commit is a sequentially consistent store (juce::AbstractFifo's counts are
     // juce::Atomic), and so are the thread's store of the count it waits for and both loads: either
     // the thread sees this commit before it sleeps, or this sees the count it waits for.
     auto awaited = wakeAtQueuedSamples.load (std::memory_order_seq_cst);
 
-    // Only the first push that reaches the count wakes the thread.
+    // Only the first call that finds the count reached wakes the thread.
     if (awaited != noWakeWanted && fifo.getNumReady() >= awaited
-        && wakeAtQueuedSamples.compare_exchange_strong (awaited, noWakeWanted, std::memory_order_relaxed))
+        && wakeAtQueuedSamples.compare_exchange_strong (awaited, noWakeWanted, std::memory_order_seq_cst))
+    {
         wakeSignal.signal();
+        return true;
+    }
+
+    return false;
+}
+
+void SpectrumAnalyzer::setWakeRelay (SpectrumAnalyzer* relayTo) noexcept
+{
+    jassert (! isThreadRunning() && relayTo != this);
+    wakeRelay = relayTo;
 }
 
 bool SpectrumAnalyzer::wantsSamples() noexcept
@@ -165,7 +181,14 @@ void SpectrumAnalyzer::waitForSamples (int count) noexcept
     if (fifo.getNumReady() < awaited && ! threadShouldExit())
         wakeSignal.wait();
 
-    wakeAtQueuedSamples.store (noWakeWanted, std::memory_order_relaxed);
+    wakeAtQueuedSamples.store (noWakeWanted, std::memory_order_seq_cst);
+
+    // Before this thread's own frame. When the audio thread's wake of this thread succeeded, it
+    // left the other analyzer's wake to this thread. That wake came before the store above (it
+    // found the count this thread waited for), so the other analyzer's samples, queued before
+    // it, are seen here.
+    if (wakeRelay != nullptr)
+        wakeRelay->wakeIfFrameComplete();
 }
 
 void SpectrumAnalyzer::restartAfterReaderReturned (SpectrumFrameBuilder& builder) noexcept

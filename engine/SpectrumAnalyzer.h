@@ -21,7 +21,13 @@ class SpectrumFrameBuilder;
 // switch or a stop wakes it): the audio thread wakes it once per frame, in the push that
 // completes the frame, through a WakeSignal, which takes no lock.
 //
-// Threads: pushSamples() and wantsSamples() are the audio thread's (the queue's only producer);
+// Two analyzers fed the same blocks (the stereo source's channels) complete their frames in the
+// same block. Their wake-ups then cost the audio thread one system call instead of two: the
+// audio thread queues the second analyzer's samples without waking it, wakes the first, and the
+// first analyzer's thread, as soon as it runs, wakes the second (setWakeRelay()).
+//
+// Threads: pushSamples(), queueSamples() and wantsSamples() are the audio thread's (the queue's
+// only producer); wakeIfFrameComplete() may be called from any thread;
 // takeLatestFrame() and setRequestedOrder() are the message thread's (the only reader), and so
 // are addReader(), removeReader() and ScopedReader (the count is atomic: the host's probe counts
 // its references from whichever thread the host calls it on); setSampleRate() comes from the
@@ -43,7 +49,24 @@ public:
 
     // Audio thread. Samples beyond the queue's free space, at the end of the call, are dropped.
     // Wakes the thread when the queue now holds the samples that complete its next frame.
-    void pushSamples (const float* samples, int count) noexcept;
+    // Returns whether this call woke the thread.
+    bool pushSamples (const float* samples, int count) noexcept;
+
+    // Audio thread: as pushSamples(), but leaves the thread asleep; whoever queues without waking
+    // makes sure that wakeIfFrameComplete() is called after it, from this or another thread.
+    void queueSamples (const float* samples, int count) noexcept;
+
+    // Any thread: wakes the thread when the queue holds the samples that complete its next frame
+    // and the thread sleeps waiting for them. Returns whether this call woke it. Samples queued
+    // by the audio thread are seen here when their commit happened before this call (the relaying
+    // thread was woken after the commit).
+    bool wakeIfFrameComplete() noexcept;
+
+    // Before the thread starts: each time this analyzer's thread wakes, it first calls
+    // relayTo->wakeIfFrameComplete(). The audio thread may then leave relayTo's wake to this
+    // thread in a block where pushSamples() here returned true after relayTo's samples were
+    // queued. relayTo outlives this analyzer's thread; nullptr for none.
+    void setWakeRelay (SpectrumAnalyzer* relayTo) noexcept;
 
     // Audio thread, once per block before the block's pushSamples(): whether the block is wanted.
     // It is while a reader is present, and while the thread is stopped (its queue is analysed
@@ -105,7 +128,6 @@ private:
     };
 
     void publishWrittenSlot() noexcept;
-    void wakeIfFrameComplete() noexcept;
     void waitForSamples (int count) noexcept;
     void restartAfterReaderReturned (SpectrumFrameBuilder& builder) noexcept;
     void analyse (const float* samples, int count, SpectrumFrameBuilder& builder);
@@ -130,6 +152,7 @@ private:
     std::atomic<juce::int64> collectionStartSample{ 0 };
     WakeSignal wakeSignal;
     ExitWake exitWake{ wakeSignal };
+    SpectrumAnalyzer* wakeRelay = nullptr;
 
     bool feedingBlocks = false;        // audio thread only
     juce::int64 samplesAccepted = 0;   // audio thread only

@@ -177,39 +177,90 @@ bool waitForCount (const SpectrumAnalyzer& analyzer, juce::int64 count)
 // The thread sleeps until the queue completes its next frame: every frame must still be
 // published after the very push that completes it, whatever the order and the block size, and
 // never before.
+namespace
+{
+// Pushes 1.5 N + 1 samples in blocks through push() and, after each block, waits for every
+// analyzer's frame count that the block completes; a frame published only later fails here.
+template <typename Push>
+void expectFramesAfterEachCompletingPush (int order, int blockLength, const std::vector<SpectrumAnalyzer*>& analyzers, Push&& push)
+{
+    for (auto* analyzer : analyzers)
+    {
+        analyzer->setRequestedOrder (order);
+        analyzer->startThread();
+        ASSERT_TRUE (waitForOrder (*analyzer, order));
+    }
+
+    const std::vector<float> block ((size_t) blockLength, 0.5f);
+    const auto total = 3 * ((juce::int64) 1 << order) / 2 + 1;
+
+    for (juce::int64 pushed = 0; pushed < total;)
+    {
+        // A real-time source never outruns the thread; this one waits for room instead.
+        for (auto* analyzer : analyzers)
+            while (SpectrumAnalyzerTestAccess::queuedSampleCount (*analyzer) + blockLength >= SpectrumAnalyzer::queueCapacity)
+                std::this_thread::yield();
+
+        push (block);
+        const auto before = framesFor (pushed, order);
+        pushed += blockLength;
+        const auto expected = framesFor (pushed, order);
+
+        for (size_t i = 0; i < analyzers.size(); ++i)
+        {
+            if (expected != before)
+                ASSERT_TRUE (waitForCount (*analyzers[i], expected)) << "analyzer " << i << " after " << pushed << " samples: " << analyzers[i]->getFrameCount() << " frames";
+            else
+                ASSERT_LE (analyzers[i]->getFrameCount(), expected) << "analyzer " << i << " after " << pushed << " samples";
+        }
+    }
+
+    for (auto* analyzer : analyzers)
+        analyzer->stopThread (2000);
+}
+
+constexpr int blockLengths[] = { 1, 5, 441, 512, 4096, 8192 };
+} // namespace
+
 TEST (SpectrumAnalyzer, PublishesEachFrameAfterThePushThatCompletesIt)
 {
     for (int order = SpectrumAnalyzer::minOrder; order <= SpectrumAnalyzer::maxOrder; ++order)
     {
-        for (int blockLength : { 1, 5, 441, 512, 4096, 8192 })
+        for (int blockLength : blockLengths)
         {
             SCOPED_TRACE (::testing::Message() << "order " << order << ", block " << blockLength);
             SpectrumAnalyzer analyzer;
-            analyzer.setRequestedOrder (order);
-            analyzer.startThread();
-            ASSERT_TRUE (waitForOrder (analyzer, order));
-
-            const std::vector<float> block ((size_t) blockLength, 0.5f);
-            const auto total = 3 * ((juce::int64) 1 << order) / 2 + 1;
-
-            for (juce::int64 pushed = 0; pushed < total;)
-            {
-                // A real-time source never outruns the thread; this one waits for room instead.
-                while (SpectrumAnalyzerTestAccess::queuedSampleCount (analyzer) + blockLength >= SpectrumAnalyzer::queueCapacity)
-                    std::this_thread::yield();
-
+            expectFramesAfterEachCompletingPush (order, blockLength, { &analyzer }, [&] (const std::vector<float>& block) {
                 analyzer.pushSamples (block.data(), blockLength);
-                const auto before = framesFor (pushed, order);
-                pushed += blockLength;
-                const auto expected = framesFor (pushed, order);
+            });
+        }
+    }
+}
 
-                if (expected != before)
-                    ASSERT_TRUE (waitForCount (analyzer, expected)) << "after " << pushed << " samples: " << analyzer.getFrameCount() << " frames";
+// The stereo source's way: the right channel is queued without a wake-up and the left channel's
+// thread wakes it, in the block that completes both frames.
+TEST (SpectrumAnalyzer, RelayedWakeUpPublishesInTheSameBlock)
+{
+    for (int order = SpectrumAnalyzer::minOrder; order <= SpectrumAnalyzer::maxOrder; ++order)
+    {
+        for (int blockLength : blockLengths)
+        {
+            SCOPED_TRACE (::testing::Message() << "order " << order << ", block " << blockLength);
+            SpectrumAnalyzer left, right;
+            left.setWakeRelay (&right);
+            int relayed = 0;
+
+            expectFramesAfterEachCompletingPush (order, blockLength, { &left, &right }, [&] (const std::vector<float>& block) {
+                right.queueSamples (block.data(), blockLength);
+
+                if (left.pushSamples (block.data(), blockLength))
+                    ++relayed;
                 else
-                    ASSERT_LE (analyzer.getFrameCount(), expected) << "after " << pushed << " samples";
-            }
+                    right.wakeIfFrameComplete();
+            });
 
-            analyzer.stopThread (2000);
+            // Most frames wait for their block: those wakes were the left thread's to give.
+            EXPECT_GT (relayed, 0);
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -212,6 +214,81 @@ TEST (SpectrumAnalyzerStress, BlocksInRealTimeWhileReadersComeAndGo)
     stop = true;
     audio.join();
     analyzer.stopThread (2000);
+
+    EXPECT_GT (framesChecked, 10);
+}
+
+// The stereo source's pair: the right channel is queued without a wake-up and the left channel's
+// thread relays it, while readers come and go on both and the feeding thread asks each for every
+// block, as the processor does.
+TEST (SpectrumAnalyzerStress, RelayedPairWhileReadersComeAndGo)
+{
+    // The relaying analyzer goes first, its thread with it, while the other still stands.
+    SpectrumAnalyzer right, left;
+    left.setWakeRelay (&right);
+    start (left);
+    start (right);
+
+    std::atomic<bool> stop{ false };
+    std::thread audio ([&] {
+        std::vector<float> block (512);
+        double phase = 0.0;
+
+        while (! stop.load())
+        {
+            const auto leftWanted = left.wantsSamples();
+            const auto rightWanted = right.wantsSamples();
+            fillSine (block, phase);
+
+            if (leftWanted && rightWanted)
+            {
+                right.queueSamples (block.data(), (int) block.size());
+
+                if (! left.pushSamples (block.data(), (int) block.size()))
+                    right.wakeIfFrameComplete();
+            }
+            else if (leftWanted)
+                left.pushSamples (block.data(), (int) block.size());
+            else if (rightWanted)
+                right.pushSamples (block.data(), (int) block.size());
+
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    });
+
+    // Joined however the test ends, before the analyzers go.
+    const std::unique_ptr<std::thread, void (*) (std::thread*)> joined (&audio, [] (std::thread* t) { t->join(); });
+    const auto stopFeeding = [&stop] (std::thread*) { stop = true; };
+    const std::unique_ptr<std::thread, decltype (stopFeeding)> stopped (&audio, stopFeeding);
+
+    int framesChecked = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + 1500;
+
+    for (int round = 0; juce::Time::getMillisecondCounter() < deadline; ++round)
+    {
+        // Now both read, now only one of them.
+        std::optional<SpectrumAnalyzer::ScopedReader> leftReader, rightReader;
+        if (round % 3 != 2)
+            leftReader.emplace (left);
+        if (round % 3 != 1)
+            rightReader.emplace (right);
+
+        auto leftCount = left.getFrameCount(), rightCount = right.getFrameCount();
+
+        for (int tick = 0; tick < 50; ++tick)
+        {
+            ASSERT_NO_FATAL_FAILURE (checkNewFrame (left, leftCount, framesChecked));
+            ASSERT_NO_FATAL_FAILURE (checkNewFrame (right, rightCount, framesChecked));
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    // With both read for good, both keep publishing.
+    SpectrumAnalyzer::ScopedReader leftReader (left), rightReader (right);
+    const auto leftBefore = left.getFrameCount(), rightBefore = right.getFrameCount();
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_GE (left.getFrameCount() - leftBefore, 3);
+    EXPECT_GE (right.getFrameCount() - rightBefore, 3);
 
     EXPECT_GT (framesChecked, 10);
 }
