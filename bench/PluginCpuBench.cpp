@@ -121,7 +121,7 @@ juce::AudioBuffer<float> pinkNoise (int sampleCount)
 
 struct Cost
 {
-    double processBlockMs = 0.0; // per audio-second, each
+    double processBlockMs = 0.0;            // per audio-second, each
     double pairedEmptyProcessBlockMs = 0.0; // the empty plug-in's beside it; 0 when none played
     double threadsMs = 0.0;
     double messageMs = 0.0;
@@ -395,12 +395,12 @@ std::unique_ptr<juce::ChildProcess> startPhase (const juce::String& phase, const
 {
     auto child = std::make_unique<juce::ChildProcess>();
     juce::StringArray command{ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                     "--phase",
-                                     phase,
-                                     "--seconds",
-                                     juce::String (seconds),
-                                     "--bundle",
-                                     bundle.getFullPathName() };
+                               "--phase",
+                               phase,
+                               "--seconds",
+                               juce::String (seconds),
+                               "--bundle",
+                               bundle.getFullPathName() };
 
     if (pairedEmpty != juce::File())
         command.addArray ({ "--paired", pairedEmpty.getFullPathName() });
