@@ -27,7 +27,13 @@
 // program prints the median over those seconds of what Quelvisto added in each against the same
 // second of the empty plug-in.
 //
-//     QuelvistoPluginCpuBench [--seconds 20] [--quelvisto path/to/Quelvisto.vst3]
+// When x42's 30-band spectrum analyser (LV2, Debian package x42-plugins) is installed, a fourth
+// phase plays it through JUCE's LV2 hosting as the editor-closed phase plays Quelvisto, and the
+// figures are also given as fractions of what it adds.
+//
+// Each phase runs in three processes at once (--replicas), and each figure is their median.
+//
+//     QuelvistoPluginCpuBench [--seconds 20] [--replicas 3] [--quelvisto path/to/Quelvisto.vst3]
 
 #include "PluginHost.h"
 #include "ProbeAccess.h"
@@ -45,6 +51,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -221,14 +228,39 @@ void runMessageThreadFor (double seconds, IAnalyzerProbe* reader, OnSegment&& on
     }
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadStereo (PluginHost& host, const juce::File& bundle)
+constexpr auto lv2Prefix = "lv2:";
+constexpr auto x42SpectrumUri = "http://gareus.org/oss/lv2/meters#spectr30stereo";
+constexpr int notInstalledExitCode = 4;
+
+// plugin: a VST3 bundle's path, or lv2Prefix and an LV2 plug-in's URI (found where LV2 hosts look,
+// LV2_PATH or the standard folders). Exits when it cannot be loaded.
+std::unique_ptr<juce::AudioPluginInstance> loadStereo (PluginHost& host, const juce::String& plugin)
 {
     juce::String error;
-    auto instance = host.instantiate (bundle, sampleRateHz, blockSize, error);
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+
+    if (plugin.startsWith (lv2Prefix))
+    {
+        static juce::LV2PluginFormat lv2;
+        juce::OwnedArray<juce::PluginDescription> found;
+        lv2.findAllTypesForFile (found, plugin.fromFirstOccurrenceOf (lv2Prefix, false, false));
+
+        if (found.isEmpty())
+        {
+            std::fprintf (stderr, "%s is not installed\n", plugin.toRawUTF8());
+            std::exit (notInstalledExitCode);
+        }
+
+        instance = lv2.createInstanceFromDescription (*found.getFirst(), sampleRateHz, blockSize, error);
+    }
+    else
+    {
+        instance = host.instantiate (juce::File (plugin), sampleRateHz, blockSize, error);
+    }
 
     if (instance == nullptr)
     {
-        std::fprintf (stderr, "cannot load %s: %s\n", bundle.getFullPathName().toRawUTF8(), error.toRawUTF8());
+        std::fprintf (stderr, "cannot load %s: %s\n", plugin.toRawUTF8(), error.toRawUTF8());
         std::exit (3);
     }
 
@@ -239,20 +271,20 @@ std::unique_ptr<juce::AudioPluginInstance> loadStereo (PluginHost& host, const j
     return instance;
 }
 
-// One phase: a fresh instance of the bundle plays the noise in real time. With pairedEmpty, an
+// One phase: a fresh instance of the plug-in plays the noise in real time. With pairedEmpty, an
 // empty plug-in plays the same blocks in the same audio thread, the two taking turns to go first,
 // and its processBlock is timed apart: the difference of the two is free of what moves one
 // process's audio thread against another's (its core, the core's neighbours, the clock's reads).
-PhaseCosts measure (const juce::File& bundle, bool withReader, const juce::File* pairedEmpty, const juce::AudioBuffer<float>& noise, const std::set<ThreadId>& hostThreads)
+PhaseCosts measure (const juce::String& plugin, bool withReader, const juce::String& pairedEmpty, const juce::AudioBuffer<float>& noise, const std::set<ThreadId>& hostThreads)
 {
     PluginHost host;
-    auto paired = pairedEmpty != nullptr ? loadStereo (host, *pairedEmpty) : nullptr;
-    auto instance = loadStereo (host, bundle);
+    auto paired = pairedEmpty.isNotEmpty() ? loadStereo (host, pairedEmpty) : nullptr;
+    auto instance = loadStereo (host, plugin);
 
     auto reader = withReader ? ProbeAccess::find (*instance) : ProbeAccess::Handle();
     if (withReader && reader == nullptr)
     {
-        std::fprintf (stderr, "%s does not answer the analyzer probe\n", bundle.getFullPathName().toRawUTF8());
+        std::fprintf (stderr, "%s does not answer the analyzer probe\n", plugin.toRawUTF8());
         std::exit (2);
     }
 
@@ -276,12 +308,12 @@ PhaseCosts measure (const juce::File& bundle, bool withReader, const juce::File*
         juce::AudioBuffer<float> pairedBlock (2, blockSize);
         juce::MidiBuffer midi;
 
-        const auto play = [&] (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blockIndex, std::atomic<juce::int64>& ns) {
+        const auto play = [&] (juce::AudioPluginInstance& player, juce::AudioBuffer<float>& buffer, int blockIndex, std::atomic<juce::int64>& ns) {
             for (int channel = 0; channel < 2; ++channel)
                 buffer.copyFrom (channel, 0, noise, channel, blockIndex * blockSize, blockSize);
 
             const auto began = threadCpuNowNs();
-            plugin.processBlock (buffer, midi);
+            player.processBlock (buffer, midi);
             ns.fetch_add (threadCpuNowNs() - began, std::memory_order_relaxed);
         };
         const auto period = std::chrono::duration<double> (blockSize / sampleRateHz);
@@ -390,8 +422,54 @@ void printAdded (const char* label, const Added& added, double goalMs)
                  added.totalMs / goalMs);
 }
 
+// Column by column, the median of what the replicas of one phase measured, over the whole run and
+// in each second: a process whose message thread landed on a slow core for the whole run (which
+// happens, and moves one figure by a whole goal) moves the median of three less than their mean.
+Cost medianCost (const std::vector<Cost>& costs)
+{
+    const auto column = [&costs] (double Cost::*field) {
+        std::vector<double> values;
+        for (const auto& cost : costs)
+            values.push_back (cost.*field);
+        return median (values);
+    };
+
+    Cost combined;
+    combined.processBlockMs = column (&Cost::processBlockMs);
+    combined.pairedEmptyProcessBlockMs = column (&Cost::pairedEmptyProcessBlockMs);
+    combined.threadsMs = column (&Cost::threadsMs);
+    combined.messageMs = column (&Cost::messageMs);
+    combined.threadNames = costs.front().threadNames;
+    return combined;
+}
+
+PhaseCosts medianOfReplicas (const std::vector<PhaseCosts>& replicas)
+{
+    std::vector<Cost> wholes;
+    auto segmentCount = replicas.front().segments.size();
+
+    for (const auto& replica : replicas)
+    {
+        wholes.push_back (replica.whole);
+        segmentCount = std::min (segmentCount, replica.segments.size());
+    }
+
+    PhaseCosts combined;
+    combined.whole = medianCost (wholes);
+
+    for (size_t i = 0; i < segmentCount; ++i)
+    {
+        std::vector<Cost> segment;
+        for (const auto& replica : replicas)
+            segment.push_back (replica.segments[i]);
+        combined.segments.push_back (medianCost (segment));
+    }
+
+    return combined;
+}
+
 // Starts one phase in a new process of this program.
-std::unique_ptr<juce::ChildProcess> startPhase (const juce::String& phase, const juce::File& bundle, const juce::File& pairedEmpty, double seconds)
+std::unique_ptr<juce::ChildProcess> startPhase (const juce::String& phase, const juce::String& plugin, const juce::String& pairedEmpty, double seconds)
 {
     auto child = std::make_unique<juce::ChildProcess>();
     juce::StringArray command{ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
@@ -399,11 +477,11 @@ std::unique_ptr<juce::ChildProcess> startPhase (const juce::String& phase, const
                                phase,
                                "--seconds",
                                juce::String (seconds),
-                               "--bundle",
-                               bundle.getFullPathName() };
+                               "--plugin",
+                               plugin };
 
-    if (pairedEmpty != juce::File())
-        command.addArray ({ "--paired", pairedEmpty.getFullPathName() });
+    if (pairedEmpty.isNotEmpty())
+        command.addArray ({ "--paired", pairedEmpty });
 
     if (! child->start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
     {
@@ -425,11 +503,14 @@ Cost parseCost (const juce::String& fields)
     return cost;
 }
 
-// Waits for a phase's process and reads back its figures.
-PhaseCosts finishPhase (const juce::String& phase, juce::ChildProcess& child)
+// Waits for a phase's process and reads back its figures; nothing when its plug-in is not installed.
+std::optional<PhaseCosts> finishPhase (const juce::String& phase, juce::ChildProcess& child)
 {
     const auto output = child.readAllProcessOutput();
     PhaseCosts costs;
+
+    if (child.getExitCode() == notInstalledExitCode)
+        return std::nullopt;
 
     for (const auto& line : juce::StringArray::fromLines (output))
     {
@@ -458,7 +539,7 @@ struct HostTimerThread final : juce::Timer
     void timerCallback() override {}
 };
 
-int runPhase (const juce::String& phase, const juce::File& bundle, const juce::File& pairedEmpty, double seconds)
+int runPhase (const juce::String& phase, const juce::String& plugin, const juce::String& pairedEmpty, double seconds)
 {
     const HostTimerThread hostTimer;
     const std::set<ThreadId> hostThreads = [] {
@@ -468,9 +549,9 @@ int runPhase (const juce::String& phase, const juce::File& bundle, const juce::F
         return ids;
     }();
 
-    const auto costs = measure (bundle,
+    const auto costs = measure (plugin,
                                 phase == "reader",
-                                pairedEmpty == juce::File() ? nullptr : &pairedEmpty,
+                                pairedEmpty,
                                 pinkNoise ((int) (seconds * sampleRateHz)),
                                 hostThreads);
     const auto print = [] (const char* kind, const Cost& cost) {
@@ -496,10 +577,10 @@ int main (int argc, char** argv)
     const juce::StringArray args (argv + 1, argc - 1);
 
     auto seconds = 20.0;
+    auto replicas = 3;
     auto quelvisto = juce::File (QUELVISTO_BUNDLE_DIR);
     const auto emptyPlugin = juce::File (QUELVISTO_PASS_THROUGH_BUNDLE_DIR);
-    juce::String phase;
-    juce::File phaseBundle, pairedEmpty;
+    juce::String phase, phasePlugin, pairedEmpty;
 
     for (int i = 0; i + 1 < args.size(); i += 2)
     {
@@ -507,28 +588,57 @@ int main (int argc, char** argv)
             seconds = juce::jlimit (1.0, 600.0, args[i + 1].getDoubleValue());
         else if (args[i] == "--quelvisto")
             quelvisto = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1]);
+        else if (args[i] == "--replicas")
+            replicas = juce::jlimit (1, 5, args[i + 1].getIntValue());
         else if (args[i] == "--phase")
             phase = args[i + 1];
-        else if (args[i] == "--bundle")
-            phaseBundle = juce::File (args[i + 1]);
+        else if (args[i] == "--plugin")
+            phasePlugin = args[i + 1];
         else if (args[i] == "--paired")
-            pairedEmpty = juce::File (args[i + 1]);
+            pairedEmpty = args[i + 1];
     }
 
     if (phase.isNotEmpty())
-        return runPhase (phase, phaseBundle, pairedEmpty, seconds);
+        return runPhase (phase, phasePlugin, pairedEmpty, seconds);
 
-    std::printf ("%.0f s of stereo pink noise at %.0f Hz in blocks of %d, handed over in real time\n", seconds, sampleRateHz, blockSize);
+    std::printf ("%.0f s of stereo pink noise at %.0f Hz in blocks of %d, handed over in real time; each phase in %d processes\n",
+                 seconds,
+                 sampleRateHz,
+                 blockSize,
+                 replicas);
     std::printf ("measuring %s\n\n", quelvisto.getFullPathName().toRawUTF8());
 
-    // The three phases play at the same time, each in its own process, so that they meet the same
-    // load from the rest of the machine.
-    auto baselineRun = startPhase ("baseline", emptyPlugin, {}, seconds);
-    auto closedRun = startPhase ("closed", quelvisto, emptyPlugin, seconds);
-    auto readerRun = startPhase ("reader", quelvisto, emptyPlugin, seconds);
-    const auto baseline = finishPhase ("baseline", *baselineRun);
-    const auto closed = finishPhase ("closed", *closedRun);
-    const auto reading = finishPhase ("reader", *readerRun);
+    // The phases play at the same time, each in processes of its own (replicas of it, whose
+    // median counts), so that they meet the same load from the rest of the machine. x42's
+    // analyser, when installed, plays as Quelvisto does.
+    const auto empty = emptyPlugin.getFullPathName();
+    const std::vector<std::pair<juce::String, juce::String>> phases{ { "baseline", empty },
+                                                                     { "closed", quelvisto.getFullPathName() },
+                                                                     { "reader", quelvisto.getFullPathName() },
+                                                                     { "x42", juce::String (lv2Prefix) + x42SpectrumUri } };
+    std::vector<std::unique_ptr<juce::ChildProcess>> runs;
+
+    for (int replica = 0; replica < replicas; ++replica)
+        for (const auto& [name, plugin] : phases)
+            runs.push_back (startPhase (name, plugin, name == "baseline" ? juce::String() : empty, seconds));
+
+    std::vector<std::optional<PhaseCosts>> measured;
+
+    for (size_t phaseIndex = 0; phaseIndex < phases.size(); ++phaseIndex)
+    {
+        std::vector<PhaseCosts> replicaCosts;
+
+        for (int replica = 0; replica < replicas; ++replica)
+            if (auto costs = finishPhase (phases[phaseIndex].first, *runs[(size_t) replica * phases.size() + phaseIndex]))
+                replicaCosts.push_back (*costs);
+
+        measured.push_back (replicaCosts.empty() ? std::nullopt : std::optional<PhaseCosts> (medianOfReplicas (replicaCosts)));
+    }
+
+    const auto& baseline = *measured[0];
+    const auto& closed = *measured[1];
+    const auto& reading = *measured[2];
+    const auto& x42 = measured[3];
 
     std::printf ("empty pass-through itself: processBlock %.3f, its threads %.3f, message thread %.3f ms per audio-second\n\n",
                  baseline.whole.processBlockMs,
@@ -540,6 +650,26 @@ int main (int argc, char** argv)
     printAdded ("editor closed, median second", medianAdded (closed.segments, baseline.segments), 1.5);
     printAdded ("a reader present, whole run", wholeAdded (reading.whole, baseline.whole), 4.0);
     printAdded ("a reader present, median second", medianAdded (reading.segments, baseline.segments), 4.0);
+
+    if (x42)
+    {
+        printAdded ("x42 spectr30stereo, whole run", wholeAdded (x42->whole, baseline.whole), 15.0);
+        printAdded ("x42 spectr30stereo, median second", medianAdded (x42->segments, baseline.segments), 15.0);
+        // Its one thread is JUCE's LV2 worker, which the host starts and which polls every
+        // millisecond: the host's cost more than the plug-in's, so the comparison leaves it out.
+        const auto x42Added = wholeAdded (x42->whole, baseline.whole);
+        const auto x42Ms = x42Added.processBlockMs + x42Added.messageMs;
+        std::printf ("against x42's own %.3f ms (its processBlock and messages; goal with the editor closed: 1/10 of it):\n"
+                     "  editor closed %.3f, with a reader %.3f of it\n",
+                     x42Ms,
+                     wholeAdded (closed.whole, baseline.whole).totalMs / x42Ms,
+                     wholeAdded (reading.whole, baseline.whole).totalMs / x42Ms);
+    }
+    else
+    {
+        std::printf ("x42's spectr30stereo (LV2, Debian package x42-plugins) is not installed: no comparison\n");
+    }
+
     std::printf ("(each median: of the %d seconds that the phases played side by side, what the plug-in added in each)\n",
                  (int) std::min (reading.segments.size(), baseline.segments.size()));
     std::printf ("Quelvisto in all, editor closed %.2f x and with a reader %.2f x the empty plug-in\n",
@@ -555,5 +685,7 @@ int main (int argc, char** argv)
                  baseline.whole.threadNames.joinIntoString (", ").toRawUTF8(),
                  closed.whole.threadNames.joinIntoString (", ").toRawUTF8(),
                  reading.whole.threadNames.joinIntoString (", ").toRawUTF8());
+    if (x42)
+        std::printf ("  x42: %s (JUCE's LV2 worker)\n", x42->whole.threadNames.joinIntoString (", ").toRawUTF8());
     return 0;
 }
