@@ -182,11 +182,14 @@ void SpectrumAnalyzer::waitForSamples (int count) noexcept
         wakeSignal.wait();
 
     wakeAtQueuedSamples.store (noWakeWanted, std::memory_order_seq_cst);
+}
 
-    // Before this thread's own frame. When the audio thread's wake of this thread succeeded, it
-    // left the other analyzer's wake to this thread. That wake came before the store above (it
-    // found the count this thread waited for), so the other analyzer's samples, queued before
-    // it, are seen here.
+void SpectrumAnalyzer::relayWake() noexcept
+{
+    // When the audio thread's wake of this thread succeeded, it left the other analyzer's wake to
+    // this thread. That wake came before this thread's store of noWakeWanted after its wait (it
+    // found the count this thread waited for), so the other analyzer's samples, queued before it,
+    // are seen here.
     if (wakeRelay != nullptr)
         wakeRelay->wakeIfFrameComplete();
 }
@@ -244,6 +247,10 @@ void SpectrumAnalyzer::run()
             const auto scope = fifo.read (waiting);
             analyse (fifoBuffer.data() + scope.startIndex1, scope.blockSize1, builder);
             analyse (fifoBuffer.data() + scope.startIndex2, scope.blockSize2, builder);
+
+            // After this thread's own frame: the other thread then often runs on this core, where
+            // the transform's tables are warm, instead of beside it.
+            relayWake();
         }
         else
         {
@@ -251,4 +258,6 @@ void SpectrumAnalyzer::run()
             waitForSamples ((int) juce::jmin ((juce::int64) mostSamplesAwaited, stillToDrop + builder.samplesToNextFrame()));
         }
     }
+
+    relayWake();
 }

@@ -24,7 +24,7 @@ class SpectrumFrameBuilder;
 // Two analyzers fed the same blocks (the stereo source's channels) complete their frames in the
 // same block. Their wake-ups then cost the audio thread one system call instead of two: the
 // audio thread queues the second analyzer's samples without waking it, wakes the first, and the
-// first analyzer's thread, as soon as it runs, wakes the second (setWakeRelay()).
+// first analyzer's thread, once its frame is out, wakes the second (setWakeRelay()).
 //
 // Threads: pushSamples(), queueSamples() and wantsSamples() are the audio thread's (the queue's
 // only producer); wakeIfFrameComplete() may be called from any thread;
@@ -62,10 +62,11 @@ public:
     // thread was woken after the commit).
     bool wakeIfFrameComplete() noexcept;
 
-    // Before the thread starts: each time this analyzer's thread wakes, it first calls
-    // relayTo->wakeIfFrameComplete(). The audio thread may then leave relayTo's wake to this
-    // thread in a block where pushSamples() here returned true after relayTo's samples were
-    // queued. relayTo outlives this analyzer's thread; nullptr for none.
+    // Before the thread starts: each time this analyzer's thread has analysed what it found
+    // queued, and when it stops, it calls relayTo->wakeIfFrameComplete(). The audio thread may
+    // then leave relayTo's wake to this thread in a block where pushSamples() here returned true
+    // after relayTo's samples were queued: relayTo publishes its frame just after this one's.
+    // relayTo outlives this analyzer's thread; nullptr for none.
     void setWakeRelay (SpectrumAnalyzer* relayTo) noexcept;
 
     // Audio thread, once per block before the block's pushSamples(): whether the block is wanted.
@@ -129,6 +130,7 @@ private:
 
     void publishWrittenSlot() noexcept;
     void waitForSamples (int count) noexcept;
+    void relayWake() noexcept;
     void restartAfterReaderReturned (SpectrumFrameBuilder& builder) noexcept;
     void analyse (const float* samples, int count, SpectrumFrameBuilder& builder);
 
