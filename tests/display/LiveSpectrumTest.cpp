@@ -22,8 +22,8 @@ float rise (float fromDb, float toDb, double seconds, double timeConstantSeconds
 // A LiveSpectrum fed by hand: frames of the given levels, ticks of the given settings.
 struct Feed
 {
-    explicit Feed (double sampleRateHz, int fftSize, int bandCount = 31)
-        : fftSize (fftSize)
+    explicit Feed (double sampleRateHz, int frameFftSize, int bandCount = 31)
+        : fftSize (frameFftSize)
     {
         settings.bandCount = bandCount;
         settings.sampleRateHz = sampleRateHz;

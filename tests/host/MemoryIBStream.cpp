@@ -1,9 +1,9 @@
 #include "MemoryIBStream.h"
 
-Steinberg::tresult PLUGIN_API MemoryIBStream::queryInterface (const Steinberg::TUID iid, void** obj)
+Steinberg::tresult PLUGIN_API MemoryIBStream::queryInterface (const Steinberg::TUID queriedIid, void** obj)
 {
-    if (Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::IBStream::iid)
-        || Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FUnknown::iid))
+    if (Steinberg::FUnknownPrivate::iidEqual (queriedIid, Steinberg::IBStream::iid)
+        || Steinberg::FUnknownPrivate::iidEqual (queriedIid, Steinberg::FUnknown::iid))
     {
         *obj = this;
         return Steinberg::kResultOk;
