@@ -59,8 +59,8 @@ float maxOverBinRange (const std::vector<float>& values, double sampleRateHz, in
 
     const auto rate = effectiveSampleRate (sampleRateHz);
     const auto lastIndex = (int) values.size() - 1;
-    const auto first = (int) std::ceil (clampBinPosition (loHz * fftSize / rate, lastIndex + 1));
-    const auto last = std::min ((int) std::floor (clampBinPosition (hiHz * fftSize / rate, lastIndex)), lastIndex);
+    const auto first = (int) std::ceil (clampBinPosition (loHz * (float) fftSize / rate, lastIndex + 1));
+    const auto last = std::min ((int) std::floor (clampBinPosition (hiHz * (float) fftSize / rate, lastIndex)), lastIndex);
 
     if (last >= first && hiHz >= 0.0f)
         return *std::max_element (values.begin() + first, values.begin() + last + 1);

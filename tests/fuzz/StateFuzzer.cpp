@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// libFuzzer's entry points, declared as its driver declares them.
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 // JUCE is started once and never shut down: libFuzzer leaves through exit(), after the
 // framework's own static objects may already be gone.
 extern "C" int LLVMFuzzerInitialize (int*, char***)

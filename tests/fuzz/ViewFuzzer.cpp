@@ -9,6 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// libFuzzer's entry points, declared as its driver declares them.
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     juce::initialiseJuce_GUI();

@@ -62,7 +62,7 @@ struct SelectFixture
     // Released over the button unless told otherwise.
     void release (float y = 12.0f)
     {
-        const auto e = mouseEvent (button, { 12.0f, y }, { 12.0f, pressY }, {}, y != pressY);
+        const auto e = mouseEvent (button, { 12.0f, y }, { 12.0f, pressY }, {}, ! juce::exactlyEqual (y, pressY));
         buttonComponent().mouseUp (e);
         select.mouseUp (e);
     }
