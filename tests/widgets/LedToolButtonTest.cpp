@@ -209,13 +209,19 @@ TEST (LedToolButton, GlowShowsOnlyForEnabledButtonsThatAreOnPressedOrLit)
             const auto aboveTheBars = image.getPixelAt (30, 25);
 
             if (c.glows && glyph)
+            {
                 EXPECT_GT (spillAlpha (image), 4) << c.what << ": the halo spills past the button";
+            }
             else if (! c.glows)
+            {
                 EXPECT_EQ (spillAlpha (image), 0) << c.what;
+            }
 
             // Just above the hold icon's bars only the halo can paint.
             if (! glyph)
+            {
                 EXPECT_EQ (aboveTheBars.getAlpha() > 3, c.glows) << (int) aboveTheBars.getAlpha() << c.what << " (icon)";
+            }
         }
     }
 }
