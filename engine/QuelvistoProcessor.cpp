@@ -196,12 +196,8 @@ void QuelvistoProcessor::feedAnalyzers (const juce::AudioBuffer<float>& buffer, 
     if (isChannel (route.right) && wanted.main && wanted.right)
     {
         // The two complete their frames in the same block: one wake-up from here, and the left
-        // channel's thread wakes the right channel's (SpectrumAnalyzer::setWakeRelay()).
-        rightAnalyzer.queueSamples (channelFor (route.right), sampleCount);
-
-        if (! mainAnalyzer.pushSamples (channelFor (route.main), sampleCount))
-            rightAnalyzer.wakeIfFrameComplete();
-
+        // channel's thread wakes the right channel's.
+        SpectrumAnalyzer::pushRelayedPair (mainAnalyzer, channelFor (route.main), rightAnalyzer, channelFor (route.right), sampleCount);
         return;
     }
 

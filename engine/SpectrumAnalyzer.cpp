@@ -64,6 +64,22 @@ void SpectrumAnalyzer::queueSamples (const float* samples, int count) noexcept
     }
 }
 
+bool SpectrumAnalyzer::pushRelayedPair (SpectrumAnalyzer& first,
+                                        const float* firstSamples,
+                                        SpectrumAnalyzer& second,
+                                        const float* secondSamples,
+                                        int count) noexcept
+{
+    jassert (first.wakeRelay == &second);
+    second.queueSamples (secondSamples, count);
+
+    if (first.pushSamples (firstSamples, count))
+        return true;
+
+    second.wakeIfFrameComplete();
+    return false;
+}
+
 bool SpectrumAnalyzer::wakeIfFrameComplete() noexcept
 {
     // The queue's commit is a sequentially consistent store (juce::AbstractFifo's counts are

@@ -56,6 +56,16 @@ public:
     // makes sure that wakeIfFrameComplete() is called after it, from this or another thread.
     void queueSamples (const float* samples, int count) noexcept;
 
+    // Audio thread: one block for two analyzers, the first set to relay its wakes to the second
+    // (setWakeRelay()). The second's samples are queued first; when the first is woken, its thread
+    // wakes the second, otherwise this call does. Returns whether the wake was left to the first's
+    // thread.
+    static bool pushRelayedPair (SpectrumAnalyzer& first,
+                                 const float* firstSamples,
+                                 SpectrumAnalyzer& second,
+                                 const float* secondSamples,
+                                 int count) noexcept;
+
     // Any thread: wakes the thread when the queue holds the samples that complete its next frame
     // and the thread sleeps waiting for them. Returns whether this call woke it. Samples queued
     // by the audio thread are seen here when their commit happened before this call (the relaying

@@ -246,17 +246,13 @@ TEST (SpectrumAnalyzer, RelayedWakeUpPublishesInTheSameBlock)
         for (int blockLength : blockLengths)
         {
             SCOPED_TRACE (::testing::Message() << "order " << order << ", block " << blockLength);
-            SpectrumAnalyzer left, right;
+            SpectrumAnalyzer right, left;
             left.setWakeRelay (&right);
             int relayed = 0;
 
             expectFramesAfterEachCompletingPush (order, blockLength, { &left, &right }, [&] (const std::vector<float>& block) {
-                right.queueSamples (block.data(), blockLength);
-
-                if (left.pushSamples (block.data(), blockLength))
+                if (SpectrumAnalyzer::pushRelayedPair (left, block.data(), right, block.data(), blockLength))
                     ++relayed;
-                else
-                    right.wakeIfFrameComplete();
             });
 
             // Most frames wait for their block: those wakes were the left thread's to give.

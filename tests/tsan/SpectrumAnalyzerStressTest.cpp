@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
 #include <optional>
 #include <cmath>
 #include <thread>
@@ -241,12 +240,7 @@ TEST (SpectrumAnalyzerStress, RelayedPairWhileReadersComeAndGo)
             fillSine (block, phase);
 
             if (leftWanted && rightWanted)
-            {
-                right.queueSamples (block.data(), (int) block.size());
-
-                if (! left.pushSamples (block.data(), (int) block.size()))
-                    right.wakeIfFrameComplete();
-            }
+                SpectrumAnalyzer::pushRelayedPair (left, block.data(), right, block.data(), (int) block.size());
             else if (leftWanted)
                 left.pushSamples (block.data(), (int) block.size());
             else if (rightWanted)
@@ -256,10 +250,17 @@ TEST (SpectrumAnalyzerStress, RelayedPairWhileReadersComeAndGo)
         }
     });
 
-    // Joined however the test ends, before the analyzers go.
-    const std::unique_ptr<std::thread, void (*) (std::thread*)> joined (&audio, [] (std::thread* t) { t->join(); });
-    const auto stopFeeding = [&stop] (std::thread*) { stop = true; };
-    const std::unique_ptr<std::thread, decltype (stopFeeding)> stopped (&audio, stopFeeding);
+    // Stopped and joined however the test ends, before the analyzers go.
+    struct StopAndJoin
+    {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~StopAndJoin()
+        {
+            stop = true;
+            thread.join();
+        }
+    } const stopAndJoin{ stop, audio };
 
     int framesChecked = 0;
     const auto deadline = juce::Time::getMillisecondCounter() + 1500;
