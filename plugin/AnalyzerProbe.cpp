@@ -96,14 +96,36 @@ Steinberg::tresult PLUGIN_API AnalyzerProbe::getPeak (Steinberg::int32 analyzerI
         return Steinberg::kInvalidArgument;
 
     // The analyzer's frames have one reader; while an editor is open that is its display.
-    if (owner.getActiveEditor() != nullptr || analyzer->getFrameCount() == 0)
+    const auto frameCount = analyzer->getFrameCount();
+
+    if (owner.getActiveEditor() != nullptr || frameCount == 0)
         return Steinberg::kResultFalse;
 
-    const auto& frame = analyzer->takeLatestFrame();
+    // The frame taken when the count was read is at least as new as the counted one, so while the
+    // count stands no newer frame can be waiting.
+    auto& peak = lastPeaks[(size_t) analyzerIndex];
+
+    if (peak.frameCount != frameCount)
+        peak = findPeak (*analyzer, frameCount);
+
+    if (peak.fftSize <= 0)
+        return Steinberg::kResultFalse;
+
+    *frequencyHz = peak.bin * analyzer->getSampleRate() / (double) peak.fftSize;
+    *levelDb = peak.levelDb;
+    return Steinberg::kResultOk;
+}
+
+AnalyzerProbe::FramePeak AnalyzerProbe::findPeak (SpectrumAnalyzer& analyzer, juce::int64 frameCount) noexcept
+{
+    FramePeak peak;
+    peak.frameCount = frameCount;
+
+    const auto& frame = analyzer.takeLatestFrame();
     const auto& levels = frame.levels;
 
     if (levels.empty() || frame.fftSize <= 0)
-        return Steinberg::kResultFalse;
+        return peak;
 
     const auto peakBin = frame.loudestBin();
 
@@ -124,7 +146,8 @@ Steinberg::tresult PLUGIN_API AnalyzerProbe::getPeak (Steinberg::int32 analyzerI
         }
     }
 
-    *frequencyHz = ((double) peakBin + offsetBins) * analyzer->getSampleRate() / (double) frame.fftSize;
-    *levelDb = peakDb;
-    return Steinberg::kResultOk;
+    peak.bin = (double) peakBin + offsetBins;
+    peak.levelDb = peakDb;
+    peak.fftSize = frame.fftSize;
+    return peak;
 }

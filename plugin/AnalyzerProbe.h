@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 class SpectrumAnalyzer;
@@ -31,12 +32,24 @@ public:
     Steinberg::tresult PLUGIN_API getPeak (Steinberg::int32 analyzerIndex, double* frequencyHz, double* levelDb) override;
 
 private:
+    // Where the peak of the frame last taken lies. A host asks more often than frames come (the
+    // display's rate against about twelve frames a second), so a frame is searched once.
+    struct FramePeak
+    {
+        juce::int64 frameCount = 0; // the analyzer's count when the frame was taken; 0 for none
+        double bin = 0.0;           // between bins, where the parabola through the peak puts it
+        double levelDb = 0.0;
+        int fftSize = 0;
+    };
+
     SpectrumAnalyzer* analyzerAt (Steinberg::int32 analyzerIndex) const noexcept;
+    static FramePeak findPeak (SpectrumAnalyzer& analyzer, juce::int64 frameCount) noexcept;
 
     const juce::AudioProcessor& owner;
     SpectrumAnalyzer& mainAnalyzer;
     SpectrumAnalyzer& rightAnalyzer;
     std::atomic<Steinberg::uint32> hostReferences{ 0 };
+    std::array<FramePeak, 2> lastPeaks; // message thread only, by analyzer index
 
     JUCE_DECLARE_NON_COPYABLE (AnalyzerProbe)
 };

@@ -114,6 +114,27 @@ TEST_F (HostAnalyzerProbe, StereoSourceAnalysesEachChannelApart)
     EXPECT_NEAR (right.levelDb, halfScaleDb, 0.5);
 }
 
+// A host asks more often than frames come: asked again, the probe answers the same until a new
+// frame is out, and then that frame's peak.
+TEST_F (HostAnalyzerProbe, AHostAskingAgainSeesEachNewFrame)
+{
+    ASSERT_TRUE (prepare (juce::AudioChannelSet::stereo(), defaultBlockSize));
+
+    play (TestSignals::sine (toneHz, halfScale, sampleRateHz, playedSamples, 2));
+    ASSERT_TRUE (waitForFrames (0, framesFor (playedSamples)));
+    const auto first = peakOf (0);
+    const auto again = peakOf (0);
+    EXPECT_NEAR (first.frequencyHz, toneHz, 1.0);
+    EXPECT_EQ (again.frequencyHz, first.frequencyHz);
+    EXPECT_EQ (again.levelDb, first.levelDb);
+
+    play (TestSignals::sine (3.0 * toneHz, 0.25f, sampleRateHz, playedSamples, 2));
+    ASSERT_TRUE (waitForFrames (0, 2 * framesFor (playedSamples)));
+    const auto later = peakOf (0);
+    EXPECT_NEAR (later.frequencyHz, 3.0 * toneHz, 1.0);
+    EXPECT_NEAR (later.levelDb, halfScaleDb - 6.0206, 0.5);
+}
+
 TEST_F (HostAnalyzerProbe, MonoInputFeedsItsChannelToBothAnalyzers)
 {
     ASSERT_TRUE (prepare (juce::AudioChannelSet::mono(), defaultBlockSize));
