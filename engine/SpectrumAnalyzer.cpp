@@ -82,20 +82,11 @@ bool SpectrumAnalyzer::pushRelayedPair (SpectrumAnalyzer& first,
 
 bool SpectrumAnalyzer::wakeIfFrameComplete() noexcept
 {
-    // The queue's commit is a sequentially consistent store (juce::AbstractFifo's counts are
-    // juce::Atomic), and so are the thread's store of the count it waits for and both loads: either
-    // the thread sees this commit before it sleeps, or this sees the count it waits for.
-    auto awaited = wakeAtQueuedSamples.load (std::memory_order_seq_cst);
+    if (! claimWake())
+        return false;
 
-    // Only the first call that finds the count reached wakes the thread.
-    if (awaited != noWakeWanted && fifo.getNumReady() >= awaited
-        && wakeAtQueuedSamples.compare_exchange_strong (awaited, noWakeWanted, std::memory_order_seq_cst))
-    {
-        wakeSignal.signal();
-        return true;
-    }
-
-    return false;
+    wakeSignal.signal();
+    return true;
 }
 
 void SpectrumAnalyzer::setWakeRelay (SpectrumAnalyzer* relayTo) noexcept
@@ -190,14 +181,30 @@ void SpectrumAnalyzer::publishWrittenSlot() noexcept
 
 void SpectrumAnalyzer::waitForSamples (int count) noexcept
 {
-    const auto awaited = juce::jmin (count, mostSamplesAwaited);
-    wakeAtQueuedSamples.store (awaited, std::memory_order_seq_cst);
-
     // A stop asked after this check still posts the signal, so the wait ends.
-    if (fifo.getNumReady() < awaited && ! threadShouldExit())
+    if (! armWake (count) && ! threadShouldExit())
         wakeSignal.wait();
 
     wakeAtQueuedSamples.store (noWakeWanted, std::memory_order_seq_cst);
+}
+
+bool SpectrumAnalyzer::armWake (int count) noexcept
+{
+    const auto awaited = juce::jmin (count, mostSamplesAwaited);
+    wakeAtQueuedSamples.store (awaited, std::memory_order_seq_cst);
+    return fifo.getNumReady() >= awaited;
+}
+
+bool SpectrumAnalyzer::claimWake() noexcept
+{
+    // The queue's commit is a sequentially consistent store (juce::AbstractFifo's counts are
+    // juce::Atomic), and so are the store of the count the thread waits for and both loads here:
+    // either the thread, or a relaying thread in its place, sees the commit after arming the
+    // wake, or this sees the armed count. Only the first claim that finds the count reached wins.
+    auto awaited = wakeAtQueuedSamples.load (std::memory_order_seq_cst);
+
+    return awaited != noWakeWanted && fifo.getNumReady() >= awaited
+           && wakeAtQueuedSamples.compare_exchange_strong (awaited, noWakeWanted, std::memory_order_seq_cst);
 }
 
 void SpectrumAnalyzer::relayWake() noexcept
@@ -207,10 +214,37 @@ void SpectrumAnalyzer::relayWake() noexcept
     // found the count this thread waited for), so the other analyzer's samples, queued before it,
     // are seen here.
     if (wakeRelay != nullptr)
-        wakeRelay->wakeIfFrameComplete();
+        wakeRelay->analyseInPlaceOfWake();
 }
 
-void SpectrumAnalyzer::restartAfterReaderReturned (SpectrumFrameBuilder& builder) noexcept
+void SpectrumAnalyzer::analyseInPlaceOfWake() noexcept
+{
+    const juce::ScopedTryLock pass (passLock);
+
+    // Held: this analyzer's thread is awake and will find the samples itself, or it is starting
+    // or stopping.
+    if (! pass.isLocked() || builder == nullptr)
+    {
+        wakeIfFrameComplete();
+        return;
+    }
+
+    // Each pass of the sleeping thread's loop, run here, until it would sleep again: the thread's
+    // own wake-up (and the transform's tables coming cold to another core) would cost more than
+    // the transform. The thread sleeps on; the re-armed wake wakes it for the next frame.
+    if (! claimWake())
+        return;
+
+    for (;;)
+    {
+        const auto awaited = analyseQueued();
+
+        if (awaited > 0 && (! armWake (awaited) || ! claimWake()))
+            return;
+    }
+}
+
+void SpectrumAnalyzer::restartAfterReaderReturned() noexcept
 {
     const auto start = collectionStartSample.load (std::memory_order_acquire);
 
@@ -218,19 +252,47 @@ void SpectrumAnalyzer::restartAfterReaderReturned (SpectrumFrameBuilder& builder
     {
         collectionSeen = start;
         dropSamplesBefore = start;
-        builder.discardCollected();
+        builder->discardCollected();
     }
 }
 
-void SpectrumAnalyzer::analyse (const float* samples, int count, SpectrumFrameBuilder& builder)
+void SpectrumAnalyzer::analyse (const float* samples, int count)
 {
     const auto dropped = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, dropSamplesBefore - samplesTaken);
     samplesTaken += count;
 
-    builder.addSamples (samples + dropped, count - dropped, [this, &builder] {
-        builder.writeLevels (frameSlots[(size_t) writeSlot]);
+    builder->addSamples (samples + dropped, count - dropped, [this] {
+        builder->writeLevels (frameSlots[(size_t) writeSlot]);
         publishWrittenSlot();
     });
+}
+
+int SpectrumAnalyzer::analyseQueued()
+{
+    const auto wanted = requestedOrder.load();
+
+    if (wanted != builder->getOrder())
+    {
+        builder->setOrder (wanted);
+        currentOrder.store (wanted);
+        fftSize.store (builder->getFftSize());
+    }
+
+    // Read before the collection's start: samples seen here that belong to a new collection
+    // were committed after its start was released.
+    const auto waiting = fifo.getNumReady();
+    restartAfterReaderReturned();
+
+    if (waiting == 0)
+    {
+        const auto stillToDrop = juce::jmax ((juce::int64) 0, dropSamplesBefore - samplesTaken);
+        return (int) juce::jmin ((juce::int64) mostSamplesAwaited, stillToDrop + builder->samplesToNextFrame());
+    }
+
+    const auto scope = fifo.read (waiting);
+    analyse (fifoBuffer.data() + scope.startIndex1, scope.blockSize1);
+    analyse (fifoBuffer.data() + scope.startIndex2, scope.blockSize2);
+    return 0;
 }
 
 void SpectrumAnalyzer::run()
@@ -238,41 +300,32 @@ void SpectrumAnalyzer::run()
     // A fading signal leaves denormal samples in the queue; computed as zeros, they cost the
     // transform nothing extra and their levels lie far below the floor either way.
     const juce::ScopedNoDenormals noDenormals;
-    SpectrumFrameBuilder builder (initialOrder);
-    currentOrder.store (initialOrder);
-    fftSize.store (builder.getFftSize());
+
+    {
+        const juce::ScopedLock pass (passLock);
+        builder = std::make_unique<SpectrumFrameBuilder> (initialOrder);
+        currentOrder.store (initialOrder);
+        fftSize.store (builder->getFftSize());
+    }
 
     while (! threadShouldExit())
     {
-        const auto wanted = requestedOrder.load();
+        int awaited = 0;
 
-        if (wanted != builder.getOrder())
         {
-            builder.setOrder (wanted);
-            currentOrder.store (wanted);
-            fftSize.store (builder.getFftSize());
+            const juce::ScopedLock pass (passLock);
+            awaited = analyseQueued();
         }
 
-        // Read before the collection's start: samples seen here that belong to a new collection
-        // were committed after its start was released.
-        const auto waiting = fifo.getNumReady();
-        restartAfterReaderReturned (builder);
-
-        if (waiting > 0)
-        {
-            const auto scope = fifo.read (waiting);
-            analyse (fifoBuffer.data() + scope.startIndex1, scope.blockSize1, builder);
-            analyse (fifoBuffer.data() + scope.startIndex2, scope.blockSize2, builder);
-
-            // After this thread's own frame: the other thread then often runs on this core, where
-            // the transform's tables are warm, instead of beside it.
-            relayWake();
-        }
+        if (awaited > 0)
+            waitForSamples (awaited);
         else
-        {
-            const auto stillToDrop = juce::jmax ((juce::int64) 0, dropSamplesBefore - samplesTaken);
-            waitForSamples ((int) juce::jmin ((juce::int64) mostSamplesAwaited, stillToDrop + builder.samplesToNextFrame()));
-        }
+            relayWake(); // after this thread's own frame, while the transform's tables are warm
+    }
+
+    {
+        const juce::ScopedLock pass (passLock);
+        builder = nullptr;
     }
 
     relayWake();

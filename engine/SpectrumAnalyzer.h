@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class SpectrumFrameBuilder;
@@ -22,12 +23,14 @@ class SpectrumFrameBuilder;
 // completes the frame, through a WakeSignal, which takes no lock.
 //
 // Two analyzers fed the same blocks (the stereo source's channels) complete their frames in the
-// same block. Their wake-ups then cost the audio thread one system call instead of two: the
-// audio thread queues the second analyzer's samples without waking it, wakes the first, and the
-// first analyzer's thread, once its frame is out, wakes the second (setWakeRelay()).
+// same block. They then cost one wake-up instead of two: the audio thread queues the second
+// analyzer's samples without waking it and wakes the first, and the first analyzer's thread,
+// once its frame is out, analyses the second's queue in its place (setWakeRelay()), or wakes it
+// when that thread is awake anyway.
 //
 // Threads: pushSamples(), queueSamples() and wantsSamples() are the audio thread's (the queue's
-// only producer); wakeIfFrameComplete() may be called from any thread;
+// only producer); wakeIfFrameComplete() may be called from any thread; the analysis runs on
+// this analyzer's thread or, under its pass lock, on the relaying thread;
 // takeLatestFrame() and setRequestedOrder() are the message thread's (the only reader), and so
 // are addReader(), removeReader() and ScopedReader (the count is atomic: the host's probe counts
 // its references from whichever thread the host calls it on); setSampleRate() comes from the
@@ -73,10 +76,12 @@ public:
     bool wakeIfFrameComplete() noexcept;
 
     // Before the thread starts: each time this analyzer's thread has analysed what it found
-    // queued, and when it stops, it calls relayTo->wakeIfFrameComplete(). The audio thread may
-    // then leave relayTo's wake to this thread in a block where pushSamples() here returned true
-    // after relayTo's samples were queued: relayTo publishes its frame just after this one's.
-    // relayTo outlives this analyzer's thread; nullptr for none.
+    // queued, and when it stops, it gives relayTo the wake that the audio thread left to it: when
+    // relayTo's queue completes its next frame while relayTo's thread sleeps, this thread analyses
+    // that queue in its place, and wakes it when relayTo's thread holds its pass. The audio
+    // thread may then leave relayTo's wake to this thread in a block where pushSamples() here
+    // returned true after relayTo's samples were queued: relayTo publishes its frame just after
+    // this one's. relayTo outlives this analyzer's thread; nullptr for none.
     void setWakeRelay (SpectrumAnalyzer* relayTo) noexcept;
 
     // Audio thread, once per block before the block's pushSamples(): whether the block is wanted.
@@ -140,15 +145,24 @@ private:
 
     void publishWrittenSlot() noexcept;
     void waitForSamples (int count) noexcept;
+    // Asks to be woken when the queue holds count samples (at most mostSamplesAwaited); returns
+    // whether it holds them already.
+    bool armWake (int count) noexcept;
+    // Takes the armed wake when the queue holds what it asks for, for one waker alone.
+    bool claimWake() noexcept;
     void relayWake() noexcept;
-    void restartAfterReaderReturned (SpectrumFrameBuilder& builder) noexcept;
-    void analyse (const float* samples, int count, SpectrumFrameBuilder& builder);
+    void analyseInPlaceOfWake() noexcept;
+    // One pass of the thread's loop, under the pass lock: the samples queued are analysed and 0
+    // returned, or, with none queued, the number of samples to wait for.
+    int analyseQueued();
+    void restartAfterReaderReturned() noexcept;
+    void analyse (const float* samples, int count);
 
     juce::AbstractFifo fifo{ queueCapacity };
     std::vector<float> fifoBuffer;
     std::array<SpectrumFrame, 3> frameSlots;
     std::atomic<int> readySlot{ 1 };
-    int writeSlot = 0; // analyzer thread only
+    int writeSlot = 0; // the analysis only (see passLock)
     int readSlot = 2;  // reader only
     std::atomic<juce::int64> frameCount{ 0 };
     std::atomic<int> requestedOrder{ initialOrder };
@@ -166,11 +180,15 @@ private:
     ExitWake exitWake{ wakeSignal };
     SpectrumAnalyzer* wakeRelay = nullptr;
 
-    bool feedingBlocks = false;        // audio thread only
-    juce::int64 samplesAccepted = 0;   // audio thread only
-    juce::int64 samplesTaken = 0;      // analyzer thread only
-    juce::int64 collectionSeen = 0;    // analyzer thread only
-    juce::int64 dropSamplesBefore = 0; // analyzer thread only
+    bool feedingBlocks = false;      // audio thread only
+    juce::int64 samplesAccepted = 0; // audio thread only
+
+    // The analysis: its thread's, and the relaying thread's while it analyses in its place.
+    juce::CriticalSection passLock;
+    std::unique_ptr<SpectrumFrameBuilder> builder; // while the thread runs
+    juce::int64 samplesTaken = 0;
+    juce::int64 collectionSeen = 0;
+    juce::int64 dropSamplesBefore = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)
 };

@@ -218,8 +218,8 @@ TEST (SpectrumAnalyzerStress, BlocksInRealTimeWhileReadersComeAndGo)
 }
 
 // The stereo source's pair: the right channel is queued without a wake-up and the left channel's
-// thread relays it, while readers come and go on both and the feeding thread asks each for every
-// block, as the processor does.
+// thread analyses it in its place (or wakes it), while readers come and go on both, the right's
+// order switches, and the feeding thread asks each for every block, as the processor does.
 TEST (SpectrumAnalyzerStress, RelayedPairWhileReadersComeAndGo)
 {
     // The relaying analyzer goes first, its thread with it, while the other still stands.
@@ -278,6 +278,11 @@ TEST (SpectrumAnalyzerStress, RelayedPairWhileReadersComeAndGo)
 
         for (int tick = 0; tick < 50; ++tick)
         {
+            // An order switch wakes the other analyzer's own thread, also while the relaying
+            // thread analyses in its place.
+            if (tick % 10 == 5)
+                right.setRequestedOrder (right.getRequestedOrder() == 12 ? 13 : 12);
+
             ASSERT_NO_FATAL_FAILURE (checkNewFrame (left, leftCount, framesChecked));
             ASSERT_NO_FATAL_FAILURE (checkNewFrame (right, rightCount, framesChecked));
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
