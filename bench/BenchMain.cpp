@@ -27,6 +27,8 @@ int main (int argc, char** argv)
 
     std::printf ("\nRatios measured in this run:\n");
     printRatio (reporter, "processBlock, stereo block of 512", "BM_ProcessBlockStereo512", "BM_CopyStereo512");
+    printRatio (reporter, "  the block copied into two queue-sized rings", "BM_CopyStereo512IntoRings", "BM_CopyStereo512");
+    printRatio (reporter, "  processBlock against those ring copies", "BM_ProcessBlockStereo512", "BM_CopyStereo512IntoRings");
     printRatio (reporter, "analyzer frame at order 13 (hop of 4096)", "BM_AnalyzerFrameOrder13", "BM_BareFftwOrder13");
     printRatio (reporter, "analyzer frame at order 16 (hop of 32768)", "BM_AnalyzerFrameOrder16", "BM_BareFftwOrder16");
     printRatio (reporter, "editor frame 900x568, order 13", "BM_EditorFrame900x568Order13", "BM_Fill900x568");

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -29,6 +30,27 @@ void BM_CopyStereo512 (benchmark::State& state)
         for (int ch = 0; ch < 2; ++ch)
             output.copyFrom (ch, 0, input, ch, 0, blockLength);
         benchmark::DoNotOptimize (output.getReadPointer (1));
+        benchmark::ClobberMemory();
+    }
+}
+
+// The least that handing the block to the analyzers costs: each channel copied into a ring of the
+// analyzer queue's size, with no queue around it. The ring's slots were last written a lap ago,
+// so they are no longer in the first-level cache, as in the real queue; this, not the queue's
+// bookkeeping, is most of what processBlock costs above the plain copy.
+void BM_CopyStereo512IntoRings (benchmark::State& state)
+{
+    const auto input = makeStereoBlock();
+    std::vector<std::vector<float>> rings (2, std::vector<float> ((size_t) SpectrumAnalyzer::queueCapacity));
+    size_t position = 0;
+
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            std::copy (input.getReadPointer (ch), input.getReadPointer (ch) + blockLength, rings[(size_t) ch].begin() + (std::ptrdiff_t) position);
+
+        position = (position + blockLength) % rings[0].size();
+        benchmark::DoNotOptimize (rings[1].data());
         benchmark::ClobberMemory();
     }
 }
@@ -62,4 +84,5 @@ void BM_ProcessBlockStereo512 (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_CopyStereo512);
+BENCHMARK (BM_CopyStereo512IntoRings);
 BENCHMARK (BM_ProcessBlockStereo512);
