@@ -182,3 +182,82 @@ TEST (SpectrumFrameBuilder, PeakLevelIsTheLoudestBin)
     const auto expected = directLevels (13, tone);
     EXPECT_NEAR (builder.peakLevelDb(), *std::max_element (expected.begin(), expected.end()), 0.001f);
 }
+
+namespace
+{
+// The levels of the same windowed float frame computed exactly enough to judge both float
+// transforms: a direct transform in double, each bin summed over the N samples that are not
+// padding.
+std::vector<double> exactLevels (int order, const std::vector<float>& samples)
+{
+    const auto length = 1 << order;
+    const auto size = 4 * length;
+    const juce::dsp::WindowingFunction<float> window ((size_t) length, juce::dsp::WindowingFunction<float>::hann, true);
+    std::vector<float> windowed (samples.begin(), samples.begin() + length);
+    window.multiplyWithWindowingTable (windowed.data(), (size_t) length);
+
+    std::vector<double> cosines ((size_t) size), sines ((size_t) size);
+    for (int i = 0; i < size; ++i)
+    {
+        cosines[(size_t) i] = std::cos (2.0 * M_PI * i / size);
+        sines[(size_t) i] = std::sin (2.0 * M_PI * i / size);
+    }
+
+    const auto reference = (double) length * SpectrumFrameBuilder::windowCoherentGain (window, length) * 0.5;
+    std::vector<double> levels ((size_t) (2 * length + 1));
+
+    for (int k = 0; k <= 2 * length; ++k)
+    {
+        double re = 0.0, im = 0.0;
+        for (int n = 0, phase = 0; n < length; ++n, phase = (phase + k) & (size - 1))
+        {
+            re += windowed[(size_t) n] * cosines[(size_t) phase];
+            im -= windowed[(size_t) n] * sines[(size_t) phase];
+        }
+        const auto magnitude = std::sqrt (re * re + im * im);
+        levels[(size_t) k] = magnitude > 0.0 ? std::max (-100.0, 20.0 * std::log10 (magnitude / reference)) : -100.0;
+    }
+
+    return levels;
+}
+} // namespace
+
+// Both float transforms, the direct one above and the analyzer's, round: against the same
+// windowed frame transformed in double, the analyzer's levels stay within 0.001 dB within 60 dB
+// of the loudest bin, and within 0.01 dB further down, where the direct computation itself is off
+// by as much. (Orders 12 and 13: the double transform is direct, and slow.)
+TEST (SpectrumFrameBuilder, LevelsAreWithinRoundingOfAnExactTransform)
+{
+    for (int order = 12; order <= 13; ++order)
+    {
+        for (const auto& signal : signalCases)
+        {
+            const auto samples = signal.make (1 << order);
+            const auto frame = analyseOneFrame (order, samples);
+            const auto exact = exactLevels (order, samples);
+            ASSERT_EQ (frame.levels.size(), exact.size());
+
+            const auto loudestDb = *std::max_element (exact.begin(), exact.end());
+            double worstDb[2] = { 0.0, 0.0 }; // within 60 dB of the loudest bin, further down
+            size_t worstBin[2] = { 0, 0 };
+
+            for (size_t k = 0; k < exact.size(); ++k)
+            {
+                const auto deep = exact[k] < loudestDb - 60.0 ? 1 : 0;
+                const auto difference = std::abs ((double) frame.levels[k] - exact[k]);
+                if (difference > worstDb[deep])
+                {
+                    worstDb[deep] = difference;
+                    worstBin[deep] = k;
+                }
+            }
+
+            const double limitsDb[2] = { 0.001, 0.01 };
+
+            for (int range = 0; range < 2; ++range)
+                EXPECT_LE (worstDb[range], limitsDb[range])
+                    << signal.name << ", order " << order << ", bin " << worstBin[range] << ": "
+                    << frame.levels[worstBin[range]] << " instead of " << exact[worstBin[range]];
+        }
+    }
+}
