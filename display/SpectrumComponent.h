@@ -172,8 +172,8 @@ private:
 
     LiveSpectrum live; // the traces, bands and envelopes; changed only in ticks
     bool hold = false;
-    int fftColourIndex = 1;  // item palette
-    int bandColourIndex = 1; // item palette
+    int fftColourIndex = AnnotationModel::defaultTraceColourIndex;  // item palette
+    int bandColourIndex = AnnotationModel::defaultTraceColourIndex; // item palette
     float drWindowSeconds = 3.0f;
     std::optional<double> lastTickMs;
     juce::int64 lastFrameCount = 0;

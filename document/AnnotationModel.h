@@ -55,6 +55,8 @@ public:
     //==============================================================================
     // The item palette: row index modulo 10; negative indices also land on one of the ten rows.
     static juce::Colour paletteColour (int index);
+    // The row of the FFT traces and the RTA bars until someone picks another: the palette's cyan.
+    static constexpr int defaultTraceColourIndex = 1;
     // The colour for the next new measurement or stroke; not saved, loaded or undone.
     juce::Colour nextColour();
 

@@ -1,5 +1,6 @@
 #include "document/DocumentXml.h"
 
+#include "document/AnnotationModel.h"
 #include "document/StoredNumber.h"
 #include "engine/AnalysisChoices.h"
 
@@ -653,7 +654,7 @@ std::array<int, signalSourceCount> readSourceColours (const juce::XmlElement& ro
 
     if (text.isEmpty())
     {
-        colours.fill (root.getIntAttribute ("fftColourIndex", 1));
+        colours.fill (root.getIntAttribute ("fftColourIndex", AnnotationModel::defaultTraceColourIndex));
         return colours;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/ToolMode.h"
+#include "document/AnnotationModel.h"
 #include "document/AnnotationSnapshot.h"
 #include "document/FreehandStroke.h"
 #include "document/FrequencyMeasurement.h"
@@ -264,8 +265,8 @@ private:
     int meterColourIndex = 0;
     int snapshotOpacityIndex = 0;
     int snapshotColourIndex = 0;
-    int fftColourIndex = 1;
-    int bandColourIndex = 1;
+    int fftColourIndex = AnnotationModel::defaultTraceColourIndex;
+    int bandColourIndex = AnnotationModel::defaultTraceColourIndex;
     std::array<int, signalSourceCount> sourceColourIndices{ 1, 1, 1, 1, 1 }; // by SignalSource
     SignalSource signalSource = SignalSource::stereo;
     bool fftColourSyncing = false;

@@ -48,7 +48,7 @@ QuelvistoProcessor::QuelvistoProcessor()
     parameters.addParameterListener (monitoringId, this);
 
     monitoringValue = parameters.getRawParameterValue (monitoringId);
-    sourceColours.fill (1);
+    sourceColours.fill (AnnotationModel::defaultTraceColourIndex);
     analyzerProbe = std::make_unique<AnalyzerProbe> (*this, mainAnalyzer, rightAnalyzer);
 }
 

@@ -119,7 +119,7 @@ public:
     std::atomic<int> analysisSource{ (int) SignalSource::stereo };
     bool holdFreeze = false;
     std::array<int, signalSourceCount> sourceColours{}; // item-palette index per source
-    int bandColourIndex = 1;
+    int bandColourIndex = AnnotationModel::defaultTraceColourIndex;
     int defaultDrawingMode = 0;
     float tiltDbPerOctave = 0.0f;
 

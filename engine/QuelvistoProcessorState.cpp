@@ -83,7 +83,7 @@ void QuelvistoProcessor::setStateInformation (const void* data, int sizeInBytes)
                                                      (int) SignalSource::mid);
     holdFreeze = xml->getIntAttribute ("holdFreeze", 0) != 0;
     sourceColours = DocumentXml::readSourceColours (*xml);
-    bandColourIndex = xml->getIntAttribute ("bandColourIndex", 1);
+    bandColourIndex = xml->getIntAttribute ("bandColourIndex", AnnotationModel::defaultTraceColourIndex);
     defaultDrawingMode = xml->getIntAttribute ("defaultDrawingMode", 0);
 
     const auto bandRow = AnalysisChoices::bandRowForCount (displayMode.bandCount);
