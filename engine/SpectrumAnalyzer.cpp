@@ -229,19 +229,17 @@ void SpectrumAnalyzer::analyseInPlaceOfWake() noexcept
         return;
     }
 
-    // Each pass of the sleeping thread's loop, run here, until it would sleep again: the thread's
-    // own wake-up (and the transform's tables coming cold to another core) would cost more than
-    // the transform. The thread sleeps on; the re-armed wake wakes it for the next frame.
+    // The pass that the thread was to be woken for, run here: its own wake-up (and the transform's
+    // tables coming cold to another core) would cost more than the transform. One pass only, so
+    // that a producer faster than real time cannot keep this thread from its own queue: when the
+    // next frame is queued already, the thread is woken for it.
     if (! claimWake())
         return;
 
-    for (;;)
-    {
-        const auto awaited = analyseQueued();
+    analyseQueued();
 
-        if (awaited > 0 && (! armWake (awaited) || ! claimWake()))
-            return;
-    }
+    if (armWake (samplesAwaited()))
+        wakeIfFrameComplete();
 }
 
 void SpectrumAnalyzer::restartAfterReaderReturned() noexcept
@@ -267,6 +265,13 @@ void SpectrumAnalyzer::analyse (const float* samples, int count)
     });
 }
 
+int SpectrumAnalyzer::samplesAwaited() const noexcept
+{
+    // Counted from the last sample taken: whatever waits in the queue counts towards it.
+    const auto stillToDrop = juce::jmax ((juce::int64) 0, dropSamplesBefore - samplesTaken);
+    return (int) juce::jmin ((juce::int64) mostSamplesAwaited, stillToDrop + builder->samplesToNextFrame());
+}
+
 int SpectrumAnalyzer::analyseQueued()
 {
     const auto wanted = requestedOrder.load();
@@ -284,10 +289,7 @@ int SpectrumAnalyzer::analyseQueued()
     restartAfterReaderReturned();
 
     if (waiting == 0)
-    {
-        const auto stillToDrop = juce::jmax ((juce::int64) 0, dropSamplesBefore - samplesTaken);
-        return (int) juce::jmin ((juce::int64) mostSamplesAwaited, stillToDrop + builder->samplesToNextFrame());
-    }
+        return samplesAwaited();
 
     const auto scope = fifo.read (waiting);
     analyse (fifoBuffer.data() + scope.startIndex1, scope.blockSize1);

@@ -78,7 +78,8 @@ public:
     // Before the thread starts: each time this analyzer's thread has analysed what it found
     // queued, and when it stops, it gives relayTo the wake that the audio thread left to it: when
     // relayTo's queue completes its next frame while relayTo's thread sleeps, this thread analyses
-    // that queue in its place, and wakes it when relayTo's thread holds its pass. The audio
+    // that queue once in its place (and wakes it when the frame after is queued already), and
+    // wakes it when relayTo's thread holds its pass. The audio
     // thread may then leave relayTo's wake to this thread in a block where pushSamples() here
     // returned true after relayTo's samples were queued: relayTo publishes its frame just after
     // this one's. relayTo outlives this analyzer's thread; nullptr for none.
@@ -155,6 +156,9 @@ private:
     // One pass of the thread's loop, under the pass lock: the samples queued are analysed and 0
     // returned, or, with none queued, the number of samples to wait for.
     int analyseQueued();
+    // Under the pass lock: what the queue must hold for the next frame (at most
+    // mostSamplesAwaited).
+    int samplesAwaited() const noexcept;
     void restartAfterReaderReturned() noexcept;
     void analyse (const float* samples, int count);
 

@@ -261,6 +261,33 @@ TEST (SpectrumAnalyzer, RelayedWakeUpPublishesInTheSameBlock)
     }
 }
 
+// Rendered faster than real time (a bounce with the editor open), the queues overflow and each
+// thread analyses what it can: the left channel's thread, which also analyses the right
+// channel's queue in the place of its thread, still keeps up with its own.
+TEST (SpectrumAnalyzer, RelayedPairFedFasterThanRealTimeKeepsBothPublishing)
+{
+    SpectrumAnalyzer right, left;
+    left.setWakeRelay (&right);
+    const SpectrumAnalyzer::ScopedReader leftReader (left), rightReader (right);
+
+    for (auto* analyzer : { &left, &right })
+    {
+        analyzer->setRequestedOrder (SpectrumAnalyzer::minOrder);
+        analyzer->startThread();
+    }
+
+    // Both threads asleep, waiting for their first frames, when the flood begins.
+    juce::Thread::sleep (50);
+    const std::vector<float> block (512, 0.25f);
+    const auto end = juce::Time::getMillisecondCounter() + 300;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        SpectrumAnalyzer::pushRelayedPair (left, block.data(), right, block.data(), (int) block.size());
+
+    EXPECT_GT (right.getFrameCount(), 20);
+    EXPECT_GT (left.getFrameCount(), right.getFrameCount() / 4);
+}
+
 // While nobody reads, the audio thread feeds nothing. When a reader returns, what was collected
 // or queued before is dropped: the first frame is the N samples after the return.
 TEST (SpectrumAnalyzer, ReaderReturningStartsANewFrame)
