@@ -31,9 +31,11 @@
 // phase plays it through JUCE's LV2 hosting as the editor-closed phase plays Quelvisto, and the
 // figures are also given as fractions of what it adds.
 //
-// Each phase runs in three processes at once (--replicas), and each figure is their median.
+// Each phase runs in five processes at once (--replicas), and each figure is their median: the
+// message thread's column differs by up to a millisecond a second between processes whose threads
+// landed on faster or slower cores of a virtual machine.
 //
-//     QuelvistoPluginCpuBench [--seconds 20] [--replicas 3] [--quelvisto path/to/Quelvisto.vst3]
+//     QuelvistoPluginCpuBench [--seconds 20] [--replicas 5] [--quelvisto path/to/Quelvisto.vst3]
 
 #include "PluginHost.h"
 #include "ProbeAccess.h"
@@ -577,7 +579,7 @@ int main (int argc, char** argv)
     const juce::StringArray args (argv + 1, argc - 1);
 
     auto seconds = 20.0;
-    auto replicas = 3;
+    auto replicas = 5;
     auto quelvisto = juce::File (QUELVISTO_BUNDLE_DIR);
     const auto emptyPlugin = juce::File (QUELVISTO_PASS_THROUGH_BUNDLE_DIR);
     juce::String phase, phasePlugin, pairedEmpty;
@@ -589,7 +591,7 @@ int main (int argc, char** argv)
         else if (args[i] == "--quelvisto")
             quelvisto = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1]);
         else if (args[i] == "--replicas")
-            replicas = juce::jlimit (1, 5, args[i + 1].getIntValue());
+            replicas = juce::jlimit (1, 9, args[i + 1].getIntValue());
         else if (args[i] == "--phase")
             phase = args[i + 1];
         else if (args[i] == "--plugin")
