@@ -18,16 +18,33 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace MessageLoop
 {
 // Dispatches messages until the condition holds or the time is up; true when it held.
+//
+// Only the time the loop could run counts. When the machine pauses the test (a virtual machine's
+// host, a loaded CI runner) for longer than a wait, the clock is past the deadline when the test
+// resumes; without this the wait would give up before dispatching what arrived meanwhile, such as
+// a click sent just before the pause.
 inline bool runUntil (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    constexpr double pauseMs = 250.0;        // far longer than one pass of the loop takes
+    constexpr double mostPausedMs = 30000.0; // a loop that is always this slow still ends
+    auto last = juce::Time::getMillisecondCounterHiRes();
+    auto end = last + timeoutMs;
+    auto paused = 0.0;
 
     for (;;)
     {
         if (condition != nullptr && condition())
             return true;
 
-        if (juce::Time::getMillisecondCounterHiRes() >= end)
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        if (now - last > pauseMs && paused < mostPausedMs)
+        {
+            end += now - last;
+            paused += now - last;
+        }
+        last = now;
+
+        if (now >= end)
             return condition == nullptr;
 
 #if JUCE_LINUX || JUCE_BSD
