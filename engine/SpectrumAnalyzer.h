@@ -79,10 +79,10 @@ public:
     // queued, and when it stops, it gives relayTo the wake that the audio thread left to it: when
     // relayTo's queue completes its next frame while relayTo's thread sleeps, this thread analyses
     // that queue once in its place (and wakes it when the frame after is queued already), and
-    // wakes it when relayTo's thread holds its pass. The audio
-    // thread may then leave relayTo's wake to this thread in a block where pushSamples() here
-    // returned true after relayTo's samples were queued: relayTo publishes its frame just after
-    // this one's. relayTo outlives this analyzer's thread; nullptr for none.
+    // wakes it when relayTo's thread holds its pass. The audio thread may then leave relayTo's
+    // wake to this thread in a block where pushSamples() here returned true after relayTo's
+    // samples were queued: relayTo publishes its frame just after this one's. relayTo outlives
+    // this analyzer's thread; nullptr for none.
     void setWakeRelay (SpectrumAnalyzer* relayTo) noexcept;
 
     // Audio thread, once per block before the block's pushSamples(): whether the block is wanted.
