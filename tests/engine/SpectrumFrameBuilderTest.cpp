@@ -130,6 +130,36 @@ const SignalCase signalCases[] = {
          return samples;
      } },
 };
+
+// Each level of the frame against the expected one of its bin, in two ranges: within 60 dB of
+// the loudest expected bin, and further down. Sample is float or double, as expected is computed.
+template <typename Sample>
+void expectLevelsWithin (const SpectrumFrame& frame, const std::vector<Sample>& expected, Sample nearLimitDb, Sample deepLimitDb, const char* signalName, int order)
+{
+    ASSERT_EQ (frame.levels.size(), expected.size());
+
+    const auto loudestDb = *std::max_element (expected.begin(), expected.end());
+    Sample worstDb[2] = { 0, 0 }; // within 60 dB of the loudest bin, further down
+    size_t worstBin[2] = { 0, 0 };
+
+    for (size_t k = 0; k < expected.size(); ++k)
+    {
+        const auto deep = expected[k] < loudestDb - (Sample) 60 ? 1 : 0;
+        const Sample difference = std::abs (frame.levels[k] - expected[k]);
+        if (difference > worstDb[deep])
+        {
+            worstDb[deep] = difference;
+            worstBin[deep] = k;
+        }
+    }
+
+    const Sample limitsDb[2] = { nearLimitDb, deepLimitDb };
+
+    for (int range = 0; range < 2; ++range)
+        EXPECT_LE (worstDb[range], limitsDb[range])
+            << signalName << ", order " << order << ", bin " << worstBin[range] << ": "
+            << frame.levels[worstBin[range]] << " instead of " << expected[worstBin[range]];
+}
 } // namespace
 
 // Only the bins up to half the sample rate are computed, the levels come from the power without
@@ -143,31 +173,7 @@ TEST (SpectrumFrameBuilder, LevelsMatchTheDirectComputationOnEveryBin)
         for (const auto& signal : signalCases)
         {
             const auto samples = signal.make (1 << order);
-            const auto frame = analyseOneFrame (order, samples);
-            const auto expected = directLevels (order, samples);
-            ASSERT_EQ (frame.levels.size(), expected.size());
-
-            const auto loudestDb = *std::max_element (expected.begin(), expected.end());
-            float worstDb[2] = { 0.0f, 0.0f }; // within 60 dB of the loudest bin, further down
-            size_t worstBin[2] = { 0, 0 };
-
-            for (size_t k = 0; k < expected.size(); ++k)
-            {
-                const auto nearFloor = expected[k] < loudestDb - 60.0f ? 1 : 0;
-                const auto difference = std::abs (frame.levels[k] - expected[k]);
-                if (difference > worstDb[nearFloor])
-                {
-                    worstDb[nearFloor] = difference;
-                    worstBin[nearFloor] = k;
-                }
-            }
-
-            const float limitsDb[2] = { 0.001f, 0.03f };
-
-            for (int range = 0; range < 2; ++range)
-                EXPECT_LE (worstDb[range], limitsDb[range])
-                    << signal.name << ", order " << order << ", bin " << worstBin[range] << ": "
-                    << frame.levels[worstBin[range]] << " instead of " << expected[worstBin[range]];
+            expectLevelsWithin (analyseOneFrame (order, samples), directLevels (order, samples), 0.001f, 0.03f, signal.name, order);
         }
     }
 }
@@ -233,31 +239,7 @@ TEST (SpectrumFrameBuilder, LevelsAreWithinRoundingOfAnExactTransform)
         for (const auto& signal : signalCases)
         {
             const auto samples = signal.make (1 << order);
-            const auto frame = analyseOneFrame (order, samples);
-            const auto exact = exactLevels (order, samples);
-            ASSERT_EQ (frame.levels.size(), exact.size());
-
-            const auto loudestDb = *std::max_element (exact.begin(), exact.end());
-            double worstDb[2] = { 0.0, 0.0 }; // within 60 dB of the loudest bin, further down
-            size_t worstBin[2] = { 0, 0 };
-
-            for (size_t k = 0; k < exact.size(); ++k)
-            {
-                const auto deep = exact[k] < loudestDb - 60.0 ? 1 : 0;
-                const auto difference = std::abs ((double) frame.levels[k] - exact[k]);
-                if (difference > worstDb[deep])
-                {
-                    worstDb[deep] = difference;
-                    worstBin[deep] = k;
-                }
-            }
-
-            const double limitsDb[2] = { 0.001, 0.01 };
-
-            for (int range = 0; range < 2; ++range)
-                EXPECT_LE (worstDb[range], limitsDb[range])
-                    << signal.name << ", order " << order << ", bin " << worstBin[range] << ": "
-                    << frame.levels[worstBin[range]] << " instead of " << exact[worstBin[range]];
+            expectLevelsWithin (analyseOneFrame (order, samples), exactLevels (order, samples), 0.001, 0.01, signal.name, order);
         }
     }
 }
