@@ -196,7 +196,7 @@ void QuelvistoProcessor::feedAnalyzers (const juce::AudioBuffer<float>& buffer, 
     if (isChannel (route.right) && wanted.main && wanted.right)
     {
         // The two complete their frames in the same block: one wake-up from here, and the left
-        // channel's thread wakes the right channel's.
+        // channel's thread analyses the right channel's queue in its place.
         SpectrumAnalyzer::pushRelayedPair (mainAnalyzer, channelFor (route.main), rightAnalyzer, channelFor (route.right), sampleCount);
         return;
     }

@@ -61,8 +61,8 @@ public:
 
     // Audio thread: one block for two analyzers, the first set to relay its wakes to the second
     // (setWakeRelay()). The second's samples are queued first; when the first is woken, its thread
-    // wakes the second, otherwise this call does. Returns whether the wake was left to the first's
-    // thread.
+    // takes the second's wake (analyses in its place or wakes it), otherwise this call wakes the
+    // second. Returns whether the wake was left to the first's thread.
     static bool pushRelayedPair (SpectrumAnalyzer& first,
                                  const float* firstSamples,
                                  SpectrumAnalyzer& second,
