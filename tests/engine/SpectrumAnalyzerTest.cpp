@@ -238,7 +238,8 @@ TEST (SpectrumAnalyzer, PublishesEachFrameAfterThePushThatCompletesIt)
 }
 
 // The stereo source's way: the right channel is queued without a wake-up and the left channel's
-// thread wakes it, in the block that completes both frames.
+// thread takes its wake (analyses in its place or wakes it), in the block that completes both
+// frames.
 TEST (SpectrumAnalyzer, RelayedWakeUpPublishesInTheSameBlock)
 {
     for (int order = SpectrumAnalyzer::minOrder; order <= SpectrumAnalyzer::maxOrder; ++order)

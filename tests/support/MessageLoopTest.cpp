@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 // A message posted just before the machine paused the test is still dispatched when the wait for
 // it resumes past its deadline: the pause does not count against the wait.
 TEST (MessageLoop, APauseLongerThanTheWaitDoesNotCountAgainstIt)
