@@ -72,7 +72,9 @@ public:
     // Lets server events, timers, display refreshes and repaints run.
     static void settle (int durationMs = 50) { MessageLoop::runFor (durationMs); }
 
-    static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 2000)
+    // The default is long because it only bounds a failure: a server starved by tests running
+    // beside it on a two-core machine has taken over 2 s to report a button's release.
+    static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000)
     {
         return MessageLoop::runUntil (condition, timeoutMs);
     }
