@@ -35,7 +35,12 @@
 // message thread's column differs by up to a millisecond a second between processes whose threads
 // landed on faster or slower cores of a virtual machine.
 //
-//     QuelvistoPluginCpuBench [--seconds 20] [--replicas 5] [--quelvisto path/to/Quelvisto.vst3]
+// With --shell, a further phase plays the empty plug-in declared as Quelvisto is (a MIDI input,
+// whose controllers JUCE's wrapper offers as parameters, and one parameter in JUCE's parameter
+// tree) with nobody reading: what the framework alone costs such a plug-in. Not by default, since
+// its processes load the machine that the other phases are measured on.
+//
+//     QuelvistoPluginCpuBench [--seconds 20] [--replicas 5] [--shell] [--quelvisto path/to/Quelvisto.vst3]
 
 #include "PluginHost.h"
 #include "ProbeAccess.h"
@@ -412,6 +417,11 @@ Added medianAdded (const std::vector<Cost>& measured, const std::vector<Cost>& b
     return { median (processBlock), median (threads), median (message), median (total) };
 }
 
+void printAddedWithoutGoal (const char* label, const Added& added)
+{
+    std::printf ("%-34s %8.3f %8.3f %8.3f %8.3f\n", label, added.processBlockMs, added.threadsMs, added.messageMs, added.totalMs);
+}
+
 void printAdded (const char* label, const Added& added, double goalMs)
 {
     std::printf ("%-34s %8.3f %8.3f %8.3f %8.3f   (goal %.1f ms: %.2f of it)\n",
@@ -580,24 +590,39 @@ int main (int argc, char** argv)
 
     auto seconds = 20.0;
     auto replicas = 5;
+    auto withShell = false;
     auto quelvisto = juce::File (QUELVISTO_BUNDLE_DIR);
     const auto emptyPlugin = juce::File (QUELVISTO_PASS_THROUGH_BUNDLE_DIR);
+    const auto shellPlugin = juce::File (QUELVISTO_SHELL_BUNDLE_DIR);
     juce::String phase, phasePlugin, pairedEmpty;
 
-    for (int i = 0; i + 1 < args.size(); i += 2)
+    for (int i = 0; i < args.size(); ++i)
     {
-        if (args[i] == "--seconds")
-            seconds = juce::jlimit (1.0, 600.0, args[i + 1].getDoubleValue());
-        else if (args[i] == "--quelvisto")
-            quelvisto = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1]);
-        else if (args[i] == "--replicas")
-            replicas = juce::jlimit (1, 9, args[i + 1].getIntValue());
-        else if (args[i] == "--phase")
-            phase = args[i + 1];
-        else if (args[i] == "--plugin")
-            phasePlugin = args[i + 1];
-        else if (args[i] == "--paired")
-            pairedEmpty = args[i + 1];
+        const auto& option = args[i];
+
+        if (option == "--shell")
+        {
+            withShell = true;
+            continue;
+        }
+
+        if (i + 1 == args.size())
+            break;
+
+        const auto& value = args[++i];
+
+        if (option == "--seconds")
+            seconds = juce::jlimit (1.0, 600.0, value.getDoubleValue());
+        else if (option == "--quelvisto")
+            quelvisto = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (option == "--replicas")
+            replicas = juce::jlimit (1, 9, value.getIntValue());
+        else if (option == "--phase")
+            phase = value;
+        else if (option == "--plugin")
+            phasePlugin = value;
+        else if (option == "--paired")
+            pairedEmpty = value;
     }
 
     if (phase.isNotEmpty())
@@ -614,10 +639,14 @@ int main (int argc, char** argv)
     // median counts), so that they meet the same load from the rest of the machine. x42's
     // analyser, when installed, plays as Quelvisto does.
     const auto empty = emptyPlugin.getFullPathName();
-    const std::vector<std::pair<juce::String, juce::String>> phases{ { "baseline", empty },
-                                                                     { "closed", quelvisto.getFullPathName() },
-                                                                     { "reader", quelvisto.getFullPathName() },
-                                                                     { "x42", juce::String (lv2Prefix) + x42SpectrumUri } };
+    std::vector<std::pair<juce::String, juce::String>> phases{ { "baseline", empty },
+                                                               { "closed", quelvisto.getFullPathName() },
+                                                               { "reader", quelvisto.getFullPathName() },
+                                                               { "x42", juce::String (lv2Prefix) + x42SpectrumUri } };
+
+    if (withShell)
+        phases.push_back ({ "shell", shellPlugin.getFullPathName() });
+
     std::vector<std::unique_ptr<juce::ChildProcess>> runs;
 
     for (int replica = 0; replica < replicas; ++replica)
@@ -641,6 +670,7 @@ int main (int argc, char** argv)
     const auto& closed = *measured[1];
     const auto& reading = *measured[2];
     const auto& x42 = measured[3];
+    const auto* shell = withShell ? &*measured[4] : nullptr;
 
     std::printf ("empty pass-through itself: processBlock %.3f, its threads %.3f, message thread %.3f ms per audio-second\n\n",
                  baseline.whole.processBlockMs,
@@ -672,6 +702,19 @@ int main (int argc, char** argv)
         std::printf ("x42's spectr30stereo (LV2, Debian package x42-plugins) is not installed: no comparison\n");
     }
 
+    // What the framework costs a plug-in declared as Quelvisto is, whether anyone looks or not: the
+    // parameter tree's timer wakes JUCE's timer thread and the message thread, and the wrapper
+    // offers the MIDI input's controllers as parameters, which the host's JUCE goes through.
+    if (shell != nullptr)
+    {
+        const auto shellAdded = wholeAdded (shell->whole, baseline.whole);
+        printAddedWithoutGoal ("its empty shell, whole run", shellAdded);
+        printAddedWithoutGoal ("its empty shell, median second", medianAdded (shell->segments, baseline.segments));
+        std::printf ("(the empty plug-in with Quelvisto's MIDI input and JUCE's parameter tree, nobody reading)\n"
+                     "editor closed, above its empty shell: %.3f ms per audio-second\n",
+                     wholeAdded (closed.whole, baseline.whole).totalMs - shellAdded.totalMs);
+    }
+
     std::printf ("(each median: of the %d seconds that the phases played side by side, what the plug-in added in each)\n",
                  (int) std::min (reading.segments.size(), baseline.segments.size()));
     std::printf ("Quelvisto in all, editor closed %.2f x and with a reader %.2f x the empty plug-in\n",
@@ -687,6 +730,8 @@ int main (int argc, char** argv)
                  baseline.whole.threadNames.joinIntoString (", ").toRawUTF8(),
                  closed.whole.threadNames.joinIntoString (", ").toRawUTF8(),
                  reading.whole.threadNames.joinIntoString (", ").toRawUTF8());
+    if (shell != nullptr)
+        std::printf ("  empty shell: %s\n", shell->whole.threadNames.joinIntoString (", ").toRawUTF8());
     if (x42)
         std::printf ("  x42: %s (JUCE's LV2 worker)\n", x42->whole.threadNames.joinIntoString (", ").toRawUTF8());
     return 0;

@@ -1,7 +1,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#ifndef QUELVISTO_PASS_THROUGH_AS_SHELL
+#define QUELVISTO_PASS_THROUGH_AS_SHELL 0
+#endif
+
 // The least a JUCE plug-in can be: stereo in, stereo out, audio left as it came, no editor. The
-// CPU benchmark measures what Quelvisto adds above an instance of this one.
+// CPU benchmark measures what Quelvisto adds above an instance of this one. Built a second time as
+// a shell declared as Quelvisto is, with a MIDI input that it ignores and one parameter in JUCE's
+// parameter tree: that one shows what the framework alone costs such a plug-in (the tree's timer,
+// the wrapper's MIDI controller parameters).
 //
 // Threads: processBlock() on the audio thread; everything else on the message thread.
 class EmptyPassThroughProcessor final : public juce::AudioProcessor
@@ -16,7 +23,7 @@ public:
 
     const juce::String getName() const override { return "Empty Pass-Through"; }
     double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
+    bool acceptsMidi() const override { return QUELVISTO_PASS_THROUGH_AS_SHELL != 0; }
     bool producesMidi() const override { return false; }
     bool hasEditor() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
@@ -40,6 +47,13 @@ public:
     using juce::AudioProcessor::processBlock;
 
 private:
+#if QUELVISTO_PASS_THROUGH_AS_SHELL
+    juce::AudioProcessorValueTreeState parameters{ *this,
+                                                   nullptr,
+                                                   "PARAMS",
+                                                   { std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ "on", 1 }, "On", true) } };
+#endif
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EmptyPassThroughProcessor)
 };
 
