@@ -710,9 +710,12 @@ int main (int argc, char** argv)
         const auto shellAdded = wholeAdded (shell->whole, baseline.whole);
         printAddedWithoutGoal ("its empty shell, whole run", shellAdded);
         printAddedWithoutGoal ("its empty shell, median second", medianAdded (shell->segments, baseline.segments));
+        const auto readingAdded = wholeAdded (reading.whole, baseline.whole);
         std::printf ("(the empty plug-in with Quelvisto's MIDI input and JUCE's parameter tree, nobody reading)\n"
-                     "editor closed, above its empty shell: %.3f ms per audio-second\n",
-                     wholeAdded (closed.whole, baseline.whole).totalMs - shellAdded.totalMs);
+                     "above its empty shell, ms per audio-second: editor closed %.3f; a reader present %.3f, its processBlock %.3f\n",
+                     wholeAdded (closed.whole, baseline.whole).totalMs - shellAdded.totalMs,
+                     readingAdded.totalMs - shellAdded.totalMs,
+                     readingAdded.processBlockMs - shellAdded.processBlockMs);
     }
 
     std::printf ("(each median: of the %d seconds that the phases played side by side, what the plug-in added in each)\n",
