@@ -67,17 +67,24 @@ juce::Button* buttonLabelled (juce::Component& dialog, const juce::String& text)
     return findDescendant<juce::Button> (dialog, [&] (juce::Button& b) { return b.getButtonText() == text; });
 }
 
-// A press and release of the real pointer at the centre of a component on screen.
-void clickOnScreen (juce::Component& target)
+// A press and release of the real pointer at the centre of a button on screen, each step waited
+// for until JUCE reports it: the server may map the dialog's window some time after JUCE shows it,
+// and a click sent before that lands on nothing.
+void clickOnScreen (juce::Button& target)
 {
-    // From outside first, so the server reports the pointer entering the target.
-    const auto centre = target.getScreenBounds().getCentre();
-    XServer::movePointer (centre.x - 40, centre.y - 40);
-    TestWindow::settle (30);
-    XServer::movePointer (centre.x, centre.y);
-    TestWindow::settle (30);
+    for (int attempt = 0; attempt < 5 && ! target.isOver(); ++attempt)
+    {
+        // From outside first, so the server reports the pointer entering the target.
+        const auto centre = target.getScreenBounds().getCentre();
+        XServer::movePointer (centre.x - 40, centre.y - 40);
+        TestWindow::settle (30);
+        XServer::movePointer (centre.x, centre.y);
+        TestWindow::waitFor ([&] { return target.isOver(); }, 1000);
+    }
+
+    ASSERT_TRUE (target.isOver()) << "the pointer never reached " << target.getButtonText();
     XServer::pressButton (1);
-    TestWindow::settle (30);
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return target.isDown(); }));
     XServer::releaseButton (1);
     TestWindow::settle (30);
 }
@@ -87,6 +94,12 @@ juce::MemoryBlock contentOf (const juce::File& file)
     juce::MemoryBlock data;
     file.loadFileAsData (data);
     return data;
+}
+
+// Compares sizes first: the sanitizers make reading a large file on every pass of a wait slow.
+bool holds (const juce::File& file, const juce::MemoryBlock& expected)
+{
+    return file.getSize() == (juce::int64) expected.getSize() && contentOf (file) == expected;
 }
 
 // Waits for the export's dialog and presses its button of that label with the real pointer.
@@ -104,7 +117,7 @@ void pressDialogButton (const juce::String& label)
 juce::Image waitForPlotPicture (const juce::File& desktop, const juce::MemoryBlock& expected)
 {
     const auto written = desktop.getChildFile ("Quelvisto Snapshot.png");
-    EXPECT_TRUE (TestWindow::waitFor ([&] { return contentOf (written) == expected; }));
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return holds (written, expected); }));
     const auto image = juce::ImageFileFormat::loadFrom (written);
     EXPECT_EQ (image.getWidth(), 800);
     EXPECT_EQ (image.getHeight(), 534);
@@ -137,10 +150,11 @@ TEST (SnapshotPngExportWindow, SavesUnderTheTypedNameWithPngAdded)
     browser->setFileName ("my spectrum");
     auto* save = buttonLabelled (*dialog, "Save");
     ASSERT_NE (save, nullptr);
-    clickOnScreen (*save);
+    ASSERT_NO_FATAL_FAILURE (clickOnScreen (*save));
 
     const auto written = scoped.desktop().getChildFile ("my spectrum.png");
-    EXPECT_TRUE (TestWindow::waitFor ([&] { return contentOf (written) == pngOf (image); }));
+    const auto expected = pngOf (image);
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return holds (written, expected); }));
     EXPECT_FALSE (scoped.desktop().getChildFile ("my spectrum").exists());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
@@ -161,8 +175,9 @@ TEST (SnapshotPngExportWindow, ReplacesAnExistingFileWithoutAQuestion)
     ASSERT_NO_FATAL_FAILURE (pressDialogButton ("Save"));
 
     // No overwrite question comes up: the file is replaced at once and nothing stays modal.
-    EXPECT_TRUE (TestWindow::waitFor ([&] { return contentOf (existing) == pngOf (image); }));
-    EXPECT_EQ (existing.getSize(), (juce::int64) pngOf (image).getSize());
+    const auto expected = pngOf (image);
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return holds (existing, expected); }));
+    EXPECT_EQ (existing.getSize(), (juce::int64) expected.getSize());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
