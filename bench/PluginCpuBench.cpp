@@ -704,7 +704,7 @@ int main (int argc, char** argv)
 
     // What the framework costs a plug-in declared as Quelvisto is, whether anyone looks or not: the
     // parameter tree's timer wakes JUCE's timer thread and the message thread, and the wrapper
-    // offers the MIDI input's controllers as parameters, which the host's JUCE goes through.
+    // offers the MIDI input's controllers as parameters, which a host handles like any other.
     if (shell != nullptr)
     {
         const auto shellAdded = wholeAdded (shell->whole, baseline.whole);

@@ -68,8 +68,8 @@ juce::Button* buttonLabelled (juce::Component& dialog, const juce::String& text)
 }
 
 // A press and release of the real pointer at the centre of a button on screen, each step waited
-// for until JUCE reports it: the server may map the dialog's window some time after JUCE shows it,
-// and a click sent before that lands on nothing.
+// for until JUCE reports it: a click sent before JUCE saw the pointer over a freshly shown dialog's
+// button has been seen to do nothing.
 void clickOnScreen (juce::Button& target)
 {
     for (int attempt = 0; attempt < 5 && ! target.isOver(); ++attempt)
