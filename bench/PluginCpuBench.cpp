@@ -671,6 +671,9 @@ int main (int argc, char** argv)
     const auto& reading = *measured[2];
     const auto& x42 = measured[3];
     const auto* shell = withShell ? &*measured[4] : nullptr;
+    const auto closedAdded = wholeAdded (closed.whole, baseline.whole);
+    const auto readingAdded = wholeAdded (reading.whole, baseline.whole);
+    const auto readingMedianAdded = medianAdded (reading.segments, baseline.segments);
 
     std::printf ("empty pass-through itself: processBlock %.3f, its threads %.3f, message thread %.3f ms per audio-second\n\n",
                  baseline.whole.processBlockMs,
@@ -678,24 +681,24 @@ int main (int argc, char** argv)
                  baseline.whole.messageMs);
     std::printf ("Added above the empty plug-in, ms of CPU per audio-second:\n");
     std::printf ("%-34s %8s %8s %8s %8s\n", "", "process", "threads", "message", "total");
-    printAdded ("editor closed, whole run", wholeAdded (closed.whole, baseline.whole), 1.5);
+    printAdded ("editor closed, whole run", closedAdded, 1.5);
     printAdded ("editor closed, median second", medianAdded (closed.segments, baseline.segments), 1.5);
-    printAdded ("a reader present, whole run", wholeAdded (reading.whole, baseline.whole), 4.0);
-    printAdded ("a reader present, median second", medianAdded (reading.segments, baseline.segments), 4.0);
+    printAdded ("a reader present, whole run", readingAdded, 4.0);
+    printAdded ("a reader present, median second", readingMedianAdded, 4.0);
 
     if (x42)
     {
-        printAdded ("x42 spectr30stereo, whole run", wholeAdded (x42->whole, baseline.whole), 15.0);
+        const auto x42Added = wholeAdded (x42->whole, baseline.whole);
+        printAdded ("x42 spectr30stereo, whole run", x42Added, 15.0);
         printAdded ("x42 spectr30stereo, median second", medianAdded (x42->segments, baseline.segments), 15.0);
         // Its one thread is JUCE's LV2 worker, which the host starts and which polls every
         // millisecond: the host's cost more than the plug-in's, so the comparison leaves it out.
-        const auto x42Added = wholeAdded (x42->whole, baseline.whole);
         const auto x42Ms = x42Added.processBlockMs + x42Added.messageMs;
         std::printf ("against x42's own %.3f ms (its processBlock and messages; goal with the editor closed: 1/10 of it):\n"
                      "  editor closed %.3f, with a reader %.3f of it\n",
                      x42Ms,
-                     wholeAdded (closed.whole, baseline.whole).totalMs / x42Ms,
-                     wholeAdded (reading.whole, baseline.whole).totalMs / x42Ms);
+                     closedAdded.totalMs / x42Ms,
+                     readingAdded.totalMs / x42Ms);
     }
     else
     {
@@ -710,10 +713,9 @@ int main (int argc, char** argv)
         const auto shellAdded = wholeAdded (shell->whole, baseline.whole);
         printAddedWithoutGoal ("its empty shell, whole run", shellAdded);
         printAddedWithoutGoal ("its empty shell, median second", medianAdded (shell->segments, baseline.segments));
-        const auto readingAdded = wholeAdded (reading.whole, baseline.whole);
         std::printf ("(the empty plug-in with Quelvisto's MIDI input and JUCE's parameter tree, nobody reading)\n"
                      "above its empty shell, ms per audio-second: editor closed %.3f; a reader present %.3f, its processBlock %.3f\n",
-                     wholeAdded (closed.whole, baseline.whole).totalMs - shellAdded.totalMs,
+                     closedAdded.totalMs - shellAdded.totalMs,
                      readingAdded.totalMs - shellAdded.totalMs,
                      readingAdded.processBlockMs - shellAdded.processBlockMs);
     }
@@ -721,14 +723,14 @@ int main (int argc, char** argv)
     std::printf ("(each median: of the %d seconds that the phases played side by side, what the plug-in added in each)\n",
                  (int) std::min (reading.segments.size(), baseline.segments.size()));
     std::printf ("Quelvisto in all, editor closed %.2f x and with a reader %.2f x the empty plug-in\n",
-                 1.0 + wholeAdded (closed.whole, baseline.whole).totalMs / baseline.whole.total(),
-                 1.0 + wholeAdded (reading.whole, baseline.whole).totalMs / baseline.whole.total());
+                 1.0 + closedAdded.totalMs / baseline.whole.total(),
+                 1.0 + readingAdded.totalMs / baseline.whole.total());
     std::printf ("the empty plug-in's processBlock beside Quelvisto in the same audio thread: %.3f ms (closed), %.3f ms (reader)\n",
                  closed.whole.pairedEmptyProcessBlockMs,
                  reading.whole.pairedEmptyProcessBlockMs);
     std::printf ("processBlock with a reader above the empty plug-in's: whole run %.3f ms, median second %.3f ms (goal 0.5 ms)\n",
-                 wholeAdded (reading.whole, baseline.whole).processBlockMs,
-                 medianAdded (reading.segments, baseline.segments).processBlockMs);
+                 readingAdded.processBlockMs,
+                 readingMedianAdded.processBlockMs);
     std::printf ("\nthreads each plug-in started, ms per audio-second:\n  empty: %s\n  editor closed: %s\n  reader: %s\n",
                  baseline.whole.threadNames.joinIntoString (", ").toRawUTF8(),
                  closed.whole.threadNames.joinIntoString (", ").toRawUTF8(),
