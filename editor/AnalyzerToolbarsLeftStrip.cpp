@@ -20,7 +20,10 @@ void AnalyzerToolbars::buildLeftToolbar()
     fftButton = addToggle (layers, "FFT", false);
     fftButton->setGlyph ("FFT");
     fftButton->onClick = [this] {
-        if (std::exchange (displayMode.fftVisible, fftButton->getToggleState()) != displayMode.fftVisible)
+        // The old value in a local: the two sides of a comparison are evaluated in no set order.
+        const auto wasVisible = std::exchange (displayMode.fftVisible, fftButton->getToggleState());
+
+        if (wasVisible != displayMode.fftVisible)
             displayMode.notifyListeners();
     };
     trackTool (*fftButton, "FFT", ToolHelpTexts::fixedText ("FFT"));
@@ -38,7 +41,9 @@ void AnalyzerToolbars::buildLeftToolbar()
     rtaButton = addToggle (analysis, "RTA", true);
     rtaButton->setGlyph ("RTA");
     rtaButton->onClick = [this] {
-        if (std::exchange (displayMode.bandsVisible, rtaButton->getToggleState()) != displayMode.bandsVisible)
+        const auto wereVisible = std::exchange (displayMode.bandsVisible, rtaButton->getToggleState());
+
+        if (wereVisible != displayMode.bandsVisible)
             displayMode.notifyListeners();
     };
     trackTool (*rtaButton, "RTA", ToolHelpTexts::fixedText ("RTA"));
