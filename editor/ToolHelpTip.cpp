@@ -20,9 +20,16 @@ juce::Font bodyFont()
     return juce::Font (juce::FontOptions (bodyFontHeight, juce::Font::plain));
 }
 
-void layOutBody (juce::GlyphArrangement& glyphs, const juce::String& text, float x, float baseline, float width)
+// Measured and painted at the same line width, so the painted text wraps into the lines that
+// were measured: one pixel less can wrap one word more and push the last line past the bottom.
+float bodyLineWidth (int widthPx)
 {
-    glyphs.addJustifiedText (bodyFont(), text, x, baseline, width, juce::Justification::topLeft, 0.0f);
+    return (float) juce::jmax (widthPx - 2 * textInset, 40);
+}
+
+void layOutBody (juce::GlyphArrangement& glyphs, const juce::String& text, float x, float baseline, int widthPx)
+{
+    glyphs.addJustifiedText (bodyFont(), text, x, baseline, bodyLineWidth (widthPx), juce::Justification::topLeft, 0.0f);
 }
 } // namespace
 
@@ -47,7 +54,7 @@ void ToolHelpTip::setContent (juce::String newTitle, juce::String newText)
 int ToolHelpTip::getHeightForWidth (int width) const
 {
     juce::GlyphArrangement glyphs;
-    layOutBody (glyphs, text, 0.0f, 0.0f, (float) juce::jmax (width - 2 * textInset, 40));
+    layOutBody (glyphs, text, 0.0f, 0.0f, width);
     const auto box = glyphs.getBoundingBox (0, glyphs.getNumGlyphs(), true);
     const auto textHeight = box.getWidth() > 0.0f && box.getHeight() > 0.0f
                                 ? box.getHeight() + bodyFont().getDescent()
@@ -83,7 +90,7 @@ void ToolHelpTip::paint (juce::Graphics& g)
     g.drawHorizontalLine (ruleY, 0.0f, (float) w);
 
     juce::GlyphArrangement glyphs;
-    layOutBody (glyphs, text, (float) textInset, bodyFont().getAscent() + (float) bodyTop, (float) (w - 2 * textInset));
+    layOutBody (glyphs, text, (float) textInset, bodyFont().getAscent() + (float) bodyTop, getWidth());
     g.setColour (Theme::textSecondary());
     glyphs.draw (g);
 }

@@ -1,10 +1,14 @@
+#include "editor/AnalyzerToolbars.h"
+#include "editor/ToolHelpTexts.h"
 #include "editor/ToolHelpTip.h"
+#include "engine/AnalysisChoices.h"
 #include "support/ThemedPictures.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -102,3 +106,51 @@ TEST_P (ToolHelpTipPicture, TitleRuleAndBody)
 }
 
 QUELVISTO_IN_BOTH_THEMES (ToolHelpTipPicture);
+
+// Every help text the toolbars show, each choice of the four that name their control's choice
+// included: laid out at the width it was measured at, its last line keeps the tip's bottom margin.
+TEST_P (ToolHelpTipPicture, EveryHelpTextFitsInsideTheTip)
+{
+    SpectrumDisplayMode displayMode;
+    AnalyzerToolbars toolbars (displayMode);
+    std::vector<std::pair<juce::String, juce::String>> tips;
+
+    for (const auto& tool : toolbars.getTrackedTools())
+        tips.emplace_back (tool.name, tool.tooltip());
+
+    ASSERT_EQ (tips.size(), 30u);
+
+    const auto addRows = [&] (const char* name, size_t rows, juce::String (*text) (int)) {
+        for (size_t row = 0; row < rows; ++row)
+            tips.emplace_back (juce::String (name) + " " + juce::String ((int) row), text ((int) row));
+    };
+    addRows ("Band resolution", AnalysisChoices::bandResolutionChoices.size(), ToolHelpTexts::bandResolution);
+    addRows ("DR window", AnalysisChoices::drWindowChoices.size(), ToolHelpTexts::drWindow);
+    addRows ("Spectral tilt", AnalysisChoices::tiltChoices.size(), ToolHelpTexts::spectralTilt);
+    addRows ("Snapshot opacity", 6, ToolHelpTexts::snapshotOpacity);
+
+    constexpr int bodyTop = 38, bottomMarginPx = 10, sideInsetPx = 10;
+
+    for (const auto& [name, text] : tips)
+    {
+        SCOPED_TRACE (name.toStdString());
+        ASSERT_TRUE (text.isNotEmpty());
+
+        ToolHelpTip tip;
+        tip.setContent (name, text);
+        tip.setSize (ToolHelpTip::tipWidth, tip.getHeightForWidth (ToolHelpTip::tipWidth));
+        const auto image = WidgetTestSupport::render (tip, Theme::background());
+        const auto fill = image.getPixelAt (tip.getWidth() / 2, bodyTop - 4); // between the rule and the body
+
+        int lowestInkRow = -1;
+
+        // Above the last row, which the bubble's own edge shades.
+        for (int y = bodyTop; y < image.getHeight() - 1; ++y)
+            for (int x = sideInsetPx; x < image.getWidth() - sideInsetPx; ++x)
+                if (image.getPixelAt (x, y) != fill)
+                    lowestInkRow = y;
+
+        EXPECT_GT (lowestInkRow, bodyTop) << "the body was drawn";
+        EXPECT_LT (lowestInkRow, image.getHeight() - bottomMarginPx) << "height " << image.getHeight();
+    }
+}
