@@ -50,6 +50,7 @@ QuelvistoProcessor::QuelvistoProcessor()
     monitoringValue = parameters.getRawParameterValue (monitoringId);
     sourceColours.fill (AnnotationModel::defaultTraceColourIndex);
     analyzerProbe = std::make_unique<AnalyzerProbe> (*this, mainAnalyzer, rightAnalyzer);
+    rememberStateTheHostHolds (*writeStateWithoutParameters()); // a new instance's project holds the defaults
 }
 
 QuelvistoProcessor::~QuelvistoProcessor()
@@ -391,12 +392,6 @@ void QuelvistoProcessor::applyAnalysisOptions (bool bandResolution, bool drWindo
 void QuelvistoProcessor::addOptionsListener (OptionsListener* listener)
 {
     optionsListeners.add (listener);
-}
-
-void QuelvistoProcessor::storedStateChanged()
-{
-    if (outsideChangeDepth == 0)
-        updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
 }
 
 void QuelvistoProcessor::removeOptionsListener (OptionsListener* listener)

@@ -89,8 +89,11 @@ public:
 
     // Tells the host that the stored state changed outside the parameters (the document, the
     // viewport, the display mode or a display option), so that it marks its project as modified;
-    // JUCE's VST3 wrapper turns this into IComponentHandler2::setDirty. Nothing while a state
-    // loads or while parameter changes are applied: the host itself made those. Message thread.
+    // JUCE's VST3 wrapper turns this into IComponentHandler2::setDirty and restartComponent.
+    // Only when the state really differs from what the host last read or loaded, and only once
+    // until it next reads it (getStateInformation): until then it knows the project is modified.
+    // Nothing while a state loads or while parameter changes are applied: the host itself made
+    // those. Message thread.
     void storedStateChanged();
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
@@ -124,8 +127,16 @@ public:
     float tiltDbPerOctave = 0.0f;
 
 private:
-    int outsideChangeDepth = 0;                   // > 0 while a state loads or parameter changes are applied
-    std::unique_ptr<AnalyzerProbe> analyzerProbe; // reads the analyzers, so declared after them
+    // The stored state without the parameters, which reach the host on their own, and without the
+    // band count that follows one of them.
+    std::unique_ptr<juce::XmlElement> writeStateWithoutParameters() const;
+    static void dropParameterDrivenParts (juce::XmlElement& state);
+    void rememberStateTheHostHolds (const juce::XmlElement& state);
+
+    int outsideChangeDepth = 0;                      // > 0 while a state loads or parameter changes are applied
+    std::unique_ptr<juce::XmlElement> hostHeldState; // as the host last read or loaded it, or as built
+    bool hostToldOfChange = false;                   // since the host last read or loaded the state
+    std::unique_ptr<AnalyzerProbe> analyzerProbe;    // reads the analyzers, so declared after them
 
     enum class Feed
     {

@@ -38,6 +38,17 @@ void QuelvistoProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (juce::MessageManager::existsAndIsCurrentThread())
         handleUpdateNowIfNeeded();
 
+    auto xml = writeStateWithoutParameters();
+    rememberStateTheHostHolds (*xml);
+
+    if (auto params = parameters.copyState().createXml())
+        xml->addChildElement (params.release());
+
+    copyXmlToBinary (*xml, destData);
+}
+
+std::unique_ptr<juce::XmlElement> QuelvistoProcessor::writeStateWithoutParameters() const
+{
     auto xml = annotationModel.writeToXml();
 
     xml->addChildElement (viewportRange.createXml().release());
@@ -48,11 +59,36 @@ void QuelvistoProcessor::getStateInformation (juce::MemoryBlock& destData)
     xml->setAttribute ("sourceColours", DocumentXml::sourceColoursToText (sourceColours));
     xml->setAttribute ("bandColourIndex", bandColourIndex);
     xml->setAttribute ("defaultDrawingMode", defaultDrawingMode);
+    return xml;
+}
 
-    if (auto params = parameters.copyState().createXml())
-        xml->addChildElement (params.release());
+void QuelvistoProcessor::dropParameterDrivenParts (juce::XmlElement& state)
+{
+    if (auto* mode = state.getChildByName (DocumentXml::spectrumModeTag))
+        mode->removeAttribute ("bandCount");
+}
 
-    copyXmlToBinary (*xml, destData);
+void QuelvistoProcessor::rememberStateTheHostHolds (const juce::XmlElement& state)
+{
+    // A copy shares the attributes' texts, the snapshots' spectra among them, with the original.
+    hostHeldState = std::make_unique<juce::XmlElement> (state);
+    dropParameterDrivenParts (*hostHeldState);
+    hostToldOfChange = false;
+}
+
+void QuelvistoProcessor::storedStateChanged()
+{
+    if (outsideChangeDepth > 0 || hostToldOfChange)
+        return;
+
+    auto state = writeStateWithoutParameters();
+    dropParameterDrivenParts (*state);
+
+    if (hostHeldState != nullptr && state->isEquivalentTo (hostHeldState.get(), false))
+        return;
+
+    hostToldOfChange = true;
+    updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
 }
 
 void QuelvistoProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -122,4 +158,5 @@ void QuelvistoProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     cancelPendingUpdate();
     applyAnalysisOptions (false, false, false);
+    rememberStateTheHostHolds (*writeStateWithoutParameters());
 }

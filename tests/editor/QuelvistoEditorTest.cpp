@@ -271,7 +271,7 @@ TEST (QuelvistoEditor, HelpTipOpensBesideTheToolTowardsTheMiddleAndInsideTheWind
     }
 }
 
-TEST (QuelvistoEditor, TheHostIsToldOfEveryChangeOfTheStoredStateButNotOfLoadsOrConstruction)
+TEST (QuelvistoEditor, TheHostIsToldOfEveryChangeOfTheStoredStateOnceUntilItReadsTheState)
 {
     EditorRig rig;
     auto& host = rig.host;
@@ -283,6 +283,12 @@ TEST (QuelvistoEditor, TheHostIsToldOfEveryChangeOfTheStoredStateButNotOfLoadsOr
         const char* name;
         std::function<void()> change;
         int notices;
+        bool hostSavesFirst = true; // the host reads the state before the step, as it saves
+    };
+
+    const auto typeIntoNote = [&] (const char* text) {
+        e.getNotePopover().getTextEditor().insertTextAtCaret (text);
+        MessageLoop::runFor (30);
     };
 
     const Step steps[] = {
@@ -297,25 +303,45 @@ TEST (QuelvistoEditor, TheHostIsToldOfEveryChangeOfTheStoredStateButNotOfLoadsOr
         { "the source", [&] { e.getToolbars().onSourceChosen (SignalSource::left); }, 1 },
         { "the reference curve: not stored", [&] { e.getToolbars().onReferenceCurveToggled (true); }, 0 },
         { "the Layers panel opened: not stored", [&] { e.getToolbars().onLayersToggled (true); }, 0 },
-        // The parameter itself reaches the host; the band count that follows it is no news.
+        // The parameter itself reaches the host; the band count that follows it is no news, now
+        // or when anything else is told later.
         { "a band-resolution parameter", [&] { rig.processor.setBandResolutionIndex (3); rig.processor.handleUpdateNowIfNeeded(); }, 0 },
         { "a stored state loaded", [&] { rig.loadState (rig.savedState()); }, 0 },
-        { "undo with nothing to undo: the listeners are told once", [&] { e.getToolOptionsBar().onUndo(); }, 1 },
+        { "undo with nothing to undo: the listeners are told, the state is the same", [&] { e.getToolOptionsBar().onUndo(); }, 0, false },
         { "a note opened: no change", [&] {
              e.getLayer().selectMeasurement (rig.model().measurements[0]->id);
              e.toggleNoteForSelection();
          },
           0 },
-        { "a character typed into the note", [&] {
-             e.getNotePopover().getTextEditor().insertTextAtCaret ("!");
-             MessageLoop::runFor (30);
+        { "the note closed unedited", [&] { e.toggleNoteForSelection(); }, 0, false },
+        { "a character typed into the reopened note", [&] {
+             e.toggleNoteForSelection();
+             typeIntoNote ("!");
          },
           1 },
+        { "more typing before the host reads the state: it knows already", [&] { typeIntoNote ("?"); }, 0, false },
+        { "the note closed after the edit: the host knows already", [&] { e.toggleNoteForSelection(); }, 0, false },
+        { "a drag of the frequency range, many moves", [&] {
+             for (int move = 0; move < 20; ++move)
+                 rig.processor.viewportRange.setFreqRange (50.0f + (float) move, 10000.0f);
+         },
+          1 },
+        { "a change, undone before the host reads: still told once", [&] {
+             rig.model().pushUndoState();
+             rig.addMeasurement (2000.0f);
+             e.getToolOptionsBar().onUndo();
+         },
+          1 },
+        { "hold off once the host has read the state again", [&] { e.getToolbars().onHoldToggled (false); }, 1 },
     };
 
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.name);
+
+        if (step.hostSavesFirst)
+            rig.savedState();
+
         const auto before = host.dirtyNotices;
         step.change();
         EXPECT_EQ (host.dirtyNotices - before, step.notices);
@@ -323,7 +349,7 @@ TEST (QuelvistoEditor, TheHostIsToldOfEveryChangeOfTheStoredStateButNotOfLoadsOr
 
     EXPECT_EQ (rig.processor.bandColourIndex, 4);
     EXPECT_EQ (rig.processor.displayMode.bandCount, 93);
-    EXPECT_TRUE (rig.model().measurements[0]->note.contains ("!")) << "the popover still writes the note";
+    EXPECT_TRUE (rig.model().measurements[0]->note.contains ("!?")) << "the popover still writes the note";
 }
 
 // A host restoring a project or a preset while the editor is open: every view must show the

@@ -359,7 +359,9 @@ TEST (QuelvistoEditorWindow, PanelsAnswerClicksOnTheirRowsAndEyes)
     w.clickAt (rowPoint (1, 100.0f));
     EXPECT_EQ (e.getLayer().getSelectedMeasurement(), model.measurements[0]->id);
 
-    // Ticking the stroke's check box: stored, undoable, and the host is told.
+    // Ticking the stroke's check box: stored, undoable, and the host, which has saved since the
+    // eye's click, is told.
+    w.rig.savedState();
     const auto notices = w.rig.host.dirtyNotices;
     w.clickAt (rowPoint (3, 14.0f));
     EXPECT_TRUE (model.strokes[0]->completed);
