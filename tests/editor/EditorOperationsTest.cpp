@@ -421,3 +421,77 @@ TEST (EditorOperations, AnAutomatedParameterShowsItsWheelAndAPressOnThePlotClose
     EXPECT_FALSE (windowWheel->shouldShow());
     EXPECT_FALSE (e.getToolOptionsBar().getModeWheel().shouldShow());
 }
+
+// Each item edit through a selection-option wheel tells the document's listeners once and tells
+// the host, which has just saved, that the project changed; the point scale also rebuilds the
+// points the stroke shows.
+TEST (EditorOperations, ItemEditsThroughTheSelectionOptionsTellTheListenersAndTheHostOnce)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& toolbars = e.getToolbars();
+    const auto meterId = rig.addMeasurement (1000.0f).id;
+    const auto strokeId = rig.addStroke (100.0f, 1000.0f, -30.0f).id; // three points
+    DocumentNotificationCounter counter (rig.model());
+    const auto meter = [&] { return rig.model().findMeasurement (meterId); };
+    const auto stroke = [&] { return rig.model().findStroke (strokeId); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+        std::function<void()> check;
+    };
+
+    const Case cases[] = {
+        { "meter colour", [&] { e.getLayer().selectMeasurement (meterId); toolbars.onMeterColourChosen (6); }, [&] { EXPECT_EQ (meter()->colour, AnnotationModel::paletteColour (6)); } },
+        { "drawing mode", [&] { e.getLayer().selectStroke (strokeId); toolbars.onDrawingModeChosen (3); }, [&] { EXPECT_EQ (stroke()->drawingMode, 3); } },
+        { "point scale x4", [&] { toolbars.onStrokePointsChosen (6); }, [&] {
+             EXPECT_EQ (stroke()->pointScale, 6);
+             EXPECT_EQ (stroke()->points.size(), 12u) << "four per source point";
+             EXPECT_EQ (stroke()->caps.size(), 12u); } },
+        { "point scale back to one to one", [&] { toolbars.onStrokePointsChosen (4); }, [&] { EXPECT_EQ (stroke()->points, stroke()->sourcePoints); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        rig.savedState();
+        const auto notices = counter.notices;
+        const auto dirtyNotices = rig.host.dirtyNotices;
+        c.edit();
+        EXPECT_EQ (counter.notices - notices, 1);
+        EXPECT_EQ (rig.host.dirtyNotices - dirtyNotices, 1);
+        c.check();
+    }
+}
+
+// Automation of each choice parameter shows that parameter's wheel and no other.
+TEST (EditorOperations, EachAutomatedChoiceParameterRevealsItsOwnWheelOnly)
+{
+    EditorRig rig;
+    auto& toolbars = rig.editor->getToolbars();
+    const struct
+    {
+        const char* parameterId;
+        const char* wheel;
+        float row; // other than the default
+    } parameters[] = { { "bandResolution", "Bands", 3.0f }, { "drWindow", "Window", 4.0f }, { "tilt", "Tilt", 2.0f } };
+
+    for (const auto& automated : parameters)
+    {
+        SCOPED_TRACE (automated.parameterId);
+        toolbars.closeAllWheels();
+        auto* parameter = rig.processor.getParameters().getParameter (automated.parameterId);
+        ASSERT_NE (parameter, nullptr);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (automated.row));
+        rig.processor.handleUpdateNowIfNeeded();
+
+        for (const auto& other : parameters)
+        {
+            auto* wheel = toolbars.getWheelSelect (other.wheel);
+            ASSERT_NE (wheel, nullptr);
+            EXPECT_EQ (wheel->shouldShow(), &other == &automated) << other.wheel;
+        }
+    }
+}
