@@ -166,11 +166,26 @@ TEST (QuelvistoEditor, AxisTicksCarryTheirTextsAndWeights)
     EXPECT_EQ (level (-12).text, "-12");
     EXPECT_EQ (level (6).text, "+6");
     EXPECT_EQ (level (20).text, "+20");
+}
 
-    // A display-mode change rebuilds the frequency list the same way.
-    rig.processor.displayMode.fftVisible = true;
-    rig.processor.displayMode.notifyListeners();
-    EXPECT_EQ (rig.editor->getFrequencySelector().getTicks().size(), 69u);
+// The editor, told of a new band count, rebuilds at once the strokes drawn through the band
+// centres, before anything else (the layer's own timer, a document notice) would.
+TEST (QuelvistoEditor, ADisplayModeChangeRebuildsTheStrokesThatFollowTheBandCentres)
+{
+    EditorRig rig;
+    auto& stroke = rig.addStroke (100.0f, 1000.0f, -30.0f);
+    stroke.pointScale = StrokeGeometry::bandCentreRow;
+    stroke.rebuildCurve (31); // as drawn at the current band count
+    const auto at31Bands = stroke.points;
+
+    auto& mode = rig.processor.displayMode;
+    mode.bandCount = 62;
+    mode.notifyListeners();
+
+    auto expected = stroke;
+    expected.rebuildCurve (62);
+    EXPECT_EQ (stroke.points, expected.points);
+    EXPECT_GT (stroke.points.size(), at31Bands.size());
 }
 
 TEST (QuelvistoEditor, ViewsAreLaidOutAtThreeSizes)
@@ -306,6 +321,7 @@ TEST (QuelvistoEditor, TheHostIsToldOfEveryChangeOfTheStoredStateOnceUntilItRead
         // The parameter itself reaches the host; the band count that follows it is no news, now
         // or when anything else is told later.
         { "a band-resolution parameter", [&] { rig.processor.setBandResolutionIndex (3); rig.processor.handleUpdateNowIfNeeded(); }, 0 },
+        { "then a notice that changes nothing else", [&] { rig.model().notifyListeners(); }, 0, false },
         { "a stored state loaded", [&] { rig.loadState (rig.savedState()); }, 0 },
         { "undo with nothing to undo: the listeners are told, the state is the same", [&] { e.getToolOptionsBar().onUndo(); }, 0, false },
         { "a note opened: no change", [&] {
