@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 // The editor as a host shows it: the built bundle loaded through JUCE's VST3 hosting, its view
 // attached to a real window on a private X server while audio plays, driven with the server's
@@ -29,6 +31,11 @@ const juce::Point<int> measureButton{ 879, 82 };
 const juce::Point<int> pencilButton{ 879, 110 };
 const juce::Point<int> snapButton{ 879, 155 };
 const juce::Point<int> layersButton{ 885, 270 };
+const juce::Point<int> selectButton{ 879, 54 };
+const juce::Point<int> holdButton{ 879, 26 };
+const juce::Point<int> fftButton{ 21, 26 };
+const juce::Point<int> leftSourceButton{ 21, 413 };
+const juce::Point<int> levelAxisMiddle{ 50, 210 }; // on the level bar's pill, about -46 dB
 const juce::Point<int> appearanceButton{ 882, 515 };
 constexpr int sidePanelWidth = 250;
 constexpr int sidePanelSlideMs = 240;
@@ -151,6 +158,13 @@ public:
         XServer::pressButton (button);
         XServer::releaseButton (button);
         MessageLoop::runFor (120);
+    }
+
+    static void type (const char* key)
+    {
+        XServer::pressKey (key);
+        XServer::releaseKey (key);
+        MessageLoop::runFor (60);
     }
 
     static void pressWithControl (const char* key)
@@ -482,4 +496,161 @@ TEST_F (EditorHost, ClosingTheEditorWhileTheSidePanelSlides)
     HostedEditor editor (*first);
     EXPECT_TRUE (editor.isOpen());
     EXPECT_EQ (notifications.dirtyMarks.load(), 0);
+}
+
+// A project reopened, or a preset chosen, while the editor shows: the host restores the state it
+// holds, so the project is not modified; the next edit is news again.
+TEST_F (EditorHost, AStateSetWhileTheEditorIsOpenMarksNothingDirty)
+{
+    HostedEditor editor (*first);
+    ASSERT_TRUE (editor.isOpen());
+    MessageLoop::runFor (300);
+
+    juce::XmlElement document ("Annotations");
+    document.setAttribute ("version", 6);
+    document.setAttribute ("analysisSource", "left");
+    document.setAttribute ("holdFreeze", 1);
+    document.setAttribute ("bandColourIndex", 5);
+    auto* measurement = document.createNewChildElement ("Measurement");
+    measurement->setAttribute ("freq", 440.0);
+    measurement->setAttribute ("note", "loaded");
+    auto* viewport = document.createNewChildElement ("Viewport");
+    viewport->setAttribute ("minFreq", 100.0);
+    viewport->setAttribute ("maxFreq", 10000.0);
+    viewport->setAttribute ("minDB", -60.0);
+    viewport->setAttribute ("maxDB", 0.0);
+    auto* mode = document.createNewChildElement ("SpectrumMode");
+    mode->setAttribute ("bandCount", 62);
+    mode->setAttribute ("bandsVisible", 1);
+    mode->setAttribute ("fftVisible", 1);
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (document, block);
+    auto* component = PluginHost::componentOf (*first);
+    ASSERT_NE (component, nullptr);
+
+    for (int load = 0; load < 2; ++load)
+    {
+        MemoryIBStream stream (block);
+        ASSERT_EQ (component->setState (&stream), Steinberg::kResultOk);
+        MessageLoop::runFor (400); // the display and the panels follow the loaded state
+    }
+
+    EXPECT_EQ (notifications.dirtyMarks.load(), 0) << "the host restored what it holds";
+
+    const auto state = storedState (*first);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("analysisSource"), "left");
+    ASSERT_NE (state->getChildByName ("Measurement"), nullptr);
+    EXPECT_EQ (state->getChildByName ("Measurement")->getStringAttribute ("note"), "loaded");
+
+    // Hold, loaded on, is switched off through the window.
+    User (editor).click (holdButton);
+    EXPECT_EQ (notifications.dirtyMarks.load(), 1);
+    EXPECT_EQ (storedState (*first)->getIntAttribute ("holdFreeze"), 0);
+}
+
+// Every kind of edit through the window tells the host once, after it saved; what leaves the
+// stored state as it was tells it nothing. A drag tells it once, not at every move (JUCE's
+// wrapper sends IComponentHandler2::setDirty and a restartComponent with each telling).
+TEST_F (EditorHost, EachKindOfEditThroughTheWindowMarksTheProjectDirtyOnce)
+{
+    HostedEditor editor (*first);
+    ASSERT_TRUE (editor.isOpen());
+    const User user (editor);
+    MessageLoop::runFor (1500); // the bands settle on the playing tone
+
+    const int measureX = 400;
+    const auto onPlot = [] (std::vector<juce::Point<int>> path) {
+        for (auto& p : path)
+            p += plot.getPosition();
+        return path;
+    };
+
+    // The meter's bubble over the frequency axis, where the band-centred meter lands.
+    const auto bubble = [&] {
+        const auto hz = bandCentreOf (frequencyAtPlotX (measureX));
+        const auto x = plot.getX() + (int) std::lround (std::log (hz / 19.9) / std::log (20100.0 / 19.9) * plot.getWidth());
+        return juce::Point<int> (x, plot.getBottom() + 17);
+    };
+    const auto openNote = [&] {
+        user.click (bubble());
+        user.click (bubble());
+        MessageLoop::runFor (200);
+    };
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        int marks;
+    };
+
+    const Step steps[] = {
+        { "the select tool, a click on the empty plot and Ctrl+Z with nothing to undo", [&] {
+             user.click (selectButton);
+             user.click (plot.getPosition() + juce::Point<int> (200, 200));
+             User::pressWithControl ("z");
+         },
+          0 },
+        { "a measurement", [&] {
+             user.click (measureButton);
+             user.click (plot.getPosition() + juce::Point<int> (measureX, 150));
+         },
+          1 },
+        { "a pencil stroke", [&] {
+             user.click (pencilButton);
+             user.drag (onPlot ({ { 136, 300 }, { 236, 280 }, { 336, 330 } }));
+         },
+          1 },
+        { "Ctrl+Z takes the stroke back", [&] { User::pressWithControl ("z"); }, 1 },
+        { "the meter's note opened and closed unedited", [&] {
+             openNote();
+             User::type ("Escape");
+         },
+          0 },
+        { "the meter's note edited", [&] {
+             openNote();
+             User::type ("a");
+             User::type ("b");
+             User::type ("Escape");
+         },
+          1 },
+        { "a snapshot", [&] { user.click (snapButton); }, 1 },
+        { "hold", [&] { user.click (holdButton); }, 1 },
+        { "the FFT trace", [&] { user.click (fftButton); }, 1 },
+        { "the left source", [&] { user.click (leftSourceButton); }, 1 },
+        { "a drag of the level range, eight moves", [&] { user.drag ({ levelAxisMiddle, levelAxisMiddle + juce::Point<int> (0, 30) }); }, 1 },
+        { "the appearance: the user's, not the project's", [&] {
+             user.wheelNotch (appearanceButton, true);
+             MessageLoop::runFor (300);
+         },
+          0 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        ASSERT_NE (storedState (*first), nullptr); // the host saves
+        const auto before = notifications.dirtyMarks.load();
+        step.act();
+        MessageLoop::runFor (100);
+        EXPECT_EQ (notifications.dirtyMarks.load() - before, step.marks);
+    }
+
+    // What the steps made is what the host stores.
+    const auto state = storedState (*first);
+    ASSERT_NE (state, nullptr);
+    const auto* measurement = state->getChildByName ("Measurement");
+    ASSERT_NE (measurement, nullptr);
+    EXPECT_TRUE (measurement->getStringAttribute ("note").endsWith ("ab"));
+    EXPECT_EQ (state->getChildByName ("Stroke"), nullptr);
+    EXPECT_NE (state->getChildByName ("Snapshot"), nullptr);
+    EXPECT_EQ (state->getIntAttribute ("holdFreeze"), 1);
+    EXPECT_EQ (state->getStringAttribute ("analysisSource"), "left");
+    ASSERT_NE (state->getChildByName ("SpectrumMode"), nullptr);
+    EXPECT_EQ (state->getChildByName ("SpectrumMode")->getIntAttribute ("fftVisible"), 1);
+    ASSERT_NE (state->getChildByName ("Viewport"), nullptr);
+    EXPECT_LT (state->getChildByName ("Viewport")->getDoubleAttribute ("maxDB"), 9.0);
+    EXPECT_EQ (player->getAlteredBlockCount(), 0);
 }
