@@ -83,6 +83,7 @@ void NotePopover::openFor (TargetKind kind, Item* item, juce::Point<int> click, 
     targetId = item->id;
     title = titleFor (*item);
     editor.setText (item->note, false);
+    editor.moveCaretToEnd(); // the text editor keeps the caret of the note it showed before
     setBounds (boundsFor (click, area));
     setVisible (true);
     repaint();
