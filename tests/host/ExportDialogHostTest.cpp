@@ -1,8 +1,10 @@
 #include "HostedEditor.h"
+#include "MemoryIBStream.h"
 #include "PluginHost.h"
 #include "RealTimePlayer.h"
 #include "ScreenGrab.h"
 #include "TestSignals.h"
+#include "Vst3Sdk.h"
 #include "editor/SnapshotPngExportTestSupport.h"
 #include "support/MessageLoop.h"
 #include "window/XServer.h"
@@ -26,7 +28,6 @@ constexpr const char* dialogTitle = "Export Snapshot as PNG";
 const juce::Point<int> snapButton{ 879, 155 };
 const juce::Point<int> snapshotsButton{ 885, 298 };
 const juce::Point<int> firstRowExport{ 849, 65 };
-constexpr int sidePanelSlideMs = 240;
 constexpr int sidePanelWidth = 250; // the right strip moves left by it while a panel is open
 
 juce::File testedBundle()
@@ -92,20 +93,98 @@ struct PlayingInstance
     std::unique_ptr<RealTimePlayer> player;
 };
 
-// Opens the instance's editor, takes a snapshot, asks for its export in the Snapshots panel and
-// closes the editor again: the dialog stays.
+juce::Image grabArea (const HostedEditor& editor, juce::Rectangle<int> area)
+{
+    const auto screen = area + editor.getScreenBounds().getPosition();
+    const auto pixels = ScreenGrab::grab (screen.getX(), screen.getY(), screen.getWidth(), screen.getHeight());
+    juce::Image image (juce::Image::RGB, std::max (1, pixels.width), std::max (1, pixels.height), true);
+
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            image.setPixelAt (x, y, juce::Colour (pixels.argb[(size_t) (y * pixels.width + x)]));
+
+    return image;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+// Clicks and waits until an area of the editor has changed from what it showed before and then
+// stands still for 100 ms (a slide has ended, while the plot may move with the playing tone).
+void clickUntilTheAreaChanges (const HostedEditor& editor, juce::Point<int> at, juce::Rectangle<int> area)
+{
+    const auto before = grabArea (editor, area);
+    clickAt (editor, at);
+    auto last = before;
+    const auto settled = MessageLoop::runUntil ([&] {
+        MessageLoop::runFor (100);
+        const auto now = grabArea (editor, area);
+        const auto still = ! samePixels (now, before) && samePixels (now, last);
+        last = now;
+        return still;
+    },
+                                                10000);
+
+    if (! settled)
+        editor.writeScreenshot (juce::File (QUELVISTO_TEST_OUTPUT_DIR).getChildFile ("host/export-click-missed.png"));
+
+    ASSERT_TRUE (settled) << "the click at " << at.toString() << " changed nothing there (host/export-click-missed.png)";
+}
+
+// How many snapshots the instance's stored state holds, as the host would save it.
+int storedSnapshots (juce::AudioPluginInstance& instance)
+{
+    MemoryIBStream stream;
+    auto* component = PluginHost::componentOf (instance);
+
+    if (component == nullptr || component->getState (&stream) != Steinberg::kResultOk)
+        return -1;
+
+    const auto state = juce::AudioProcessor::getXmlFromBinary (stream.getData().getData(), (int) stream.getData().getSize());
+
+    if (state == nullptr)
+        return -1;
+
+    int count = 0;
+
+    for ([[maybe_unused]] const auto* snapshot : state->getChildWithTagNameIterator ("Snapshot"))
+        ++count;
+
+    return count;
+}
+
+// Opens the instance's editor and its Snapshots panel, takes a snapshot, asks for its export in
+// the panel and closes the editor again: the dialog stays. Each step waits until what it needs is
+// there, however slowly a loaded machine (or the sanitizers) runs the plug-in.
 void openTheExportDialogAndCloseTheEditor (juce::AudioPluginInstance& instance)
 {
     HostedEditor editor (instance);
     ASSERT_TRUE (editor.isOpen());
-    MessageLoop::runFor (500); // the bands settle on the playing tone
 
-    clickAt (editor, snapshotsButton);
-    MessageLoop::runFor (sidePanelSlideMs + 300);
-    clickAt (editor, snapButton - juce::Point<int> (sidePanelWidth, 0));
+    const juce::Rectangle<int> panelHeader{ 900 - sidePanelWidth, 0, sidePanelWidth, 40 };
+    ASSERT_NO_FATAL_FAILURE (clickUntilTheAreaChanges (editor, snapshotsButton, panelHeader));
+
+    const juce::Rectangle<int> firstRow{ 900 - sidePanelWidth, 45, sidePanelWidth, 40 };
+    ASSERT_NO_FATAL_FAILURE (clickUntilTheAreaChanges (editor, snapButton - juce::Point<int> (sidePanelWidth, 0), firstRow));
+    ASSERT_EQ (storedSnapshots (instance), 1);
     clickAt (editor, firstRowExport);
 
-    ASSERT_TRUE (MessageLoop::runUntil (dialogShows, 10000)) << "no window titled " << dialogTitle;
+    const auto shown = MessageLoop::runUntil (dialogShows, 10000);
+
+    if (! shown)
+        editor.writeScreenshot (juce::File (QUELVISTO_TEST_OUTPUT_DIR).getChildFile ("host/export-dialog-missing.png"));
+
+    ASSERT_TRUE (shown) << "no window titled " << dialogTitle << " (the editor: host/export-dialog-missing.png)";
 }
 
 class ExportDialogHost : public ::testing::Test
