@@ -125,6 +125,9 @@ void AnalyzerToolbars::buildRightToolbar()
     themeSelect = std::make_unique<ThemeSelect> (*appearanceButton);
     themeSelect->setIcon (Icons::cogHubIcon);
     themeSelect->attachTo (*this, 1); // in front of the strips
+    // Not mirrored (it turns as a left-strip wheel does), but its label stands on the left like
+    // the other right-strip wheels': on the right it would lie past the window's edge.
+    themeSelect->setLabelSide (CogWheel::labelLeft);
     themeSelect->onThemeModeChosen = [this] (Theme::ThemeMode mode) { callIfSet (onThemeModeChosen, mode); };
     themeSelect->onBeginChange = [this] { closeWheelsExcept (nullptr, themeSelect.get()); };
 

@@ -83,6 +83,7 @@ void NotePopover::openFor (TargetKind kind, Item* item, juce::Point<int> click, 
     targetId = item->id;
     title = titleFor (*item);
     editor.setText (item->note, false);
+    editor.moveCaretToEnd(); // the text editor keeps the caret of the note it showed before
     setBounds (boundsFor (click, area));
     setVisible (true);
     repaint();
@@ -148,31 +149,33 @@ bool NotePopover::showsTarget (TargetKind kind, const juce::Uuid& id) const
 }
 
 //==============================================================================
-juce::String* NotePopover::findTargetNote() const
+template <typename Use>
+bool NotePopover::useTarget (Use&& use) const
 {
+    const auto useIfFound = [&use] (auto* item) {
+        if (item != nullptr)
+            use (*item);
+
+        return item != nullptr;
+    };
+
     switch (targetKind)
     {
-        case TargetKind::measurement:
-            if (auto* item = model.findMeasurement (targetId))
-                return &item->note;
-            break;
-        case TargetKind::band:
-            if (auto* item = findById (model.bands, targetId))
-                return &item->note;
-            break;
-        case TargetKind::stroke:
-            if (auto* item = model.findStroke (targetId))
-                return &item->note;
-            break;
-        case TargetKind::snapshot:
-            if (auto* item = model.findSnapshot (targetId))
-                return &item->note;
-            break;
-        case TargetKind::none:
-            break;
+        case TargetKind::measurement: return useIfFound (model.findMeasurement (targetId));
+        case TargetKind::band: return useIfFound (findById (model.bands, targetId));
+        case TargetKind::stroke: return useIfFound (model.findStroke (targetId));
+        case TargetKind::snapshot: return useIfFound (model.findSnapshot (targetId));
+        case TargetKind::none: break;
     }
 
-    return nullptr;
+    return false;
+}
+
+juce::String* NotePopover::findTargetNote() const
+{
+    juce::String* note = nullptr;
+    useTarget ([&note] (auto& item) { note = &item.note; });
+    return note;
 }
 
 void NotePopover::dropVanishedTarget()
@@ -192,9 +195,28 @@ void NotePopover::forgetTarget()
     targetId = juce::Uuid::null();
 }
 
+void NotePopover::showTargetAsItIs()
+{
+    useTarget ([this] (auto& item) {
+        if (const auto newTitle = titleFor (item); newTitle != title)
+        {
+            title = newTitle;
+            repaint();
+        }
+
+        // Otherwise the next keystroke would write the text shown before back over the note.
+        if (item.note != editor.getText())
+        {
+            editor.setText (item.note, false);
+            editor.moveCaretToEnd();
+        }
+    });
+}
+
 void NotePopover::annotationsChanged()
 {
     dropVanishedTarget();
+    showTargetAsItIs();
 }
 
 void NotePopover::writeNoteBack()

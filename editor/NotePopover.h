@@ -15,7 +15,8 @@
 // It keeps the item as its kind and id, never as a pointer: undo, redo, a state load and any
 // removal rebuild or free items, so the item is looked up in the model at every use. When the
 // item no longer exists the popover hides itself (it listens to the model) without writing
-// anything or firing its callbacks.
+// anything or firing its callbacks; while it exists, every notice of the model shows its note
+// and title as they now are (an undo or a load may have brought back an older note).
 //
 // Message thread only, like every component.
 class NotePopover : public juce::Component,
@@ -82,8 +83,13 @@ private:
     template <typename Item>
     void openFor (TargetKind kind, Item* item, juce::Point<int> click, juce::Rectangle<int> area);
     bool showsTarget (TargetKind kind, const juce::Uuid& id) const;
+    // Calls use (item) with the target as the model now holds it; false when it no longer exists.
+    template <typename Use>
+    bool useTarget (Use&& use) const;
     // The target's note in the model, or null when it no longer exists.
     juce::String* findTargetNote() const;
+    // The title and text of the target as it now is; an unchanged text keeps its caret.
+    void showTargetAsItIs();
     // Hides the popover without callbacks when its item no longer exists.
     void dropVanishedTarget();
     void forgetTarget();

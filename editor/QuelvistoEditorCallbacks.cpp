@@ -21,9 +21,11 @@ void QuelvistoEditor::installCallbacks()
 
 void QuelvistoEditor::installViewCallbacks()
 {
-    // The views report points in their own coordinates; the popover lives in the editor's.
+    // The views report points in their own coordinates; the popover lives in the editor's. A
+    // bubble's note is placed in the plot, as the measurement's own would be: the bubble layer is
+    // too low for it and reaches past the plot and the editor, so the note goes above the bubble.
     bubbles.onOpenNote = [this] (FrequencyMeasurement* measurement, juce::Point<int> point) {
-        notePopover.openForMeasurement (measurement, point + bubbles.getPosition(), bubbles.getBounds());
+        notePopover.openForMeasurement (measurement, point + bubbles.getPosition(), layer.getBounds());
         syncSelectionOptions();
     };
     bubbles.onSelectMeasurement = [this] (const juce::Uuid& id) { layer.selectMeasurement (id); };

@@ -105,5 +105,5 @@ void QuelvistoEditor::takeSnapshot()
 void QuelvistoEditor::exportSnapshotAsPng (const juce::Uuid& snapshotId)
 {
     if (const auto* snapshot = processor.annotationModel.findSnapshot (snapshotId))
-        SnapshotPngExport::exportSnapshot (spectrum, *snapshot, plotBounds);
+        SnapshotPngExport::exportSnapshot (spectrum, *snapshot, plotBounds, processor.openExportDialogs);
 }

@@ -1,26 +1,31 @@
 #include "editor/SnapshotPngExport.h"
 
+#include <algorithm>
 #include <memory>
 
-void SnapshotPngExport::exportSnapshot (const SpectrumComponent& spectrum, const AnnotationSnapshot& snapshot, juce::Rectangle<int> plotSize)
+void SnapshotPngExport::exportSnapshot (const SpectrumComponent& spectrum, const AnnotationSnapshot& snapshot, juce::Rectangle<int> plotSize, OpenDialogs& dialogs)
 {
-    launchSaveDialog (spectrum.renderSnapshotImage (snapshot, std::max (1, plotSize.getWidth()), std::max (1, plotSize.getHeight())));
+    launchSaveDialog (spectrum.renderSnapshotImage (snapshot, std::max (1, plotSize.getWidth()), std::max (1, plotSize.getHeight())), dialogs);
 }
 
-void SnapshotPngExport::launchSaveDialog (const juce::Image& picture)
+void SnapshotPngExport::launchSaveDialog (const juce::Image& picture, OpenDialogs& dialogs)
 {
-    auto chooser = std::make_shared<juce::FileChooser> (dialogTitle, proposedFile(), filePattern, true, false, nullptr);
+    auto& chooser = *dialogs.emplace_back (std::make_unique<juce::FileChooser> (dialogTitle, proposedFile(), filePattern, true, false, nullptr));
     const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
 
-    // The completion keeps the chooser alive until it has run; the chooser drops the completion
-    // (and so itself) once it has called it.
-    chooser->launchAsync (flags,
-                          [chooser, picture] (const juce::FileChooser&) {
-                              const auto chosen = chooser->getResult();
+    // Destroying the chooser drops this completion unrun, so the list it names is still there
+    // whenever it runs. The chooser is dropped last: JUCE touches it no more once it has called
+    // its completion.
+    chooser.launchAsync (flags,
+                         [&dialogs, picture] (const juce::FileChooser& answered) {
+                             const auto chosen = answered.getResult();
 
-                              if (chosen != juce::File())
-                                  writePng (picture, fileToWrite (chosen));
-                          });
+                             if (chosen != juce::File())
+                                 writePng (picture, fileToWrite (chosen));
+
+                             const auto isAnswered = [&answered] (const auto& open) { return open.get() == &answered; };
+                             dialogs.erase (std::remove_if (dialogs.begin(), dialogs.end(), isAnswered), dialogs.end());
+                         });
 }
 
 juce::File SnapshotPngExport::proposedFile()

@@ -55,6 +55,8 @@ QuelvistoProcessor::QuelvistoProcessor()
 
 QuelvistoProcessor::~QuelvistoProcessor()
 {
+    // A dialog destroyed before its user answered it writes nothing.
+    openExportDialogs.clear();
     cancelPendingUpdate();
 
     for (const auto& row : choiceRows)

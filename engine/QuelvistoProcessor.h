@@ -126,6 +126,12 @@ public:
     int defaultDrawingMode = 0;
     float tiltDbPerOctave = 0.0f;
 
+    // The save dialogs of snapshot exports still open (editor/SnapshotPngExport). They outlive
+    // the editor that opened them, so that closing it does not lose the user's export, but not
+    // the instance: the destructor closes them unanswered while the wrapper still holds JUCE's
+    // GUI, which a dialog left open at its shutdown would crash. Message thread.
+    std::vector<std::unique_ptr<juce::FileChooser>> openExportDialogs;
+
 private:
     // The stored state without the parameters, which reach the host on their own, and without the
     // band count that follows one of them.

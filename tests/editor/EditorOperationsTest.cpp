@@ -1,4 +1,5 @@
 #include "editor/EditorTestRig.h"
+#include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -492,6 +493,51 @@ TEST (EditorOperations, EachAutomatedChoiceParameterRevealsItsOwnWheelOnly)
             auto* wheel = toolbars.getWheelSelect (other.wheel);
             ASSERT_NE (wheel, nullptr);
             EXPECT_EQ (wheel->shouldShow(), &other == &automated) << other.wheel;
+        }
+    }
+}
+
+// A double click on a measurement's bubble, along the frequency axis at the editor's bottom,
+// opens its note above the bubble and wholly inside the editor, with bubbles at both ends of the
+// axis and at the smallest, the default and the largest editor size.
+TEST (EditorOperations, ABubblesNoteStandsAboveItInsideTheEditor)
+{
+    struct Case
+    {
+        int width, height;
+    };
+
+    for (const auto size : { Case{ 600, 401 }, Case{ 900, 568 }, Case{ 1800, 1068 } })
+    {
+        EditorRig rig;
+        auto& e = *rig.editor;
+        e.setSize (size.width, size.height);
+        auto& bubbles = e.getBubbles();
+        const auto& viewport = rig.processor.viewportRange;
+
+        for (const auto hz : { viewport.minFreq, viewport.maxFreq })
+        {
+            const auto trace = juce::String (size.width) + " x " + juce::String (size.height) + " at " + juce::String (hz) + " Hz";
+            rig.model().measurements.clear();
+            rig.addMeasurement (hz);
+            ASSERT_EQ (bubbles.getBubbles().size(), 1u) << trace;
+            const auto bubble = bubbles.getBubbles()[0].bounds;
+
+            // Its centre, and its bottom corner towards the editor's edge: the worst place.
+            for (const auto at : { bubble.getCentre(), hz < 1000.0f ? bubble.getBottomLeft() : bubble.getBottomRight() })
+            {
+                const auto inside = at + juce::Point<float> (hz < 1000.0f ? 1.0f : -1.0f, -1.0f);
+                e.getNotePopover().hide();
+                bubbles.mouseDoubleClick (MouseEvents::event (bubbles, inside, inside, 2));
+
+                const auto popover = e.getNotePopover().getBounds();
+                const auto shown = popover.reduced (NotePopover::shadowMargin);
+                const auto bubbleInEditor = bubble.translated ((float) bubbles.getX(), (float) bubbles.getY());
+                ASSERT_TRUE (e.getNotePopover().isVisible()) << trace;
+                EXPECT_TRUE (e.getLocalBounds().contains (popover)) << trace << ": " << popover.toString();
+                EXPECT_LE ((float) shown.getBottom(), bubbleInEditor.getY()) << trace << ": " << popover.toString();
+                EXPECT_LE (shown.getBottom(), e.getFrequencySelector().getY()) << trace << ": the axis stays in view";
+            }
         }
     }
 }

@@ -111,3 +111,57 @@ TEST (NotePopoverLifetime, ItemFreedWithoutNoticeIsNeverWritten)
         EXPECT_TRUE (r.log.empty()) << name;
     }
 }
+
+TEST (NotePopoverLifetime, ItemRebuiltWithAnotherNoteShowsThatNote)
+{
+    // Each way rebuilds the shown stroke with the note it had before " newer" was typed (an undo
+    // state stored by an edit made while the note was open, or a state saved then), or after it.
+    struct Way
+    {
+        const char* name;
+        std::function<void (NotePopoverRig&, const juce::XmlElement& savedBefore)> rebuild;
+        const char* expectedNote;
+    };
+
+    const std::vector<Way> ways{
+        { "undone", [] (NotePopoverRig& r, const juce::XmlElement&) { r.model.undo(); }, "stroke note" },
+        { "undone, redone", [] (NotePopoverRig& r, const juce::XmlElement&) { r.model.undo(); r.model.redo(); }, "stroke note newer" },
+        { "loaded", [] (NotePopoverRig& r, const juce::XmlElement& saved) { r.model.loadStoredState (saved); }, "stroke note" },
+    };
+
+    for (const auto& way : ways)
+    {
+        NotePopoverRig r;
+        const auto id = r.stroke().id;
+        r.openStroke();
+        const auto savedBefore = r.model.writeToXml();
+        r.model.pushUndoState();
+        r.type (" newer");
+        r.log.clear();
+
+        way.rebuild (r, *savedBefore);
+        ASSERT_NE (r.model.findStroke (id), nullptr) << way.name;
+        EXPECT_TRUE (r.popover.isShowingStroke (id)) << way.name;
+        EXPECT_EQ (r.popover.getTextEditor().getText(), way.expectedNote) << way.name;
+
+        r.type ("!");
+        EXPECT_EQ (r.model.findStroke (id)->note, juce::String (way.expectedNote) + "!") << way.name;
+        EXPECT_EQ (std::count (r.log.begin(), r.log.end(), "noteChanged"), 0) << way.name;
+    }
+}
+
+TEST (NotePopoverLifetime, NoticeThatLeavesTheNoteKeepsTheCaret)
+{
+    NotePopoverRig r;
+    r.openStroke();
+    auto& text = r.popover.getTextEditor();
+    text.setCaretPosition (3);
+
+    r.stroke().colour = juce::Colours::red;
+    r.model.notifyListeners();
+    r.model.pushUndoState();
+    r.model.undo();
+
+    EXPECT_EQ (text.getText(), "stroke note");
+    EXPECT_EQ (text.getCaretPosition(), 3);
+}

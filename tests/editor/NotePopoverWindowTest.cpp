@@ -82,7 +82,7 @@ TEST (NotePopoverWindow, EscapeCloseButtonAndAClickElsewhereCloseOnceInOrder)
         TestWindow::settle (100);
         EXPECT_FALSE (w.rig().popover.isVisible()) << name;
         EXPECT_EQ (w.rig().log, (std::vector<std::string>{ "noteChanged", "close" })) << name;
-        EXPECT_EQ (w.rig().stroke().note, "xstroke note") << name; // the caret starts at the beginning
+        EXPECT_EQ (w.rig().stroke().note, "stroke notex") << name;
     }
 }
 
@@ -131,4 +131,31 @@ TEST (NotePopoverWindow, FocusCheckWaitsForTheEventAndSurvivesThePopover)
         TestWindow::settle (50);
         EXPECT_EQ (closes, 0);
     }
+}
+
+// Each note opens with the caret at its end, wherever the caret stood in the note shown before.
+TEST (NotePopoverWindow, EachNoteOpensWithTheCaretAtItsEnd)
+{
+    WindowedPopover w;
+    auto& popover = w.rig().popover;
+    auto& text = popover.getTextEditor();
+
+    popover.openForSnapshot (&w.rig().snapshot(), { 300, 250 }, w.scene.getLocalBounds());
+    w.key (juce::KeyPress ('x', 0, 'x'));
+    TestWindow::settle (40);
+    EXPECT_EQ (w.rig().snapshot().note, "snapshot notex");
+
+    // A click at the start of the first line puts the caret there.
+    w.window.click (w.scene.getLocalPoint (&text, juce::Point<float> (2.0f, 8.0f)));
+    ASSERT_EQ (text.getCaretPosition(), 0);
+    w.key (juce::KeyPress ('y', 0, 'y'));
+    TestWindow::settle (40);
+    EXPECT_EQ (w.rig().snapshot().note, "ysnapshot notex");
+
+    w.scene.open(); // the stroke's note, while the snapshot's caret stands after the "y"
+    EXPECT_EQ (text.getCaretPosition(), w.rig().stroke().note.length());
+    w.key (juce::KeyPress ('z', 0, 'z'));
+    TestWindow::settle (40);
+    EXPECT_EQ (w.rig().stroke().note, "stroke notez");
+    EXPECT_EQ (w.rig().snapshot().note, "ysnapshot notex");
 }

@@ -62,6 +62,16 @@ ComponentType* findDescendant (juce::Component& parent, const std::function<bool
     return nullptr;
 }
 
+// The export's dialog window among the desktop's, shown or not; null when there is none.
+juce::FileChooserDialogBox* findDialogWindow()
+{
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Desktop::getInstance().getComponent (i)))
+            return dialog;
+
+    return nullptr;
+}
+
 juce::Button* buttonLabelled (juce::Component& dialog, const juce::String& text)
 {
     return findDescendant<juce::Button> (dialog, [&] (juce::Button& b) { return b.getButtonText() == text; });
@@ -136,8 +146,9 @@ TEST (SnapshotPngExportWindow, SavesUnderTheTypedNameWithPngAdded)
         GTEST_SKIP() << "a platform file dialog is installed; JUCE's own is not used";
 
     ScopedDesktop scoped;
+    SnapshotPngExport::OpenDialogs dialogs;
     const auto image = picture();
-    SnapshotPngExport::launchSaveDialog (image);
+    SnapshotPngExport::launchSaveDialog (image, dialogs);
 
     auto* dialog = waitForDialog();
     ASSERT_NE (dialog, nullptr);
@@ -170,8 +181,9 @@ TEST (SnapshotPngExportWindow, ReplacesAnExistingFileWithoutAQuestion)
     oldContent.fillWith (0x5a);
     ASSERT_TRUE (existing.replaceWithData (oldContent.getData(), oldContent.getSize()));
 
+    SnapshotPngExport::OpenDialogs dialogs;
     const auto image = picture();
-    SnapshotPngExport::launchSaveDialog (image);
+    SnapshotPngExport::launchSaveDialog (image, dialogs);
     ASSERT_NO_FATAL_FAILURE (pressDialogButton ("Save"));
 
     // No overwrite question comes up: the file is replaced at once and nothing stays modal.
@@ -187,10 +199,13 @@ TEST (SnapshotPngExportWindow, CancelWritesNothing)
         GTEST_SKIP() << "a platform file dialog is installed; JUCE's own is not used";
 
     ScopedDesktop scoped;
-    SnapshotPngExport::launchSaveDialog (picture());
+    SnapshotPngExport::OpenDialogs dialogs;
+    SnapshotPngExport::launchSaveDialog (picture(), dialogs);
+    ASSERT_EQ (dialogs.size(), 1u);
     ASSERT_NO_FATAL_FAILURE (pressDialogButton ("Cancel"));
 
     EXPECT_TRUE (TestWindow::waitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    EXPECT_TRUE (dialogs.empty()) << "an answered dialog leaves the list";
     TestWindow::settle (100);
     EXPECT_EQ (scoped.desktop().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
@@ -204,6 +219,7 @@ TEST (SnapshotPngExportWindow, ConfirmingAfterTheViewIsGoneStillWritesThePicture
         GTEST_SKIP() << "a platform file dialog is installed; JUCE's own is not used";
 
     ScopedDesktop scoped;
+    SnapshotPngExport::OpenDialogs dialogs;
     juce::MemoryBlock expected;
 
     {
@@ -214,22 +230,20 @@ TEST (SnapshotPngExportWindow, ConfirmingAfterTheViewIsGoneStillWritesThePicture
         capture.fftSize = 32768;
         auto* snapshot = rig->annotationModel.addSnapshot (std::move (capture));
         expected = pngOf (rig->view->renderSnapshotImage (*snapshot, 800, 534));
-        SnapshotPngExport::exportSnapshot (*rig->view, *snapshot, { 64, 0, 800, 534 });
+        SnapshotPngExport::exportSnapshot (*rig->view, *snapshot, { 64, 0, 800, 534 }, dialogs);
     }
 
     ASSERT_NO_FATAL_FAILURE (pressDialogButton ("Save"));
     waitForPlotPicture (scoped.desktop(), expected);
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return dialogs.empty(); }));
 }
 
-// The same through the editor: the user asks for the export in the Snapshots panel, the host
-// closes the editor and even drops the plug-in while the dialog is open, then the user confirms.
-TEST (SnapshotPngExportWindow, ConfirmingAfterTheEditorAndPluginAreGoneStillWritesThePicture)
+namespace
 {
-    if (! ownDialogInUse())
-        GTEST_SKIP() << "a platform file dialog is installed; JUCE's own is not used";
-
-    ScopedDesktop scoped;
-    auto processor = std::make_unique<QuelvistoProcessor>();
+// A processor holding one snapshot, whose export the editor was asked for; the editor is closed
+// again, the dialog stays open. Answers the PNG the dialog's picture makes.
+juce::MemoryBlock exportThroughAClosedEditor (QuelvistoProcessor& processor)
+{
     SnapshotCapture capture;
     capture.fftMagnitudes.assign (16385, -40.0f);
     capture.sampleRate = 48000.0;
@@ -237,23 +251,58 @@ TEST (SnapshotPngExportWindow, ConfirmingAfterTheEditorAndPluginAreGoneStillWrit
     capture.bandCount = 31;
     capture.bandMagnitudes.assign (31, -30.0f);
     capture.bandDrMin.assign (31, -50.0f);
-    auto* snapshot = processor->annotationModel.addSnapshot (std::move (capture));
-    juce::MemoryBlock expected;
+    auto* snapshot = processor.annotationModel.addSnapshot (std::move (capture));
 
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
-        auto* quelvistoEditor = dynamic_cast<QuelvistoEditor*> (editor.get());
-        ASSERT_NE (quelvistoEditor, nullptr);
-        ASSERT_EQ (quelvistoEditor->getPlotBounds().getWidth(), 800);
-        expected = pngOf (quelvistoEditor->getSpectrum().renderSnapshotImage (*snapshot, 800, 534));
-        quelvistoEditor->exportSnapshotAsPng (snapshot->id);
-        quelvistoEditor->exportSnapshotAsPng (juce::Uuid()); // names no snapshot: nothing opens
-    }
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto* quelvistoEditor = dynamic_cast<QuelvistoEditor*> (editor.get());
+    EXPECT_NE (quelvistoEditor, nullptr);
 
-    processor.reset();
+    if (quelvistoEditor == nullptr)
+        return {};
+
+    EXPECT_EQ (quelvistoEditor->getPlotBounds().getWidth(), 800);
+    auto expected = pngOf (quelvistoEditor->getSpectrum().renderSnapshotImage (*snapshot, 800, 534));
+    quelvistoEditor->exportSnapshotAsPng (snapshot->id);
+    quelvistoEditor->exportSnapshotAsPng (juce::Uuid()); // names no snapshot: nothing opens
+    return expected;
+}
+} // namespace
+
+// The same through the editor: the user asks for the export in the Snapshots panel, the host
+// closes the editor while the dialog is open, then the user confirms.
+TEST (SnapshotPngExportWindow, ConfirmingAfterTheEditorIsGoneStillWritesThePicture)
+{
+    if (! ownDialogInUse())
+        GTEST_SKIP() << "a platform file dialog is installed; JUCE's own is not used";
+
+    ScopedDesktop scoped;
+    auto processor = std::make_unique<QuelvistoProcessor>();
+    const auto expected = exportThroughAClosedEditor (*processor);
+    ASSERT_EQ (processor->openExportDialogs.size(), 1u) << "one dialog only";
 
     ASSERT_NO_FATAL_FAILURE (pressDialogButton ("Save"));
     const auto image = waitForPlotPicture (scoped.desktop(), expected);
     EXPECT_EQ (image.getPixelAt (400, 10).getAlpha(), 0) << "a transparent background";
-    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "one dialog only";
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_TRUE (processor->openExportDialogs.empty());
+}
+
+// The plug-in instance goes while its dialog is open (the project closed, the plug-in removed):
+// the dialog goes with it, unanswered, and nothing is written.
+TEST (SnapshotPngExportWindow, TheInstanceGoingClosesItsDialogAndWritesNothing)
+{
+    if (! ownDialogInUse())
+        GTEST_SKIP() << "a platform file dialog is installed; JUCE's own is not used";
+
+    ScopedDesktop scoped;
+    auto processor = std::make_unique<QuelvistoProcessor>();
+    exportThroughAClosedEditor (*processor);
+    ASSERT_NE (waitForDialog(), nullptr);
+
+    processor.reset();
+    TestWindow::settle (200);
+
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (findDialogWindow(), nullptr) << "no dialog window left on the desktop";
+    EXPECT_EQ (scoped.desktop().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }

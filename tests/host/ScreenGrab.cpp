@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -49,7 +50,19 @@ void collect (Display* display, Window window, std::vector<ScreenGrab::WindowInf
         XWindowAttributes attributes{};
 
         if (XGetWindowAttributes (display, children[i], &attributes) != 0)
-            found.push_back ({ children[i], attributes.width, attributes.height, attributes.map_state == IsViewable });
+        {
+            // JUCE gives WM_NAME as UTF-8 text, which XFetchName does not return: the bytes as they are.
+            XTextProperty name{};
+            std::string text;
+
+            if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
+            {
+                text.assign (reinterpret_cast<const char*> (name.value), name.nitems);
+                XFree (name.value);
+            }
+
+            found.push_back ({ children[i], attributes.width, attributes.height, attributes.map_state == IsViewable, text });
+        }
 
         collect (display, children[i], found);
     }
@@ -122,5 +135,17 @@ std::vector<WindowInfo> descendantsOf (unsigned long window)
         collect (display.get(), (Window) window, found);
 
     return found;
+}
+
+std::vector<WindowInfo> mappedWindowsNamed (const std::string& name)
+{
+    std::vector<WindowInfo> all;
+
+    if (const auto display = connect())
+        collect (display.get(), DefaultRootWindow (display.get()), all);
+
+    std::vector<WindowInfo> named;
+    std::copy_if (all.begin(), all.end(), std::back_inserter (named), [&name] (const WindowInfo& w) { return w.mapped && w.name == name; });
+    return named;
 }
 } // namespace ScreenGrab

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // What the X server shows, read back from it, and the windows a plug-in placed inside the host's.
@@ -28,14 +29,19 @@ struct Pixels
 
 Pixels grab (int screenX, int screenY, int width, int height);
 
-// Every window below the given one, depth first, with its size and whether it is mapped.
+// Every window below the given one, depth first, with its size, whether it is mapped and its
+// name (the title a top-level window shows; empty when it has none).
 struct WindowInfo
 {
     unsigned long id = 0;
     int width = 0;
     int height = 0;
     bool mapped = false;
+    std::string name;
 };
 
 std::vector<WindowInfo> descendantsOf (unsigned long window);
+
+// The mapped windows of the whole screen that bear a name: a dialog of either JUCE, by its title.
+std::vector<WindowInfo> mappedWindowsNamed (const std::string& name);
 } // namespace ScreenGrab
