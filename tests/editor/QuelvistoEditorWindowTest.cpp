@@ -211,7 +211,8 @@ TEST (QuelvistoEditorWindow, ToggledBackMidSlideTheSlideRestartsFromWhereItWas)
 }
 
 // Each row is a user action with real pointer events; the check looks at the models, the
-// processor's parameters and options, and the display; edits push exactly one undo state.
+// processor's parameters and options, and the display; edits push exactly one undo state, and
+// everything else none.
 TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
 {
     EditorWindow w;
@@ -225,7 +226,7 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
         const char* name;
         std::function<void()> act;
         std::function<void()> check;
-        int undoStates; // pushed by the action
+        int undoStates; // added to the history by the action
     };
 
     juce::Colour meterColour;
@@ -243,6 +244,10 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
              TestWindow::waitFor ([&] { return model.measurements[0]->colour != meterColour; }); }, [&] {
               EXPECT_NE (model.measurements[0]->colour, meterColour);
               EXPECT_EQ (AnalyzerToolbars::nearestPaletteIndex (model.measurements[0]->colour), e.getToolbars().getWheelSelect ("Meter colour")->getSelectedId()); }, 1 },
+        { "a press on the level axis clears the selection", [&] { w.clickAt (w.centreOf (e.getLevelSelector())); }, [&] {
+              EXPECT_TRUE (e.getLayer().getSelectedMeasurement().isNull());
+              EXPECT_FALSE (w.button ("Meter colour").isVisible()); }, 0 },
+        { "a click on the meter's bubble selects it again", [&] { w.clickAt (e.getBubbles().getBubbles()[0].bounds.getCentre() + e.getBubbles().getPosition().toFloat()); }, [&] { EXPECT_EQ (e.getLayer().getSelectedMeasurement(), model.measurements[0]->id); }, 0 },
         { "a press on the frequency axis clears the selection", [&] {
              // Away from the meter's bubble, which covers the axis at its frequency.
              const auto axis = e.getFrequencySelector().getBounds().toFloat();
@@ -295,7 +300,7 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
         { "Undo brings the deleted snapshot back", [&] { w.clickAt (w.centreOf (e.getToolOptionsBar().getUndoButton())); }, [&] {
               EXPECT_EQ (model.snapshots.size(), 1);
               EXPECT_EQ (model.strokes.size(), 1);
-              EXPECT_TRUE (e.getToolOptionsBar().getRedoButton().isEnabled()); }, 0 },
+              EXPECT_TRUE (e.getToolOptionsBar().getRedoButton().isEnabled()); }, 1 }, // the live document, kept for redo
         { "Redo deletes it again", [&] { w.clickAt (w.centreOf (e.getToolOptionsBar().getRedoButton())); }, [&] { EXPECT_EQ (model.snapshots.size(), 0); }, 0 },
         { "a double click on the meter's bubble opens its note", [&] {
              const auto bubble = e.getBubbles().getBubbles()[0].bounds.getCentre() + e.getBubbles().getPosition().toFloat();
@@ -312,11 +317,7 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
         const auto before = model.getNumUndoStates();
         row.act();
 
-        if (row.undoStates > 0)
-        {
-            EXPECT_EQ (model.getNumUndoStates() - before, row.undoStates);
-        }
-
+        EXPECT_EQ (model.getNumUndoStates() - before, row.undoStates);
         row.check();
     }
 
