@@ -540,10 +540,11 @@ class AnalyzerToolbarsPicture : public ThemedPictureTest
 
 TEST_P (AnalyzerToolbarsPicture, BothStrips)
 {
-    // Each strip magnified side by side: the left strip, then the right strip with nothing,
-    // a stroke, a measurement and a snapshot selected, over a plot-coloured backdrop.
+    // Each strip magnified side by side: the left strip, then the right strip with a stroke, a
+    // measurement and a snapshot selected and with nothing selected again, over a plot-coloured
+    // backdrop.
     constexpr int zoom = 2;
-    const Selection selections[] = { Selection::none, Selection::stroke, Selection::measurement, Selection::snapshot };
+    const Selection selections[] = { Selection::stroke, Selection::measurement, Selection::snapshot, Selection::none };
 
     AnalyzerToolbarsRig rig;
     rig.toolbars.setItemCounts (3, 1);
@@ -564,17 +565,73 @@ TEST_P (AnalyzerToolbarsPicture, BothStrips)
         strip.paintEntireComponent (g, true);
     };
 
-    paintStrip (rig.toolbars.getLeftStrip(), 0);
+    // A button's area on the sheet, in the column its strip was painted in, as laid out now.
+    const auto areaOf = [&] (NotchToolbar& strip, const char* button, int column) {
+        auto* b = rig.toolbars.getButton (button);
+        return (strip.getLocalArea (b, b->getLocalBounds()) * zoom).translated (column * columnWidth + 8, 0);
+    };
+
+    // Whether some pixel of the area shows the colour; whether the area is all one colour.
+    const auto shows = [&] (juce::Rectangle<int> area, juce::Colour colour) {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (const auto p = sheet.getPixelAt (x, y); std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) + std::abs (p.getBlue() - colour.getBlue()) <= 30)
+                    return true;
+
+        return false;
+    };
+    const auto isBlank = [&] (juce::Rectangle<int> area) {
+        const auto first = sheet.getPixelAt (area.getX(), area.getY());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (sheet.getPixelAt (x, y) != first)
+                    return false;
+
+        return ! area.isEmpty();
+    };
+
+    auto& left = rig.toolbars.getLeftStrip();
+    auto& right = rig.toolbars.getRightStrip();
+    paintStrip (left, 0);
+
+    // The source letters in their trace colours' tones, the current source (mid) lit, and FFT
+    // colour in the current source's colour.
+    EXPECT_TRUE (shows (areaOf (left, "Left", 0), Theme::swatchIdle (AnnotationModel::paletteColour (3))));
+    EXPECT_TRUE (shows (areaOf (left, "Side (S)", 0), Theme::swatchIdle (AnnotationModel::paletteColour (6))));
+    EXPECT_TRUE (shows (areaOf (left, "Mid (M)", 0), Theme::swatchActive (AnnotationModel::paletteColour (1))));
+    EXPECT_FALSE (shows (areaOf (left, "Left", 0), Theme::swatchIdle (AnnotationModel::paletteColour (6))));
+    EXPECT_TRUE (shows (areaOf (left, "FFT colour", 0), AnnotationModel::paletteColour (1)));
+
+    // Each selection shows its own swatch in the item's colour, beside Note and Delete.
+    const struct
+    {
+        const char* swatch;
+        juce::Colour colour;
+    } swatches[] = { { "Stroke colour", AnnotationModel::paletteColour (3) }, { "Meter colour", AnnotationModel::paletteColour (5) }, { "Snapshot colour", AnnotationModel::paletteColour (8) }, { nullptr, {} } };
+    juce::Rectangle<int> noteArea;
 
     for (int i = 0; i < 4; ++i)
     {
         selectItem (rig, selections[i]);
-        paintStrip (rig.toolbars.getRightStrip(), i + 1);
+        paintStrip (right, i + 1);
+
+        if (swatches[i].swatch == nullptr)
+            continue;
+
+        EXPECT_TRUE (shows (areaOf (right, swatches[i].swatch, i + 1), swatches[i].colour)) << swatches[i].swatch;
+        EXPECT_FALSE (isBlank (areaOf (right, "Note", i + 1))) << swatches[i].swatch;
+        EXPECT_FALSE (isBlank (areaOf (right, "Delete", i + 1))) << swatches[i].swatch;
+
+        if (i == 0)
+            noteArea = areaOf (right, "Note", 4); // where Note stands with a stroke selected, in the last column
     }
+
+    // With nothing selected again, the strip is empty where the selection's options stood.
+    EXPECT_TRUE (isBlank (noteArea));
 
     const auto name = "toolbars-" + themeName();
     Pictures::writePng (sheet, "editor", name);
-    EXPECT_TRUE (Pictures::outputFolder ("editor").getChildFile (name + ".png").existsAsFile());
 }
 
 QUELVISTO_IN_BOTH_THEMES (AnalyzerToolbarsPicture);
