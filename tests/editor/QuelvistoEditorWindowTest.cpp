@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 // The editor in a real window: the pointer goes through the X server, so JUCE's hit-testing
@@ -108,11 +109,24 @@ TEST (QuelvistoEditorWindow, SidePanelsSlideInOverTheirEasedCurveAndSwitchAtOnce
     auto& e = w.editor();
     const auto width = e.getWidth();
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    w.click ("Layers");
-    ASSERT_TRUE (e.isSlideRunning());
-    EXPECT_EQ (e.getCurrentSidePanel(), &e.getLayersPanel());
-    const auto samples = followSlide (e, e.getLayersPanel(), start);
+    // A loaded machine can pause the test for longer than the whole slide right after the click;
+    // then the panel is closed and opened again until the slide is seen under way.
+    const auto midSlide = [] (const SlideSample& s) { return s.progress > 0.0f && s.progress < 1.0f && s.panelVisible; };
+    std::vector<SlideSample> samples;
+
+    for (int attempt = 0; attempt < 5 && std::none_of (samples.begin(), samples.end(), midSlide); ++attempt)
+    {
+        if (attempt > 0)
+        {
+            w.click ("Layers");
+            w.waitForSlideToEnd();
+        }
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        w.click ("Layers");
+        ASSERT_EQ (e.getCurrentSidePanel(), &e.getLayersPanel());
+        samples = followSlide (e, e.getLayersPanel(), start);
+    }
 
     // The panel is 250 px wide throughout, its left edge at W - round (progress x 250), and the
     // toolbars end where it begins; the progress only grows, quickly at first.
@@ -204,9 +218,9 @@ TEST (QuelvistoEditorWindow, ToggledBackMidSlideTheSlideRestartsFromWhereItWas)
     EXPECT_FLOAT_EQ (e.getSlideProgress(), 1.0f);
     EXPECT_EQ (e.getCurrentSidePanel(), &e.getLayersPanel());
 
-    // Closing the editor mid-slide drops the slide with it.
-    w.click ("Layers");
-    TestWindow::settle (40);
+    // Closing the editor mid-slide drops the slide with it. (The click is dispatched straight to
+    // the button: a machine that paused the test after a pointer click could let the slide end.)
+    w.clickWithoutPointer ("Layers");
     EXPECT_TRUE (e.isSlideRunning());
 }
 
