@@ -1,7 +1,6 @@
 #include "editor/AnalyzerToolbarsTestRig.h"
 
 #include "display/SnapshotOpacity.h"
-#include "editor/ToolHelpTexts.h"
 #include "support/Pictures.h"
 #include "support/ThemedPictures.h"
 #include "theme/ThemeTestSupport.h"
@@ -463,43 +462,60 @@ TEST (AnalyzerToolbars, ItemCountBadges)
 
 TEST (AnalyzerToolbars, HelpTitlesAndTextsAreTheToolsOwn)
 {
+    // Every tool's title and text as the user reads them, in registration order; the four texts
+    // that name a choice at the controls' first rows. UTF-8, with the dashes as code points.
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } expected[] = {
+        { "FFT", u8"The full-resolution spectrum, drawn as a line rather than a filled curve so it stays readable where it crosses the RTA bars. Layers on top of them, and reads fine on its own." },
+        { "FFT colour", u8"The colour the full-resolution spectrum trace is drawn in, and the peak overlay that rides it. The button wears the colour itself rather than a symbol for it. Drag up or down to walk the ten-colour palette, or click to pin the wheel and turn it directly. Per instance, and saved with the session." },
+        { "RTA", u8"The constant-Q bar layer, split at whatever resolution the Bands button below offers. Off leaves the bars undrawn, and measurements then read the exact frequency under the cursor instead of snapping to a band." },
+        { "Band resolution", u8"How finely the RTA bars are split: 1/3 Octave (31 bands). Drag up or down to cycle the resolutions, with the wheel turning behind the notch to show where you have got to, or click to pin the wheel and turn it directly. Comes up on its own while the host or a bound controller is moving it. Dims while the RTA layer is off." },
+        { "DR window", u8"How far back the dynamic-range envelope looks: 3 s - EBU DR gating (default). Drag up or down to cycle the windows, with the wheel turning behind the notch to show where you have got to, or click to pin the wheel and turn it directly. Comes up on its own while the host or a bound controller is moving it." },
+        { "Band colour", u8"The colour the RTA bars are filled in, from the palette's cyan default through to white. The button wears the colour itself rather than a symbol for it. Drag up or down to walk the ten-colour palette, or click to pin the wheel and turn it directly. Per instance, and saved with the session." },
+        { "Spectral tilt", u8"Reads the live display against a sloped reference: Flat (no tilt). Each stop weights every bin by its distance from the 1 kHz pivot, so the downward slope a balanced mix naturally carries reads closer to level. Drag up or down to cycle the stops, with the wheel turning behind the notch and the button's slope icon following, or click to pin the wheel and turn it directly. Comes up on its own while the host or a bound controller is moving it. Display only: the audio is never touched, and the scrub-back history stays un-weighted." },
+        { "Reference Curve", u8"Overlays the curve the prescribed 20-second 0 dBFS logarithmic sweep (20 Hz - 20 kHz) is mathematically guaranteed to trace on this analyzer, for whichever source is selected below. Play the sweep and the trace should ride the dashed line: flat at 0 dBFS through the bass, then descending 3 dB per octave. The prediction is derived from arithmetic, not from another analyzer, so there is nothing to take on trust. On Side with dual-mono material the line becomes the expected silence floor instead - dotted, because anything above it is a fault worth finding." },
+        { "Stereo", u8"Full stereo image: left and right combined by energy after the FFT, so the width content that Mid cancels is kept. This is not the mono (L+R)/2 sum - that is M." },
+        { "Left", u8"Analyse the left channel only." },
+        { "Right", u8"Analyse the right channel only." },
+        { "Mid (M)", u8"Sum of L+R divided by two: the centre, mono-compatible image. All side (width) content cancels out." },
+        { "Side (S)", u8"Difference of L-R divided by two: the stereo-width content. Reads silence when the input is fully centre-correlated. Audio is never modified." },
+        { "Input monitoring", u8"Whether the plugin hears its input at all. Off feeds silence to both analyzers, so the bars and the trace fall away to the floor the way they do when a song ends, and come back the moment you light it again. Audio still passes through untouched and everything you have drawn stays where it is, which is the point: the display becomes yours to read on its own. A parameter like any other, so the host can automate it." },
+        { "Layers", u8"Show or hide the Layers sidebar: your measurements and freehand strokes." },
+        { "Snapshots", u8"Show or hide the Snapshots sidebar: captured frozen spectra for A/B comparison." },
+        { "Hold", u8"Freeze the live display exactly where it is \u2014 the FFT trace, the peak overlay, the RTA bars and their envelopes all stop advancing and hold the frame they last drew \u2014 so you can study a passing moment, time a snapshot to it, or draw an annotation against a trace that is not moving underneath you. Switch it off and the live update resumes from that same frame. Per instance, and saved with the session." },
+        { "Select", u8"Pick an annotation up without drawing on it or metering through it. Click a stroke, a meter, a band or a snapshot to select it; click empty space to select nothing. A stroke raises its colour and point-count cogs partway down this same strip, a meter its colour, and either one a note toggle and a delete. Double-click to open the note instead." },
+        { "Measure", u8"Click a band or frequency to place a Level+DR meter. It comes up selected, with its colour, note and delete waiting in the notch partway down this same strip. Drag its bubble on the ruler to fine-tune. Clicking a meter that is already there does nothing at all \u2014 take one away with the delete button, or right-click its bubble." },
+        { "Pencil", u8"Draw freehand marks straight onto the display. The line comes up selected when you release, with its options in the notch partway down this same strip. Right-click cancels a stroke in progress." },
+        { "Snap", u8"Freeze the current analyzer into a snapshot group: whichever of the FFT and RTA layers are switched on, plus every visible meter's Level and DR and every visible drawing's line and polygon, captured as they are on this frame and paused there." },
+        { "Stroke colour", u8"The colour this stroke is drawn in. The button wears the colour itself rather than a symbol for it. Drag up or down to walk the ten-colour palette, or click to pin the wheel and turn it directly." },
+        { "Meter colour", u8"The colour this meter, its bubble and its labels are drawn in. Drag up or down to walk the ten-colour palette, or click to pin the wheel and turn it directly." },
+        { "Stroke points", u8"How many vertices the drawn line is reduced to, from the points the drag actually produced. The numbered stops scale that count; the three-bar one between 1/2 and 2 gives the drawing back exactly as it was made; and the infinity one past 16 puts one vertex at the centre of each band the line crosses, which follows the Bands resolution as it changes. Fewer points dance more coarsely, more points follow the spectrum more closely. The line as drawn is always kept, so none of this destroys anything." },
+        { "Drawing mode", u8"How this stroke behaves against the music under it. The button wears the shape it is set to: the line with both polygons dancing behind it, the line with the level polygon alone, the line dancing on its own, that line driven harder and made to jitter, or the two polygons with no line at all. Drag up or down to walk the five, or click to pin the wheel and turn it directly. The dance is drawn live from the signal and never written back, so the points you actually drew are kept either way." },
+        { "Snapshot opacity", u8"How visible this snapshot is: 100% - full. Drag up or down to walk the ladder, with the wheel turning behind the notch to show where you have got to, or click to pin the wheel and turn it directly. Per snapshot, so each frozen spectrum sits at its own depth behind the live trace \u2014 dim one to keep it as a reference while another stays full for the comparison you are making against the input." },
+        { "Snapshot colour", u8"The colour this snapshot's frozen spectrum is tinted in \u2014 its RTA bars and, where the FFT trace was captured, that too. The button wears the colour itself rather than a symbol for it. Drag up or down to walk the palette, which runs to white, or click to pin the wheel and turn it directly." },
+        { "Note", u8"Open this annotation's note, or close it again if it is already open. Lit while the note is up. The same note a double-click on the annotation opens, so labelling a line you have just selected needs no trip across the display." },
+        { "Delete", u8"Remove the selected annotation, its note and its labels with it. One undo step brings it back. This is now the way in from the analyzer itself: the Measure tool no longer removes a meter on a second click, so whichever tool is up, select and delete." },
+        { "Appearance", u8"Set your theme colour to light, dark or system to follow your current system  theme." },
+    };
+
     AnalyzerToolbarsRig rig;
-    std::map<juce::String, juce::String> tips;
-
-    for (const auto& tool : rig.toolbars.getTrackedTools())
-        tips[tool.name] = tool.tooltip();
-
-    const char* const registrationOrder[] = { "FFT", "FFT colour", "RTA", "Band resolution", "DR window", "Band colour", "Spectral tilt", "Reference Curve", "Stereo", "Left", "Right", "Mid (M)", "Side (S)", "Input monitoring", "Layers", "Snapshots", "Hold", "Select", "Measure", "Pencil", "Snap", "Stroke colour", "Meter colour", "Stroke points", "Drawing mode", "Snapshot opacity", "Snapshot colour", "Note", "Delete", "Appearance" };
     const auto& tracked = rig.toolbars.getTrackedTools();
-    ASSERT_EQ (tracked.size(), std::size (registrationOrder));
+    ASSERT_EQ (tracked.size(), std::size (expected));
 
     for (size_t i = 0; i < tracked.size(); ++i)
-        EXPECT_STREQ (tracked[i].name, registrationOrder[i]);
+    {
+        EXPECT_STREQ (tracked[i].name, expected[i].name);
+        EXPECT_EQ (tracked[i].tooltip(), juce::String::fromUTF8 (expected[i].text)) << expected[i].name;
+    }
 
     EXPECT_EQ (tracked[3].component, rig.toolbars.getButton ("Bands"));
     EXPECT_EQ (tracked[13].component, rig.toolbars.getButton ("Monitoring"));
     EXPECT_EQ (tracked[23].component, rig.toolbars.getButton ("Points"));
 
-    // Texts beyond ASCII arrive as the characters meant, not as their UTF-8 bytes.
-    const auto emDash = juce::String::charToString ((juce::juce_wchar) 0x2014);
-    EXPECT_TRUE (tips["Hold"].startsWith ("Freeze the live display exactly where it is " + emDash + " the FFT trace"));
-    EXPECT_TRUE (tips["Measure"].contains ("does nothing at all " + emDash + " take one away"));
-    EXPECT_TRUE (tips["Snapshot colour"].contains ("tinted in " + emDash + " its RTA bars"));
-    EXPECT_TRUE (tips["Snapshot opacity"].contains ("behind the live trace " + emDash + " dim one"));
-    EXPECT_EQ (tips["Appearance"], "Set your theme colour to light, dark or system to follow your current system  theme.");
-    EXPECT_EQ (tips["Left"], "Analyse the left channel only.");
-    EXPECT_EQ (tips["Stroke points"], ToolHelpTexts::fixedText ("Stroke points"));
-    EXPECT_TRUE (tips["Stroke points"].startsWith ("How many vertices the drawn line is reduced to"));
-
-    for (const auto& [name, text] : tips)
-        EXPECT_TRUE (text.isNotEmpty() && text.endsWithChar ('.')) << name;
-
-    // The four built texts name the current choice.
-    EXPECT_EQ (tips["Band resolution"].upToFirstOccurrenceOf (". Drag", false, false), "How finely the RTA bars are split: 1/3 Octave (31 bands)");
-    EXPECT_TRUE (tips["DR window"].startsWith ("How far back the dynamic-range envelope looks: 3 s - EBU DR gating (default). Drag up or down"));
-    EXPECT_TRUE (tips["Spectral tilt"].startsWith ("Reads the live display against a sloped reference: Flat (no tilt). Each stop"));
-    EXPECT_TRUE (tips["Snapshot opacity"].startsWith ("How visible this snapshot is: 100% - full. Drag up or down to walk the ladder"));
-
+    // The four built texts follow the current choice.
     rig.toolbars.setTiltIndex (2);
     rig.toolbars.setDrWindowIndex (0);
     rig.displayMode.bandCount = 124;
@@ -507,13 +523,15 @@ TEST (AnalyzerToolbars, HelpTitlesAndTextsAreTheToolsOwn)
     const auto snapshot = AnalyzerToolbarsRig::snapshot (juce::Colours::white, 9);
     rig.toolbars.showSnapshotOptions (snapshot.get());
 
-    for (const auto& tool : rig.toolbars.getTrackedTools())
+    std::map<juce::String, juce::String> tips;
+
+    for (const auto& tool : tracked)
         tips[tool.name] = tool.tooltip();
 
-    EXPECT_TRUE (tips["Spectral tilt"].startsWith ("Reads the live display against a sloped reference: +4.5 dB/octave. "));
-    EXPECT_TRUE (tips["DR window"].startsWith ("How far back the dynamic-range envelope looks: 400 ms - EBU momentary (BS.1770). "));
-    EXPECT_TRUE (tips["Band resolution"].startsWith ("How finely the RTA bars are split: 1/12 Octave (124 bands). "));
-    EXPECT_TRUE (tips["Snapshot opacity"].startsWith ("How visible this snapshot is: 5% - very dim. "));
+    EXPECT_TRUE (tips["Spectral tilt"].startsWith ("Reads the live display against a sloped reference: +4.5 dB/octave. Each stop"));
+    EXPECT_TRUE (tips["DR window"].startsWith ("How far back the dynamic-range envelope looks: 400 ms - EBU momentary (BS.1770). Drag"));
+    EXPECT_TRUE (tips["Band resolution"].startsWith ("How finely the RTA bars are split: 1/12 Octave (124 bands). Drag"));
+    EXPECT_TRUE (tips["Snapshot opacity"].startsWith ("How visible this snapshot is: 5% - very dim. Drag"));
 }
 
 class AnalyzerToolbarsPicture : public ThemedPictureTest
@@ -522,10 +540,11 @@ class AnalyzerToolbarsPicture : public ThemedPictureTest
 
 TEST_P (AnalyzerToolbarsPicture, BothStrips)
 {
-    // Each strip magnified side by side: the left strip, then the right strip with nothing,
-    // a stroke, a measurement and a snapshot selected, over a plot-coloured backdrop.
+    // Each strip magnified side by side: the left strip, then the right strip with a stroke, a
+    // measurement and a snapshot selected and with nothing selected again, over a plot-coloured
+    // backdrop.
     constexpr int zoom = 2;
-    const Selection selections[] = { Selection::none, Selection::stroke, Selection::measurement, Selection::snapshot };
+    const Selection selections[] = { Selection::stroke, Selection::measurement, Selection::snapshot, Selection::none };
 
     AnalyzerToolbarsRig rig;
     rig.toolbars.setItemCounts (3, 1);
@@ -546,17 +565,73 @@ TEST_P (AnalyzerToolbarsPicture, BothStrips)
         strip.paintEntireComponent (g, true);
     };
 
-    paintStrip (rig.toolbars.getLeftStrip(), 0);
+    // A button's area on the sheet, in the column its strip was painted in, as laid out now.
+    const auto areaOf = [&] (NotchToolbar& strip, const char* button, int column) {
+        auto* b = rig.toolbars.getButton (button);
+        return (strip.getLocalArea (b, b->getLocalBounds()) * zoom).translated (column * columnWidth + 8, 0);
+    };
+
+    // Whether some pixel of the area shows the colour; whether the area is all one colour.
+    const auto shows = [&] (juce::Rectangle<int> area, juce::Colour colour) {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (const auto p = sheet.getPixelAt (x, y); std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) + std::abs (p.getBlue() - colour.getBlue()) <= 30)
+                    return true;
+
+        return false;
+    };
+    const auto isBlank = [&] (juce::Rectangle<int> area) {
+        const auto first = sheet.getPixelAt (area.getX(), area.getY());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (sheet.getPixelAt (x, y) != first)
+                    return false;
+
+        return ! area.isEmpty();
+    };
+
+    auto& left = rig.toolbars.getLeftStrip();
+    auto& right = rig.toolbars.getRightStrip();
+    paintStrip (left, 0);
+
+    // The source letters in their trace colours' tones, the current source (mid) lit, and FFT
+    // colour in the current source's colour.
+    EXPECT_TRUE (shows (areaOf (left, "Left", 0), Theme::swatchIdle (AnnotationModel::paletteColour (3))));
+    EXPECT_TRUE (shows (areaOf (left, "Side (S)", 0), Theme::swatchIdle (AnnotationModel::paletteColour (6))));
+    EXPECT_TRUE (shows (areaOf (left, "Mid (M)", 0), Theme::swatchActive (AnnotationModel::paletteColour (1))));
+    EXPECT_FALSE (shows (areaOf (left, "Left", 0), Theme::swatchIdle (AnnotationModel::paletteColour (6))));
+    EXPECT_TRUE (shows (areaOf (left, "FFT colour", 0), AnnotationModel::paletteColour (1)));
+
+    // Each selection shows its own swatch in the item's colour, beside Note and Delete.
+    const struct
+    {
+        const char* swatch;
+        juce::Colour colour;
+    } swatches[] = { { "Stroke colour", AnnotationModel::paletteColour (3) }, { "Meter colour", AnnotationModel::paletteColour (5) }, { "Snapshot colour", AnnotationModel::paletteColour (8) }, { nullptr, {} } };
+    juce::Rectangle<int> noteArea;
 
     for (int i = 0; i < 4; ++i)
     {
         selectItem (rig, selections[i]);
-        paintStrip (rig.toolbars.getRightStrip(), i + 1);
+        paintStrip (right, i + 1);
+
+        if (swatches[i].swatch == nullptr)
+            continue;
+
+        EXPECT_TRUE (shows (areaOf (right, swatches[i].swatch, i + 1), swatches[i].colour)) << swatches[i].swatch;
+        EXPECT_FALSE (isBlank (areaOf (right, "Note", i + 1))) << swatches[i].swatch;
+        EXPECT_FALSE (isBlank (areaOf (right, "Delete", i + 1))) << swatches[i].swatch;
+
+        if (i == 0)
+            noteArea = areaOf (right, "Note", 4); // where Note stands with a stroke selected, in the last column
     }
+
+    // With nothing selected again, the strip is empty where the selection's options stood.
+    EXPECT_TRUE (isBlank (noteArea));
 
     const auto name = "toolbars-" + themeName();
     Pictures::writePng (sheet, "editor", name);
-    EXPECT_TRUE (Pictures::outputFolder ("editor").getChildFile (name + ".png").existsAsFile());
 }
 
 QUELVISTO_IN_BOTH_THEMES (AnalyzerToolbarsPicture);

@@ -1,4 +1,5 @@
 #include "editor/EditorTestRig.h"
+#include "editor/SidePanelTestSupport.h"
 #include "support/MouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,17 @@ TEST (EditorOperations, PanelRowsSelectAndOpenNotesLikeTheirItemsOnThePlot)
     }
 
     EXPECT_EQ (e.getLayer().getSelectedSnapshot(), snapshot);
+
+    // A double click on a Layers row, as the list hears it, opens the note and lights Note.
+    e.getNotePopover().hide();
+    e.getLayer().clearSelection();
+    auto& layers = e.getLayersPanel();
+    layers.setSize (250, 568);
+    const auto& row = layers.getContent().getRows().getReference (1);
+    ASSERT_EQ (row.measurement, rig.model().findMeasurement (measurement));
+    SidePanelTestSupport::doubleClick (layers.getContent(), { 100.0f, (float) row.y + 10.0f });
+    EXPECT_TRUE (e.getNotePopover().isShowingMeasurement (measurement));
+    EXPECT_TRUE (e.getToolbars().getButton ("Note")->isLit());
 
     // A double click on the plot hands over a point in the layer's coordinates; the popover
     // stands at that point of the window.

@@ -1,6 +1,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorTestRig.h"
 #include "engine/AnalysisChoices.h"
+#include "theme/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,50 @@ TEST (QuelvistoEditor, HelpTipOpensBesideTheToolTowardsTheMiddleAndInsideTheWind
 
         e.getToolbars().onHideHelpTip();
         EXPECT_FALSE (e.getHelpTip().isVisible());
+    }
+
+    // Every layout hides a tip that is up: a resize, and the choice of a tool.
+    for (const auto& layOut : { std::function<void()> ([&] { e.setSize (1000, 600); }), std::function<void()> ([&] { e.getToolbars().onToolChosen (ToolMode::pencil); }) })
+    {
+        e.getToolbars().onShowHelpTip (*leftTool, "Title", "Text.");
+        ASSERT_TRUE (e.getHelpTip().isVisible());
+        layOut();
+        EXPECT_FALSE (e.getHelpTip().isVisible());
+    }
+}
+
+// A 1 px frame in the background colour is drawn round the window over every part, in both themes.
+TEST (QuelvistoEditor, AOnePixelFrameInTheBackgroundColourRunsRoundTheWindow)
+{
+    ScopedThemeArrangement arrangement;
+
+    for (const auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
+    {
+        ScopedThemeArrangement::arrange (mode);
+        EditorRig rig;
+        auto& e = *rig.editor;
+        const auto image = e.createComponentSnapshot (e.getLocalBounds());
+        const auto width = image.getWidth(), height = image.getHeight();
+        auto frameWrong = 0, insideLikeTheFrame = 0, insideCount = 0;
+
+        for (int x = 0; x < width; ++x)
+            for (const auto y : { 0, height - 1 })
+                frameWrong += image.getPixelAt (x, y) != Theme::background() ? 1 : 0;
+
+        for (int y = 0; y < height; ++y)
+            for (const auto x : { 0, width - 1 })
+                frameWrong += image.getPixelAt (x, y) != Theme::background() ? 1 : 0;
+
+        // Just inside it, the parts show: the strips' notches, the axes.
+        for (int y = 1; y < height - 1; ++y)
+            for (const auto x : { 1, width - 2 })
+            {
+                ++insideCount;
+                insideLikeTheFrame += image.getPixelAt (x, y) == Theme::background() ? 1 : 0;
+            }
+
+        EXPECT_EQ (frameWrong, 0) << (int) mode;
+        EXPECT_LT (insideLikeTheFrame, insideCount / 2) << (int) mode;
     }
 }
 

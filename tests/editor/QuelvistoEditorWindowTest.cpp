@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 // The editor in a real window: the pointer goes through the X server, so JUCE's hit-testing
@@ -108,11 +109,24 @@ TEST (QuelvistoEditorWindow, SidePanelsSlideInOverTheirEasedCurveAndSwitchAtOnce
     auto& e = w.editor();
     const auto width = e.getWidth();
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    w.click ("Layers");
-    ASSERT_TRUE (e.isSlideRunning());
-    EXPECT_EQ (e.getCurrentSidePanel(), &e.getLayersPanel());
-    const auto samples = followSlide (e, e.getLayersPanel(), start);
+    // A loaded machine can pause the test for longer than the whole slide right after the click;
+    // then the panel is closed and opened again until the slide is seen under way.
+    const auto midSlide = [] (const SlideSample& s) { return s.progress > 0.0f && s.progress < 1.0f && s.panelVisible; };
+    std::vector<SlideSample> samples;
+
+    for (int attempt = 0; attempt < 5 && std::none_of (samples.begin(), samples.end(), midSlide); ++attempt)
+    {
+        if (attempt > 0)
+        {
+            w.click ("Layers");
+            w.waitForSlideToEnd();
+        }
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        w.click ("Layers");
+        ASSERT_EQ (e.getCurrentSidePanel(), &e.getLayersPanel());
+        samples = followSlide (e, e.getLayersPanel(), start);
+    }
 
     // The panel is 250 px wide throughout, its left edge at W - round (progress x 250), and the
     // toolbars end where it begins; the progress only grows, quickly at first.
@@ -204,14 +218,15 @@ TEST (QuelvistoEditorWindow, ToggledBackMidSlideTheSlideRestartsFromWhereItWas)
     EXPECT_FLOAT_EQ (e.getSlideProgress(), 1.0f);
     EXPECT_EQ (e.getCurrentSidePanel(), &e.getLayersPanel());
 
-    // Closing the editor mid-slide drops the slide with it.
-    w.click ("Layers");
-    TestWindow::settle (40);
+    // Closing the editor mid-slide drops the slide with it. (The click is dispatched straight to
+    // the button: a machine that paused the test after a pointer click could let the slide end.)
+    w.clickWithoutPointer ("Layers");
     EXPECT_TRUE (e.isSlideRunning());
 }
 
 // Each row is a user action with real pointer events; the check looks at the models, the
-// processor's parameters and options, and the display; edits push exactly one undo state.
+// processor's parameters and options, and the display; edits push exactly one undo state, and
+// everything else none.
 TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
 {
     EditorWindow w;
@@ -225,7 +240,7 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
         const char* name;
         std::function<void()> act;
         std::function<void()> check;
-        int undoStates; // pushed by the action
+        int undoStates; // added to the history by the action
     };
 
     juce::Colour meterColour;
@@ -243,6 +258,10 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
              TestWindow::waitFor ([&] { return model.measurements[0]->colour != meterColour; }); }, [&] {
               EXPECT_NE (model.measurements[0]->colour, meterColour);
               EXPECT_EQ (AnalyzerToolbars::nearestPaletteIndex (model.measurements[0]->colour), e.getToolbars().getWheelSelect ("Meter colour")->getSelectedId()); }, 1 },
+        { "a press on the level axis clears the selection", [&] { w.clickAt (w.centreOf (e.getLevelSelector())); }, [&] {
+              EXPECT_TRUE (e.getLayer().getSelectedMeasurement().isNull());
+              EXPECT_FALSE (w.button ("Meter colour").isVisible()); }, 0 },
+        { "a click on the meter's bubble selects it again", [&] { w.clickAt (e.getBubbles().getBubbles()[0].bounds.getCentre() + e.getBubbles().getPosition().toFloat()); }, [&] { EXPECT_EQ (e.getLayer().getSelectedMeasurement(), model.measurements[0]->id); }, 0 },
         { "a press on the frequency axis clears the selection", [&] {
              // Away from the meter's bubble, which covers the axis at its frequency.
              const auto axis = e.getFrequencySelector().getBounds().toFloat();
@@ -295,7 +314,7 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
         { "Undo brings the deleted snapshot back", [&] { w.clickAt (w.centreOf (e.getToolOptionsBar().getUndoButton())); }, [&] {
               EXPECT_EQ (model.snapshots.size(), 1);
               EXPECT_EQ (model.strokes.size(), 1);
-              EXPECT_TRUE (e.getToolOptionsBar().getRedoButton().isEnabled()); }, 0 },
+              EXPECT_TRUE (e.getToolOptionsBar().getRedoButton().isEnabled()); }, 1 }, // the live document, kept for redo
         { "Redo deletes it again", [&] { w.clickAt (w.centreOf (e.getToolOptionsBar().getRedoButton())); }, [&] { EXPECT_EQ (model.snapshots.size(), 0); }, 0 },
         { "a double click on the meter's bubble opens its note", [&] {
              const auto bubble = e.getBubbles().getBubbles()[0].bounds.getCentre() + e.getBubbles().getPosition().toFloat();
@@ -312,11 +331,7 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
         const auto before = model.getNumUndoStates();
         row.act();
 
-        if (row.undoStates > 0)
-        {
-            EXPECT_EQ (model.getNumUndoStates() - before, row.undoStates);
-        }
-
+        EXPECT_EQ (model.getNumUndoStates() - before, row.undoStates);
         row.check();
     }
 

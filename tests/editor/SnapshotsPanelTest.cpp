@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace SidePanelTestSupport;
 using Content = SnapshotsPanel::Content;
 
@@ -144,13 +146,20 @@ TEST (SnapshotsPanel, GroupsAreAHeaderRowAndSubRowsPerLayer)
     EXPECT_EQ (snapshots.list.groupEnd (3), 5);
     EXPECT_EQ (snapshots.list.groupEnd (6), 7);
 
-    // Notes of sub-items stand in for their frequencies; a long header note grows the row by its lines.
+    // Notes of sub-items stand in for their frequencies. Notes that wrap grow their rows by 16 px
+    // a line: a header row from 16 n + 28, a sub-row from 16 n + 6.
+    first->note = "Chorus\nfull mix\nbefore the bus";
     first->measurements[0].note = "Low mids";
-    first->note = "A header note long enough to wrap onto a second line of the row";
+    first->strokes[1].note = "Guitar\nbody";
     snapshots.model.notifyListeners();
+    EXPECT_EQ (rows[0].lines, (juce::StringArray{ "Chorus", "full mix", "before the bus" }));
+    EXPECT_EQ (rows[0].height, 76);
+    EXPECT_EQ (rows[4].lines, (juce::StringArray{ "Guitar", "body" }));
+    EXPECT_EQ (rows[4].height, 38);
     EXPECT_EQ (rows[5].lines, juce::StringArray{ "Low mids" });
-    EXPECT_EQ (rows[0].lines, SidePanelRows::wrapNoteLines (first->note, 250, true, -1));
-    EXPECT_EQ (rows[0].height, 16 * rows[0].lines.size() + 28);
+    EXPECT_EQ (rows[5].height, 22);
+    EXPECT_EQ (rows[1].y, 76);
+    EXPECT_EQ (rows[5].y, 76 + 22 + 22 + 22 + 38);
 }
 
 TEST (SnapshotsPanel, MeterReadOut)
@@ -350,11 +359,39 @@ TEST (SnapshotsPanel, HoveringASubRowWashesTheWholeGroup)
         return image.getPixelAt (6, 44 + snapshots.row (row).y + 4);
     };
 
+    // How strongly the header row's export, eye and delete icons stand out from the group's
+    // background beside them: their 12 px squares from x W - 57, W - 39 and W - 20, centred on
+    // the row's text block.
+    const auto headerIconInk = [&] (int icon) {
+        const auto image = WidgetTestSupport::render (snapshots.panel);
+        const auto y = 44 + snapshots.row (0).y + 16;
+        const auto x = 250 - std::array{ 57, 39, 20 }[(size_t) icon];
+        const auto background = image.getPixelAt (250 - 62, y + 6);
+        auto ink = 0;
+
+        for (int dy = 0; dy < 12; ++dy)
+            for (int dx = 0; dx < 12; ++dx)
+            {
+                const auto p = image.getPixelAt (x + dx, y + dy);
+                ink += std::abs (p.getRed() - background.getRed()) + std::abs (p.getGreen() - background.getGreen()) + std::abs (p.getBlue() - background.getBlue());
+            }
+
+        return ink;
+    };
+
     const auto idleHeader = groupPixel (0);
     const auto idleSubRow = groupPixel (5);
     const auto idleOther = groupPixel (6);
+    const int idleInk[] = { headerIconInk (0), headerIconInk (1), headerIconInk (2) };
     list.mouseMove (mouseEvent (list, snapshots.inRow (4, 100.0f)));
     EXPECT_NE (groupPixel (0), idleHeader) << "the header row of the hovered group";
     EXPECT_NE (groupPixel (5), idleSubRow) << "another sub-row of the group";
     EXPECT_EQ (groupPixel (6), idleOther) << "the next group stays as it was";
+
+    // Drawn at 0.9 instead of 0.55: brighter by more than a third, each of them.
+    for (int icon = 0; icon < 3; ++icon)
+    {
+        EXPECT_GT (idleInk[icon], 0) << icon;
+        EXPECT_GT (headerIconInk (icon), idleInk[icon] * 4 / 3) << icon;
+    }
 }

@@ -5,6 +5,8 @@
 #include <functional>
 
 #if JUCE_LINUX || JUCE_BSD
+#include <juce_events/native/juce_EventLoopInternal_linux.h>
+
 namespace juce::detail
 {
 // JUCE's own dispatcher of one message of the Linux message queue (juce_Messaging_linux.cpp).
@@ -17,6 +19,20 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 // updates and, in a window, the display-refresh callbacks that drive animations.
 namespace MessageLoop
 {
+#if JUCE_LINUX || JUCE_BSD
+// Calls the handler of every descriptor JUCE watches, as a plug-in host's run loop may. Xlib reads
+// whatever the server has sent whenever JUCE waits for a reply (a pointer query, a look for
+// finished paints) and keeps the events among it in a queue of its own; the connection then has
+// nothing left to read, so polling it never wakes JUCE's X handler, and a press that came in
+// during such a wait stays unseen until the server next sends something. A window at rest sends
+// nothing, and a busy machine widens the moment, so a test would wait out its time for it.
+inline void serviceEveryDescriptor()
+{
+    for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+}
+#endif
+
 // Dispatches messages until the condition holds or the time is up; true when it held.
 //
 // Only the time the loop could run counts. When the machine pauses the test (a virtual machine's
@@ -51,6 +67,8 @@ inline bool runUntil (const std::function<bool()>& condition, int timeoutMs)
         while (juce::detail::dispatchNextMessageOnSystemQueue (true))
             if (condition != nullptr && condition())
                 return true;
+
+        serviceEveryDescriptor();
 #endif
         juce::Thread::sleep (1);
     }

@@ -34,7 +34,7 @@ void fakeButton (int button, bool press)
         return;
 
     XTestFakeButtonEvent (controlDisplay, (unsigned int) button, press ? True : False, CurrentTime);
-    XFlush (controlDisplay);
+    XSync (controlDisplay, False);
 }
 
 void fakeKey (const char* keysymName, bool press)
@@ -51,7 +51,7 @@ void fakeKey (const char* keysymName, bool press)
     }
 
     XTestFakeKeyEvent (controlDisplay, keycode, press ? True : False, CurrentTime);
-    XFlush (controlDisplay);
+    XSync (controlDisplay, False);
 }
 } // namespace
 
@@ -90,7 +90,7 @@ void movePointer (int screenX, int screenY)
         return;
 
     XTestFakeMotionEvent (controlDisplay, -1, screenX, screenY, CurrentTime);
-    XFlush (controlDisplay);
+    XSync (controlDisplay, False);
 }
 
 void pressButton (int button)

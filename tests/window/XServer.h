@@ -10,7 +10,8 @@
 //
 // The pointer functions drive the server's real pointer through the XTest extension, so that
 // JUCE receives the events from the server exactly as from a user, and its live pointer queries
-// agree with them. Screen coordinates; the events arrive when the message loop next runs.
+// agree with them. Screen coordinates. Each returns once the server has taken the event and sent
+// it on to the window's client; JUCE sees it when the message loop next runs.
 namespace XServer
 {
 void prepare();
