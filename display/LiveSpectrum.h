@@ -99,7 +99,7 @@ private:
     std::vector<float> traceDrMin;
     std::vector<float> traceDrMax;
 
-    // A frame's levels combined and tilted before they are smoothed in, and the tilt they took.
+    // What the tilt offsets were worked out for.
     struct TiltKey
     {
         size_t binCount = 0;
@@ -110,8 +110,8 @@ private:
         bool operator== (const TiltKey& other) const noexcept;
     };
 
-    std::vector<float> frameLevels;
-    std::vector<float> tiltOffsetsDb;
+    std::vector<float> frameLevels;   // the newest frame combined and tilted, before it is smoothed in
+    std::vector<float> tiltOffsetsDb; // dB per bin, for tiltKey
     TiltKey tiltKey;
 
     // Seconds of analysed audio for which the DR envelopes still follow the levels exactly after
