@@ -31,6 +31,8 @@ int main (int argc, char** argv)
     printRatio (reporter, "  processBlock against those ring copies", "BM_ProcessBlockStereo512", "BM_CopyStereo512IntoRings");
     printRatio (reporter, "analyzer frame at order 13 (hop of 4096)", "BM_AnalyzerFrameOrder13", "BM_BareFftwOrder13");
     printRatio (reporter, "analyzer frame at order 16 (hop of 32768)", "BM_AnalyzerFrameOrder16", "BM_BareFftwOrder16");
+    printRatio (reporter, "display tick at order 13, stereo, tilt, 31 bands", "BM_SpectrumTickOrder13", "BM_BareFftwOrder13");
+    printRatio (reporter, "display tick at order 16 (goal: at most 1)", "BM_SpectrumTickOrder16", "BM_BareFftwOrder16");
     printRatio (reporter, "editor frame 900x568, order 13", "BM_EditorFrame900x568Order13", "BM_Fill900x568");
     printRatio (reporter, "editor frame 900x568, order 16", "BM_EditorFrame900x568Order16", "BM_Fill900x568");
     printRatio (reporter, "editor frame 1800x1068, order 13", "BM_EditorFrame1800x1068Order13", "BM_Fill1800x1068");

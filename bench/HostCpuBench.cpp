@@ -1,23 +1,60 @@
-// The whole process's CPU time while the project's host plays 10 s of audio through the built
-// bundle in real time, once with the plug-in's editor closed and once with it open at its default
-// size in a real window: the editor's share of a host's CPU, as a ratio of the two runs. Needs an
-// X display (run it through tests/window/with-xvfb.sh).
+// The whole process's CPU while the project's host plays stereo pink noise in real time through
+// the built bundle, as a user meets it with the editor in a real window:
+//   - Quelvisto with its editor closed, and open at 900 x 568 and at 1800 x 1068 on an empty
+//     document;
+//   - the same with a busy document (8 snapshots at six opacities, 4 measurements, 4 strokes, the
+//     FFT trace and the bars shown), which reaches the plug-in as a host restores a project:
+//     through IComponent::setState, from the state that QuelvistoBusyStateWriter wrote at build
+//     time through the plug-in's own editor;
+//   - the floor of any software display of 30 frames a second: an empty plug-in whose editor of
+//     the same size repaints one still image of the plot's size 30 times a second.
+// Each phase settles for 2 s and is then measured for 10 s, the busy document and its floor one
+// after the other at each size, so that both meet the same load from the rest of the machine.
+// Besides the CPU it counts the frames that reach the X server (DisplayFrameCounter). Needs an X
+// display with the RECORD extension (run it through tests/window/with-xvfb.sh).
+//
+//     QuelvistoHostCpuBench [path/to/Quelvisto.vst3]
 
+#include "DisplayFrameCounter.h"
 #include "HostedEditor.h"
+#include "MemoryIBStream.h"
 #include "PluginHost.h"
 #include "RealTimePlayer.h"
 #include "TestSignals.h"
+#include "editor/EditorLayout.h"
 #include "support/MessageLoop.h"
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace
 {
 constexpr double sampleRateHz = 48000.0;
 constexpr int blockSize = 512;
+constexpr int settleSeconds = 2;
 constexpr int playSeconds = 10;
+constexpr int framesPerSecondWanted = 30;
+constexpr double floorRatioGoal = 2.0;
+
+struct EditorSize
+{
+    int width, height;
+
+    // Quelvisto's plot at that size, with no side panel open.
+    double plotPixels() const
+    {
+        EditorLayout::Inputs inputs;
+        inputs.widthPx = width;
+        inputs.heightPx = height;
+        const auto plot = EditorLayout::compute (inputs).plot;
+        return (double) plot.getWidth() * plot.getHeight();
+    }
+};
+
+constexpr EditorSize defaultSize{ 900, 568 };
+constexpr EditorSize largestSize{ 1800, 1068 };
 
 double processCpuSeconds()
 {
@@ -31,28 +68,132 @@ struct Run
 {
     double cpuSeconds = 0.0;
     double wallSeconds = 0.0;
+    DisplayFrameCounter::Count shown;
+
+    double cpuMsPerSecond() const { return wallSeconds > 0.0 ? 1000.0 * cpuSeconds / wallSeconds : 0.0; }
+    double framesPerSecond() const { return wallSeconds > 0.0 ? (double) shown.frames / wallSeconds : 0.0; }
 };
 
-// Plays the tone and then the sweep for playSeconds in real time while the message thread runs.
-Run play (juce::AudioPluginInstance& instance)
+juce::AudioBuffer<float> noise()
 {
-    auto signal = TestSignals::logSweep (20.0, 20000.0, 0.5f, sampleRateHz, playSeconds * (int) sampleRateHz, 2);
-    RealTimePlayer player (instance, std::move (signal), blockSize, sampleRateHz);
+    return TestSignals::pinkNoise (1234, playSeconds * (int) sampleRateHz, 2);
+}
+
+// Plays the noise in real time while the message thread runs: settleSeconds, then playSeconds
+// measured. With an editor size, the editor is open at that size from the start.
+Run play (juce::AudioPluginInstance& instance, const DisplayFrameCounter& counter, std::optional<EditorSize> size = std::nullopt)
+{
+    std::optional<HostedEditor> editor;
+
+    if (size.has_value())
+    {
+        editor.emplace (instance);
+
+        if (! editor->isOpen())
+        {
+            std::fprintf (stderr, "the editor of %s did not open\n", instance.getName().toRawUTF8());
+            std::exit (4);
+        }
+
+        if (size->width != editor->getEditor().getWidth() || size->height != editor->getEditor().getHeight())
+            editor->setSize (size->width, size->height);
+    }
+
+    RealTimePlayer player (instance, noise(), blockSize, sampleRateHz);
+    const auto playedSeconds = [&] { return (double) player.getPlayedSamples() / sampleRateHz; };
+    player.start();
+    MessageLoop::runUntil ([&] { return playedSeconds() >= settleSeconds; }, (settleSeconds + 5) * 1000);
 
     const auto cpuStart = processCpuSeconds();
     const auto wallStart = juce::Time::getMillisecondCounterHiRes();
-    player.start();
-    MessageLoop::runUntil ([&] { return player.getPlayedSamples() >= playSeconds * (juce::int64) sampleRateHz; }, (playSeconds + 5) * 1000);
+    const auto shownStart = counter.count();
+    MessageLoop::runUntil ([&] { return playedSeconds() >= settleSeconds + playSeconds; }, (playSeconds + 5) * 1000);
+
+    Run run;
+    run.cpuSeconds = processCpuSeconds() - cpuStart;
+    run.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
+    const auto shownEnd = counter.count();
+    run.shown = { shownEnd.frames - shownStart.frames, shownEnd.pixels - shownStart.pixels };
     player.stop();
-    return { processCpuSeconds() - cpuStart, (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0 };
+
+    if (editor.has_value() && (editor->getEditor().getWidth() != size->width || editor->getEditor().getHeight() != size->height))
+    {
+        std::fprintf (stderr, "the editor of %s took %d x %d instead of %d x %d\n", instance.getName().toRawUTF8(), editor->getEditor().getWidth(), editor->getEditor().getHeight(), size->width, size->height);
+        std::exit (4);
+    }
+
+    return run;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (PluginHost& host, const juce::File& bundle)
+{
+    juce::String error;
+    auto instance = host.instantiate (bundle, sampleRateHz, blockSize, error);
+
+    if (instance == nullptr)
+    {
+        std::fprintf (stderr, "cannot load %s: %s\n", bundle.getFullPathName().toRawUTF8(), error.toRawUTF8());
+        std::exit (3);
+    }
+
+    return instance;
+}
+
+// The stored state as a host hands it back when it opens a project.
+void restoreState (juce::AudioPluginInstance& instance, const juce::File& stateFile)
+{
+    juce::MemoryBlock state;
+    auto* component = PluginHost::componentOf (instance);
+
+    if (! stateFile.loadFileAsData (state) || component == nullptr)
+    {
+        std::fprintf (stderr, "cannot restore %s\n", stateFile.getFullPathName().toRawUTF8());
+        std::exit (3);
+    }
+
+    MemoryIBStream stream (state);
+
+    if (component->setState (&stream) != Steinberg::kResultOk)
+    {
+        std::fprintf (stderr, "the plug-in refused %s\n", stateFile.getFullPathName().toRawUTF8());
+        std::exit (3);
+    }
+}
+
+void printRun (const char* label, const Run& run, std::optional<EditorSize> size = std::nullopt)
+{
+    std::printf ("  %-38s %7.1f ms/s  (%5.2f s CPU in %5.2f s)", label, run.cpuMsPerSecond(), run.cpuSeconds, run.wallSeconds);
+
+    if (size.has_value())
+    {
+        std::printf ("  %5.1f frames/s, %4.2f plots drawn a frame",
+                     run.framesPerSecond(),
+                     run.shown.frames > 0 ? (double) run.shown.pixels / (double) run.shown.frames / size->plotPixels() : 0.0);
+    }
+
+    std::printf ("\n");
+}
+
+void printAgainstFloor (const EditorSize& size, const Run& busy, const Run& still)
+{
+    const auto ratio = still.cpuMsPerSecond() > 0.0 ? busy.cpuMsPerSecond() / still.cpuMsPerSecond() : 0.0;
+    std::printf ("  %d x %d: busy Quelvisto / still floor %5.2f x (goal at most %.1f: %s); display %5.1f frames/s (goal %d: %s)\n",
+                 size.width,
+                 size.height,
+                 ratio,
+                 floorRatioGoal,
+                 ratio <= floorRatioGoal ? "met" : "not met",
+                 busy.framesPerSecond(),
+                 framesPerSecondWanted,
+                 busy.framesPerSecond() >= framesPerSecondWanted - 1.0 ? "kept" : "not kept");
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc > 2)
     {
-        std::fprintf (stderr, "usage: QuelvistoHostCpuBench path/to/Quelvisto.vst3\n");
+        std::fprintf (stderr, "usage: QuelvistoHostCpuBench [path/to/Quelvisto.vst3]\n");
         return 64;
     }
 
@@ -64,38 +205,63 @@ int main (int argc, char** argv)
 
     ScreenGrab::prepareXlib();
     juce::ScopedJuceInitialiser_GUI juce;
+    const DisplayFrameCounter counter;
+
+    if (! counter.isCounting())
+        std::fprintf (stderr, "the display offers no RECORD or MIT-SHM extension: no frames are counted\n");
+
+    const auto quelvistoBundle = argc == 2 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]) : juce::File (QUELVISTO_BUNDLE_DIR);
+    const auto stillBundle = juce::File (QUELVISTO_STILL_DISPLAY_BUNDLE_DIR);
+    const auto busyState = juce::File (QUELVISTO_BUSY_STATE_FILE);
+
+    // The pointer rests outside every editor (which opens at 40, 40), so that no view under it
+    // repaints for its hover: what is measured is the display alone.
+    juce::Desktop::setMousePosition ({ 5, 5 });
+
     PluginHost host;
-    juce::String error;
-    auto instance = host.instantiate (juce::File (juce::String (argv[1])), sampleRateHz, blockSize, error);
+    auto quelvisto = load (host, quelvistoBundle);
+    auto still = load (host, stillBundle);
 
-    if (instance == nullptr)
-    {
-        std::fprintf (stderr, "cannot load the bundle: %s\n", error.toRawUTF8());
-        return 3;
-    }
+    // One instance plays at a time; the other's threads are stopped meanwhile.
+    const auto playOn = [&] (juce::AudioPluginInstance& instance, std::optional<EditorSize> size) {
+        instance.prepareToPlay (sampleRateHz, blockSize);
+        const auto run = play (instance, counter, size);
+        instance.releaseResources();
+        return run;
+    };
 
-    instance->prepareToPlay (sampleRateHz, blockSize);
-    play (*instance); // warms up the analyzers, caches and allocator once
+    std::printf ("host process CPU, ms of CPU per second, over %d s of stereo pink noise at 48 kHz in blocks of %d (after %d s to settle)\n",
+                 playSeconds,
+                 blockSize,
+                 settleSeconds);
+    std::printf ("measuring %s\n", quelvistoBundle.getFullPathName().toRawUTF8());
 
-    const auto closed = play (*instance);
-    Run open;
-    {
-        HostedEditor editor (*instance);
+    playOn (*quelvisto, std::nullopt); // warms up the analyzers, caches and allocator once
+    const auto closed = playOn (*quelvisto, std::nullopt);
+    const auto empty900 = playOn (*quelvisto, defaultSize);
+    const auto empty1800 = playOn (*quelvisto, largestSize);
 
-        if (! editor.isOpen())
-        {
-            std::fprintf (stderr, "the editor did not open\n");
-            return 4;
-        }
+    restoreState (*quelvisto, busyState);
+    const auto busy900 = playOn (*quelvisto, defaultSize);
+    const auto still900 = playOn (*still, defaultSize);
+    const auto busy1800 = playOn (*quelvisto, largestSize);
+    const auto still1800 = playOn (*still, largestSize);
 
-        open = play (*instance);
-    }
+    std::printf ("\nQuelvisto, empty document:\n");
+    printRun ("editor closed", closed);
+    printRun ("editor open 900 x 568", empty900, defaultSize);
+    printRun ("editor open 1800 x 1068", empty1800, largestSize);
+    std::printf ("Quelvisto, busy document (8 snapshots, 4 measurements, 4 strokes, FFT and bars):\n");
+    printRun ("editor open 900 x 568", busy900, defaultSize);
+    printRun ("editor open 1800 x 1068", busy1800, largestSize);
+    std::printf ("Floor: an empty plug-in repainting one still image of the plot's size 30 times a second:\n");
+    printRun ("editor open 900 x 568", still900, defaultSize);
+    printRun ("editor open 1800 x 1068", still1800, largestSize);
 
-    std::printf ("host process CPU over %d s of audio at 48 kHz, blocks of %d\n", playSeconds, blockSize);
-    std::printf ("  editor closed       %6.2f s CPU in %5.2f s  (%5.1f %% of one core)\n", closed.cpuSeconds, closed.wallSeconds, 100.0 * closed.cpuSeconds / closed.wallSeconds);
-    std::printf ("  editor open 900x568 %6.2f s CPU in %5.2f s  (%5.1f %% of one core)\n", open.cpuSeconds, open.wallSeconds, 100.0 * open.cpuSeconds / open.wallSeconds);
-    std::printf ("  ratio open / closed %6.2f x\n", closed.cpuSeconds > 0.0 ? open.cpuSeconds / closed.cpuSeconds : 0.0);
-
-    instance->releaseResources();
+    std::printf ("\nRatios measured in this run (whole host process):\n");
+    std::printf ("  editor open 900 x 568 / closed, empty document %5.2f x\n", closed.cpuMsPerSecond() > 0.0 ? empty900.cpuMsPerSecond() / closed.cpuMsPerSecond() : 0.0);
+    printAgainstFloor (defaultSize, busy900, still900);
+    printAgainstFloor (largestSize, busy1800, still1800);
+    std::printf ("(frames/s: frames that reached the X server; plots drawn a frame: the pixels blitted in a frame over the plot's area)\n");
     return 0;
 }

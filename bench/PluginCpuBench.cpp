@@ -44,6 +44,7 @@
 
 #include "PluginHost.h"
 #include "ProbeAccess.h"
+#include "TestSignals.h"
 #include "support/MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -102,35 +103,6 @@ juce::int64 threadCpuNowNs()
     timespec now{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
     return (juce::int64) now.tv_sec * 1000000000 + now.tv_nsec;
-}
-
-// Paul Kellet's filter over white noise: -3 dB per octave within 0.05 dB above 10 Hz, about
-// -16 dBFS RMS here; a different sequence in each channel.
-juce::AudioBuffer<float> pinkNoise (int sampleCount)
-{
-    juce::AudioBuffer<float> noise (2, sampleCount);
-    juce::Random random (1234);
-
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        double b[7] = {};
-        auto* out = noise.getWritePointer (channel);
-
-        for (int i = 0; i < sampleCount; ++i)
-        {
-            const auto white = random.nextDouble() * 2.0 - 1.0;
-            b[0] = 0.99886 * b[0] + white * 0.0555179;
-            b[1] = 0.99332 * b[1] + white * 0.0750759;
-            b[2] = 0.96900 * b[2] + white * 0.1538520;
-            b[3] = 0.86650 * b[3] + white * 0.3104856;
-            b[4] = 0.55000 * b[4] + white * 0.5329522;
-            b[5] = -0.7616 * b[5] - white * 0.0168980;
-            out[i] = (float) ((b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362) * 0.05);
-            b[6] = white * 0.115926;
-        }
-    }
-
-    return noise;
 }
 
 struct Cost
@@ -564,7 +536,7 @@ int runPhase (const juce::String& phase, const juce::String& plugin, const juce:
     const auto costs = measure (plugin,
                                 phase == "reader",
                                 pairedEmpty,
-                                pinkNoise ((int) (seconds * sampleRateHz)),
+                                TestSignals::pinkNoise (1234, (int) (seconds * sampleRateHz), 2),
                                 hostThreads);
     const auto print = [] (const char* kind, const Cost& cost) {
         std::printf ("%s %.6f %.6f %.6f %.6f\n", kind, cost.processBlockMs, cost.threadsMs, cost.messageMs, cost.pairedEmptyProcessBlockMs);

@@ -1,6 +1,6 @@
 # The models and the analyzer are plain C++ on JUCE's GUI-free modules, in two object libraries:
-#   QuelvistoAnalyzer  engine/'s analyzer (RealTransform, WakeSignal, SpectrumFrameBuilder,
-#                      SpectrumAnalyzer) on juce_dsp
+#   QuelvistoAnalyzer  engine/'s analyzer (RealTransform, WakeSignal, DecibelVectors,
+#                      SpectrumFrameBuilder, SpectrumAnalyzer) on juce_dsp
 #   QuelvistoCore      document/ and engine/StateBlock on juce_graphics (colours and points),
 #                      above the analyzer (the reference sweep builds frames with it)
 # The plug-in's shared code links both; the ThreadSanitizer test builds the analyzer once more

@@ -2,8 +2,9 @@
 
 #include "display/SpectrumBins.h"
 #include "document/RtaBandLayout.h"
+#include "engine/DecibelVectors.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,14 +20,37 @@ constexpr float fullDrSpreadDb = 12.0f;
 // level, so the envelopes can follow it on their own again without a visible step.
 constexpr double envelopeRestartSeconds = 7.0 * attackSeconds;
 
-// A level follows upward and downward at once; the envelopes approach it by d.
+// A level follows upward and downward at once; the envelopes approach it by d. Written as minima,
+// maxima and a select of values computed on both sides, so that the loop over the bins vectorises:
+// an envelope moved by d stays between its old value and the level, so the level is the higher
+// (the lower) of the two exactly when it lies above (below) the envelope.
 void followEnvelope (float level, float& low, float& high, float d)
 {
-    high = level > high ? level : high + (level - high) * d;
-    low = level < low ? level : low + (level - low) * d;
+    const auto followedHigh = std::max (level, high + (level - high) * d);
+    const auto followedLow = std::min (level, low + (level - low) * d);
+    const auto crossed = followedLow > followedHigh;
+    high = crossed ? level : followedHigh;
+    low = crossed ? level : followedLow;
+}
 
-    if (low > high)
-        low = high = level;
+// The first of the bins 0..count - 1 at which a condition that holds from some bin on holds, or
+// count when it holds at none.
+template <typename Condition>
+size_t firstBinWhere (size_t count, Condition holds)
+{
+    size_t low = 0, high = count;
+
+    while (low < high)
+    {
+        const auto middle = low + (high - low) / 2;
+
+        if (holds (middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+
+    return low;
 }
 
 bool inBandSpan (float hz)
@@ -83,30 +107,73 @@ void LiveSpectrum::applyFrames (const Frames& frames, double sampleRateHz, float
     }
 
     const auto* rightLevels = frames.rightLevels != nullptr && frames.rightLevels->size() == binCount ? frames.rightLevels : nullptr;
-    const auto attack = coefficient (frames.analysedSeconds, attackSeconds);
-    const auto release = coefficient (frames.analysedSeconds, releaseSeconds);
-    const auto peakFall = coefficient (frames.analysedSeconds, peakFallSeconds);
+    const auto tilted = ! juce::exactlyEqual (tiltDbPerOctave, 0.0f);
+    const auto* levels = mainLevels.data();
+    if (rightLevels != nullptr || tilted)
+        frameLevels.resize (binCount);
+
+    if (rightLevels != nullptr)
+    {
+        DecibelVectors::powerMeans (levels, rightLevels->data(), frameLevels.data(), (int) binCount, floorDb);
+        levels = frameLevels.data();
+    }
+
+    if (tilted)
+    {
+        const auto& offsets = tiltOffsetsFor (binCount, sampleRateHz, tiltDbPerOctave);
+
+        for (size_t i = 0; i < binCount; ++i)
+            frameLevels[i] = levels[i] + offsets[i];
+
+        levels = frameLevels.data();
+    }
+
+    smoothTraces (levels,
+                  coefficient (frames.analysedSeconds, attackSeconds),
+                  coefficient (frames.analysedSeconds, releaseSeconds),
+                  coefficient (frames.analysedSeconds, peakFallSeconds));
+}
+
+bool LiveSpectrum::TiltKey::operator== (const TiltKey& other) const noexcept
+{
+    return binCount == other.binCount && fftSize == other.fftSize
+           && juce::exactlyEqual (sampleRateHz, other.sampleRateHz)
+           && juce::exactlyEqual (tiltDbPerOctave, other.tiltDbPerOctave);
+}
+
+const std::vector<float>& LiveSpectrum::tiltOffsetsFor (size_t binCount, double sampleRateHz, float tiltDbPerOctave)
+{
+    const TiltKey key{ binCount, traceFftSize, sampleRateHz, tiltDbPerOctave };
+
+    if (key == tiltKey && tiltOffsetsDb.size() == binCount)
+        return tiltOffsetsDb;
+
+    tiltKey = key;
+    tiltOffsetsDb.assign (binCount, 0.0f);
     const auto hzPerBin = traceFftSize > 0 ? SpectrumBins::effectiveSampleRate (sampleRateHz) / traceFftSize : 0.0;
 
     for (size_t i = 0; i < binCount; ++i)
+        if (const auto hz = (double) i * hzPerBin; hz > 1.0)
+            tiltOffsetsDb[i] = (float) std::log2 (hz / 1000.0) * tiltDbPerOctave; // pivots at 1 kHz
+
+    return tiltOffsetsDb;
+}
+
+void LiveSpectrum::smoothTraces (const float* levels, float attack, float release, float peakFall)
+{
+    auto* smoothed = smoothedTrace.data();
+    auto* peaks = peakTrace.data();
+
+    for (size_t i = 0; i < smoothedTrace.size(); ++i)
     {
-        auto v = mainLevels[i];
+        const auto v = levels[i];
+        const auto trace = smoothed[i] + (v - smoothed[i]) * (v > smoothed[i] ? attack : release);
+        smoothed[i] = trace;
 
-        if (rightLevels != nullptr)
-            v = SpectrumBins::powerMeanDb (v, (*rightLevels)[i]);
-
-        if (! juce::exactlyEqual (tiltDbPerOctave, 0.0f))
-            if (const auto hz = (double) i * hzPerBin; hz > 1.0)
-                v += (float) std::log2 (hz / 1000.0) * tiltDbPerOctave; // pivots at 1 kHz
-
-        auto& smoothed = smoothedTrace[i];
-        smoothed += (v - smoothed) * (v > smoothed ? attack : release);
-
-        // The peak falls faster than the trace releases; it is held at the trace so that it never
-        // runs below the line it is the peak of.
-        auto& peak = peakTrace[i];
-        peak = v > peak ? v : peak + (v - peak) * peakFall;
-        peak = std::max (peak, smoothed);
+        // The peak takes a higher level at once and otherwise falls toward it, faster than the
+        // trace releases (a maximum, as in followEnvelope); it is held at the trace so that it
+        // never runs below the line it is the peak of.
+        peaks[i] = std::max ({ v, peaks[i] + (v - peaks[i]) * peakFall, trace });
     }
 }
 
@@ -171,33 +238,28 @@ void LiveSpectrum::recomputeBands (double sampleRateHz)
     if (bandCount < 1 || smoothedTrace.size() < 2 || traceFftSize <= 0)
         return;
 
-    std::fill (bandLevels.begin(), bandLevels.end(), floorDb);
-
     const auto rate = SpectrumBins::effectiveSampleRate (sampleRateHz);
     const auto hzPerBin = rate / traceFftSize;
-    const auto firstBin = std::max (0, (int) std::floor (RtaBandLayout::lowestHz / hzPerBin));
+    const auto binCount = smoothedTrace.size();
+    const auto hzOf = [hzPerBin] (size_t bin) { return (double) bin * hzPerBin; };
 
-    // The bins rise in frequency, so their bands follow from walking up the edges, with no
-    // logarithm per bin (up to 131073 bins a tick). A bin's frequency is taken as the float the
-    // read-outs take, and a band holds the floats from its low edge up to its high edge, as in
-    // RtaBandLayout::bandNumber: a bin on an edge feeds the bar that a measurement there reads.
-    auto band = 0;
-    auto bandEndHz = RtaBandLayout::highEdgeHz (band, bandCount);
+    // The bins rise in frequency, so each band holds one run of them, found by its edges with no
+    // logarithm per bin (up to 131073 bins a tick), and its level is the run's maximum in one
+    // vectorised pass. A bin's frequency is taken as the float the read-outs take, and a band
+    // holds the floats from its low edge up to its high edge, as in RtaBandLayout::bandNumber: a
+    // bin on an edge feeds the bar that a measurement there reads.
+    auto runBegin = firstBinWhere (binCount, [&] (size_t bin) { return hzOf (bin) >= RtaBandLayout::lowestHz; });
+    const auto runsEnd = std::max (runBegin, firstBinWhere (binCount, [&] (size_t bin) { return hzOf (bin) > RtaBandLayout::highestHz; }));
 
-    for (auto i = (size_t) firstBin; i < smoothedTrace.size(); ++i)
+    for (int j = 0; j < bandCount; ++j)
     {
-        const auto hz = (double) i * hzPerBin;
+        const auto highEdgeHz = RtaBandLayout::highEdgeHz (j, bandCount);
+        const auto runEnd = j == bandCount - 1 ? runsEnd
+                                               : std::clamp (firstBinWhere (binCount, [&] (size_t bin) { return (float) hzOf (bin) >= highEdgeHz; }), runBegin, runsEnd);
 
-        if (hz > RtaBandLayout::highestHz)
-            break;
-
-        if (hz < RtaBandLayout::lowestHz)
-            continue;
-
-        while (band < bandCount - 1 && (float) hz >= bandEndHz)
-            bandEndHz = RtaBandLayout::highEdgeHz (++band, bandCount);
-
-        bandLevels[(size_t) band] = std::max (bandLevels[(size_t) band], smoothedTrace[i]);
+        bandLevels[(size_t) j] = runEnd > runBegin ? juce::FloatVectorOperations::findMaximum (smoothedTrace.data() + runBegin, runEnd - runBegin)
+                                                   : floorDb;
+        runBegin = runEnd;
     }
 
     // Narrow low bands can hold no bin; they take the trace at their centre.

@@ -82,6 +82,9 @@ public:
 
 private:
     void applyFrames (const Frames& frames, double sampleRateHz, float tiltDbPerOctave);
+    // The tilt of each bin in dB, kept until the bin count, FFT size, rate or tilt changes.
+    const std::vector<float>& tiltOffsetsFor (size_t binCount, double sampleRateHz, float tiltDbPerOctave);
+    void smoothTraces (const float* levels, float attack, float release, float peakFall);
     void updateBands (int bandCount, double sampleRateHz, float drCoefficient);
     void updateTraceEnvelopes (float drCoefficient);
     void recomputeBands (double sampleRateHz);
@@ -95,6 +98,21 @@ private:
     std::vector<float> bandMaxHold; // never decays
     std::vector<float> traceDrMin;
     std::vector<float> traceDrMax;
+
+    // What the tilt offsets were worked out for.
+    struct TiltKey
+    {
+        size_t binCount = 0;
+        int fftSize = 0;
+        double sampleRateHz = 0.0;
+        float tiltDbPerOctave = 0.0f;
+
+        bool operator== (const TiltKey& other) const noexcept;
+    };
+
+    std::vector<float> frameLevels;   // the newest frame combined and tilted, before it is smoothed in
+    std::vector<float> tiltOffsetsDb; // dB per bin, for tiltKey
+    TiltKey tiltKey;
 
     // Seconds of analysed audio for which the DR envelopes still follow the levels exactly after
     // the traces restarted from the floor. Left to their own time constant while the traces rise,

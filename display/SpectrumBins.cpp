@@ -1,5 +1,7 @@
 #include "display/SpectrumBins.h"
 
+#include "engine/DecibelVectors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -82,11 +84,8 @@ float interpolateBins (const std::vector<float>& values, double sampleRateHz, in
 
 float powerMeanDb (float aDb, float bDb) noexcept
 {
-    const auto mean = (std::pow (10.0, aDb / 10.0) + std::pow (10.0, bDb / 10.0)) * 0.5;
-
-    if (! (mean > 0.0))
-        return floorDb;
-
-    return std::max (floorDb, (float) (10.0 * std::log10 (mean)));
+    float mean;
+    DecibelVectors::powerMeans (&aDb, &bDb, &mean, 1, floorDb);
+    return mean;
 }
 } // namespace SpectrumBins

@@ -4,11 +4,21 @@
 #define QUELVISTO_PASS_THROUGH_AS_SHELL 0
 #endif
 
+#ifndef QUELVISTO_PASS_THROUGH_WITH_STILL_DISPLAY
+#define QUELVISTO_PASS_THROUGH_WITH_STILL_DISPLAY 0
+#endif
+
+#if QUELVISTO_PASS_THROUGH_WITH_STILL_DISPLAY
+#include "StillImageEditor.h"
+#endif
+
 // The least a JUCE plug-in can be: stereo in, stereo out, audio left as it came, no editor. The
 // CPU benchmark measures what Quelvisto adds above an instance of this one. Built a second time as
 // a shell declared as Quelvisto is, with a MIDI input that it ignores and one parameter in JUCE's
 // parameter tree: that one shows what the framework alone costs such a plug-in (the tree's timer,
-// the wrapper's MIDI controller parameters).
+// the wrapper's MIDI controller parameters). Built a third time with an editor that repaints one
+// still image of Quelvisto's plot 30 times a second: the floor of any display of that rate, which
+// the host's CPU bench sets Quelvisto's open editor against.
 //
 // Threads: processBlock() on the audio thread; everything else on the message thread.
 class EmptyPassThroughProcessor final : public juce::AudioProcessor
@@ -25,8 +35,8 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return QUELVISTO_PASS_THROUGH_AS_SHELL != 0; }
     bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return QUELVISTO_PASS_THROUGH_WITH_STILL_DISPLAY != 0; }
+    juce::AudioProcessorEditor* createEditor() override;
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
@@ -56,6 +66,15 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EmptyPassThroughProcessor)
 };
+
+juce::AudioProcessorEditor* EmptyPassThroughProcessor::createEditor()
+{
+#if QUELVISTO_PASS_THROUGH_WITH_STILL_DISPLAY
+    return new StillImageEditor (*this);
+#else
+    return nullptr;
+#endif
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

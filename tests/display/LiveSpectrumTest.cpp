@@ -4,6 +4,7 @@
 #include "engine/AnalysisChoices.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <limits>
@@ -85,6 +86,90 @@ TEST (LiveSpectrum, CombinesTheChannelsByPowerThenTiltsAndSmooths)
     ASSERT_EQ (feed.live.getSmoothedTrace().size(), 9u);
     EXPECT_NEAR (feed.live.getSmoothedTrace()[4], rise (-100.0f, -20.0f, 0.09, 0.09), 1.0e-4f);
     EXPECT_EQ (feed.live.getPeakTrace().size(), 9u);
+}
+
+TEST (LiveSpectrum, TracesStayWithinAThousandthOfADbOfTheirFormulaInDouble)
+{
+    // Order 16 (131073 bins) with levels at random from below the floor to well above full scale,
+    // the two channels apart; tick after tick the settings change under the tilt's kept offsets:
+    // the tilt, the source, the rate, the bin count.
+    struct Tick
+    {
+        bool stereo;
+        float tiltDbPerOctave;
+        double sampleRateHz;
+        int order;
+    };
+
+    const Tick ticks[]{
+        { true, 3.0f, 48000.0, 16 },
+        { true, 3.0f, 48000.0, 16 },
+        { true, 4.5f, 48000.0, 16 },
+        { false, 4.5f, 48000.0, 16 },
+        { true, 4.5f, 44100.0, 16 },
+        { true, 0.0f, 44100.0, 16 },
+        { true, 3.0f, 96000.0, 13 },
+        { false, 0.0f, 96000.0, 13 }
+    };
+
+    constexpr double analysedSeconds = 0.1;
+    const auto attack = 1.0 - std::exp (-analysedSeconds / 0.09);
+    const auto release = 1.0 - std::exp (-analysedSeconds / 0.65);
+    const auto peakFall = 1.0 - std::exp (-analysedSeconds / 0.4);
+
+    juce::Random random (22);
+    LiveSpectrum live;
+    std::vector<double> smoothed, peak;
+
+    for (const auto& tick : ticks)
+    {
+        const auto bins = (size_t) (2 << tick.order) + 1;
+        const auto fftSize = 4 << tick.order;
+        std::vector<float> main (bins), right (bins);
+
+        for (size_t i = 0; i < bins; ++i)
+        {
+            main[i] = std::max (LiveSpectrum::floorDb, -130.0f + 160.0f * random.nextFloat());
+            right[i] = std::max (LiveSpectrum::floorDb, main[i] - 60.0f + 80.0f * random.nextFloat());
+        }
+
+        if (smoothed.size() != bins)
+        {
+            smoothed.assign (bins, LiveSpectrum::floorDb);
+            peak.assign (bins, LiveSpectrum::floorDb);
+        }
+
+        for (size_t i = 0; i < bins; ++i)
+        {
+            auto v = (double) main[i];
+
+            if (tick.stereo)
+                v = std::max ((double) LiveSpectrum::floorDb, 10.0 * std::log10 ((std::pow (10.0, main[i] / 10.0) + std::pow (10.0, right[i] / 10.0)) / 2.0));
+
+            if (const auto hz = (double) i * tick.sampleRateHz / fftSize; hz > 1.0)
+                v += std::log2 (hz / 1000.0) * tick.tiltDbPerOctave;
+
+            smoothed[i] += (v - smoothed[i]) * (v > smoothed[i] ? attack : release);
+            peak[i] = std::max (v > peak[i] ? v : peak[i] + (v - peak[i]) * peakFall, smoothed[i]);
+        }
+
+        LiveSpectrum::Settings settings;
+        settings.bandCount = 31;
+        settings.sampleRateHz = tick.sampleRateHz;
+        settings.tiltDbPerOctave = tick.tiltDbPerOctave;
+        settings.tickSeconds = 1.0 / 30.0;
+        const LiveSpectrum::Frames frames{ &main, tick.stereo ? &right : nullptr, fftSize, analysedSeconds };
+        live.tick (&frames, settings);
+
+        ASSERT_EQ (live.getSmoothedTrace().size(), bins);
+        auto worstDb = 0.0;
+
+        for (size_t i = 0; i < bins; ++i)
+            worstDb = std::max ({ worstDb, std::abs (live.getSmoothedTrace()[i] - smoothed[i]), std::abs (live.getPeakTrace()[i] - peak[i]) });
+
+        EXPECT_LT (worstDb, 1.0e-3) << "order " << tick.order << (tick.stereo ? ", stereo" : ", one channel")
+                                    << ", tilt " << tick.tiltDbPerOctave << " at " << tick.sampleRateHz << " Hz";
+    }
 }
 
 TEST (LiveSpectrum, BandsTakeTheirHighestBinOrTheTraceAtTheirCentre)

@@ -55,4 +55,31 @@ juce::AudioBuffer<float> noise (juce::int64 seed, int sampleCount, int channelCo
 
     return buffer;
 }
+
+juce::AudioBuffer<float> pinkNoise (juce::int64 seed, int sampleCount, int channelCount)
+{
+    juce::AudioBuffer<float> noise (channelCount, sampleCount);
+    juce::Random random (seed);
+
+    for (int channel = 0; channel < channelCount; ++channel)
+    {
+        double b[7] = {};
+        auto* out = noise.getWritePointer (channel);
+
+        for (int i = 0; i < sampleCount; ++i)
+        {
+            const auto white = random.nextDouble() * 2.0 - 1.0;
+            b[0] = 0.99886 * b[0] + white * 0.0555179;
+            b[1] = 0.99332 * b[1] + white * 0.0750759;
+            b[2] = 0.96900 * b[2] + white * 0.1538520;
+            b[3] = 0.86650 * b[3] + white * 0.3104856;
+            b[4] = 0.55000 * b[4] + white * 0.5329522;
+            b[5] = -0.7616 * b[5] - white * 0.0168980;
+            out[i] = (float) ((b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362) * 0.05);
+            b[6] = white * 0.115926;
+        }
+    }
+
+    return noise;
+}
 } // namespace TestSignals

@@ -14,4 +14,8 @@ double sweepFrequencyAt (double startHz, double endHz, int sampleIndex, int samp
 
 // Uniform noise in -1..1, a different sequence in every channel, repeatable for a seed.
 juce::AudioBuffer<float> noise (juce::int64 seed, int sampleCount, int channelCount);
+
+// Pink noise (Paul Kellet's filter over white noise): -3 dB per octave within 0.05 dB above 10 Hz,
+// about -16 dBFS RMS; a different sequence in every channel, repeatable for a seed.
+juce::AudioBuffer<float> pinkNoise (juce::int64 seed, int sampleCount, int channelCount);
 } // namespace TestSignals
