@@ -37,53 +37,64 @@ void StillLayerImage::draw (juce::Graphics& g, int widthPx, int heightPx, const 
             paintLayer (imageGraphics);
         }
 
-        contentBounds = opaqueLayer ? image.getBounds() : boundsOfContent (image);
+        contentTiles = opaqueLayer ? juce::RectangleList<int> (image.getBounds()) : tilesWithContent (image);
         imageScale = scale;
         valid = true;
         ++renderCount;
     }
 
-    if (contentBounds.isEmpty())
+    if (contentTiles.isEmpty())
         return;
 
-    // An image is drawn at the current opacity: the layer itself is not faded.
+    // Only the tiles that hold something are composited: a layer of a few strokes costs their
+    // area, not the view's. An image is drawn at the current opacity: the layer is not faded.
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
 
-    // Only the part that holds something is composited: a layer of a few strokes costs their area.
-    const auto content = contentBounds == image.getBounds() ? image : image.getClippedImage (contentBounds);
-
     if (image.getWidth() == widthPx && image.getHeight() == heightPx)
     {
-        g.drawImageAt (content, contentBounds.getX(), contentBounds.getY());
+        if (g.reduceClipRegion (contentTiles))
+            g.drawImageAt (image, 0, 0);
+
         return;
     }
 
-    g.drawImageTransformed (content,
-                            juce::AffineTransform::translation ((float) contentBounds.getX(), (float) contentBounds.getY())
-                                .scaled ((float) widthPx / (float) imageWidth, (float) heightPx / (float) imageHeight));
+    const auto toView = juce::AffineTransform::scale ((float) widthPx / (float) imageWidth, (float) heightPx / (float) imageHeight);
+    juce::RectangleList<int> tilesInView;
+
+    for (const auto& tile : contentTiles)
+        tilesInView.addWithoutMerging (tile.toFloat().transformedBy (toView).getSmallestIntegerContainer());
+
+    if (g.reduceClipRegion (tilesInView))
+        g.drawImageTransformed (image, toView);
 }
 
-juce::Rectangle<int> StillLayerImage::boundsOfContent (const juce::Image& image)
+juce::RectangleList<int> StillLayerImage::tilesWithContent (const juce::Image& image)
 {
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-    int left = image.getWidth(), right = -1, top = image.getHeight(), bottom = -1;
+    juce::RectangleList<int> tiles;
 
-    for (int y = 0; y < image.getHeight(); ++y)
+    for (int top = 0; top < image.getHeight(); top += tileSizePx)
     {
-        const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+        const auto bottom = std::min (top + tileSizePx, image.getHeight());
 
-        for (int x = 0; x < image.getWidth(); ++x)
+        for (int left = 0; left < image.getWidth(); left += tileSizePx)
         {
-            if (row[x].getAlpha() != 0)
+            const auto right = std::min (left + tileSizePx, image.getWidth());
+            auto anyInk = false;
+
+            for (int y = top; y < bottom && ! anyInk; ++y)
             {
-                left = std::min (left, x);
-                right = std::max (right, x);
-                top = std::min (top, y);
-                bottom = std::max (bottom, y);
+                const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+
+                for (int x = left; x < right && ! anyInk; ++x)
+                    anyInk = row[x].getAlpha() != 0;
             }
+
+            if (anyInk)
+                tiles.add (juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom));
         }
     }
 
-    return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+    return tiles;
 }

@@ -7,7 +7,7 @@
 // A still layer of a view, drawn once into an image and reused until what it shows changes. The
 // view calls invalidate() from the listener that hears of the change; draw() renders the layer
 // afresh only when it was invalidated, or when the view's size or the display's pixel scale
-// differs from the image's, and otherwise composites the part of the image that holds anything.
+// differs from the image's, and otherwise composites the tiles of the image that hold anything.
 //
 // Message thread only, inside the view's paint.
 class StillLayerImage
@@ -35,12 +35,13 @@ public:
     int getRenderCount() const noexcept { return renderCount; }
 
 private:
-    // The smallest rectangle of an ARGB image that holds every pixel not fully transparent.
-    static juce::Rectangle<int> boundsOfContent (const juce::Image& image);
+    static constexpr int tileSizePx = 32;
+    // The tiles of an ARGB image that hold a pixel not fully transparent, merged where they touch.
+    static juce::RectangleList<int> tilesWithContent (const juce::Image& image);
 
     bool opaqueLayer;
     juce::Image image;
-    juce::Rectangle<int> contentBounds; // image pixels
+    juce::RectangleList<int> contentTiles; // image pixels
     float imageScale = 1.0f;
     bool valid = false;
     int renderCount = 0;
