@@ -1,5 +1,6 @@
 #include "editor/QuelvistoEditor.h"
 #include "engine/QuelvistoProcessor.h"
+#include "support/RepaintRecorder.h"
 #include "support/SpectrumAnalyzerTestAccess.h"
 
 #include <benchmark/benchmark.h>
@@ -9,9 +10,10 @@
 #include <vector>
 
 // One editor frame as the display refresh makes it: a tick of the spectrum view that takes a new
-// analyzer frame, then a repaint of the whole window (software renderer, as on Linux), with the
-// bars shown, a few measurements and strokes and one snapshot. The baseline is one fill of the
-// same area. The analyzer threads do not run: the bench publishes their frames itself.
+// analyzer frame and of the annotation layer, then a paint of what they asked to repaint, as the
+// window's peer would paint it (software renderer, as on Linux), with the FFT trace and the bars
+// shown, over an empty document and a busy one. The baselines are one fill of the same area and
+// the empty document's frame. The analyzer threads do not run: the bench publishes their frames.
 namespace
 {
 constexpr double sampleRateHz = 48000.0;
@@ -33,9 +35,15 @@ std::vector<float> spectrumLevels (int order, float wobbleDb)
     return levels;
 }
 
+enum class Document
+{
+    empty,
+    busy // 8 snapshots at every opacity step, 4 measurements, 4 strokes in 4 drawing modes
+};
+
 struct EditorRig
 {
-    EditorRig (int order, int width, int height)
+    EditorRig (int order, int width, int height, Document document)
         : fftSize (4 << order)
     {
         processor.mainAnalyzer.setSampleRate (sampleRateHz);
@@ -44,61 +52,86 @@ struct EditorRig
         SpectrumAnalyzerTestAccess::setProducedOrder (processor.rightAnalyzer, order);
         frames = { spectrumLevels (order, 1.0f), spectrumLevels (order, -1.0f) };
 
+        // The FFT trace beside the bars, as the busiest display shows them.
+        processor.displayMode.fftVisible = true;
+        processor.displayMode.notifyListeners();
+
         editor = std::make_unique<QuelvistoEditor> (processor);
         editor->setSize (width, height);
         editor->getSpectrum().pauseUpdates(); // the bench ticks by hand
+        recorder = &RepaintRecorder::installOn (*editor);
 
         for (int i = 0; i < 40; ++i)
             tick();
 
-        addAnnotations();
-        editor->takeSnapshot();
+        if (document == Document::busy)
+            addBusyDocument();
 
         for (int i = 0; i < 5; ++i)
             tick();
     }
 
+    // A display tick with a new analyzer frame, and the annotation layer's tick beside it.
     void tick()
     {
         const auto& levels = frames[(size_t) (count++ % 2)];
         SpectrumAnalyzerTestAccess::publishFrame (processor.mainAnalyzer, levels, fftSize);
         SpectrumAnalyzerTestAccess::publishFrame (processor.rightAnalyzer, levels, fftSize);
         editor->getSpectrum().timerCallback();
+        editor->getLayer().timerCallback();
     }
 
-    void addAnnotations()
+    void addBusyDocument()
     {
         auto& model = processor.annotationModel;
 
-        for (const auto hz : { 100.0f, 1000.0f, 5000.0f })
+        for (const auto hz : { 100.0f, 1000.0f, 5000.0f, 12000.0f })
         {
             auto* measurement = new FrequencyMeasurement();
             measurement->freq = hz;
             model.measurements.add (measurement);
         }
 
-        for (int s = 0; s < 2; ++s)
+        for (int s = 0; s < 4; ++s)
         {
             auto* stroke = new FreehandStroke();
 
             for (int i = 0; i < 40; ++i)
-                stroke->points.push_back ({ 60.0f * std::pow (200.0f, (float) i / 39.0f), -50.0f + 10.0f * (float) s + 5.0f * std::sin ((float) i * 0.4f) });
+                stroke->points.push_back ({ 60.0f * std::pow (200.0f, (float) i / 39.0f), -60.0f + 10.0f * (float) s + 5.0f * std::sin ((float) i * 0.4f) });
 
             stroke->caps.assign (stroke->points.size(), -40.0f);
             stroke->sourcePoints = stroke->points;
             stroke->sourceCaps = stroke->caps;
+            stroke->drawingMode = s;
             stroke->completed = true;
             model.strokes.add (stroke);
         }
 
         model.notifyListeners();
+
+        for (int i = 0; i < 20; ++i)
+            tick();
+
+        for (int step = 0; step < 8; ++step)
+        {
+            editor->takeSnapshot();
+            model.snapshots.getLast()->opacity = step % 6;
+            model.notifyListeners();
+
+            for (int i = 0; i < 3; ++i)
+                tick();
+        }
     }
+
+    // What the peer paints after a tick: the region the views asked to repaint.
+    void paintPending (juce::Image& image) { recorder->paintPending (image); }
 
     QuelvistoProcessor processor;
     const int fftSize;
     std::vector<std::vector<float>> frames;
     int count = 0;
     std::unique_ptr<QuelvistoEditor> editor;
+    RepaintRecorder* recorder = nullptr; // owned by the editor
 };
 
 enum class FramePart
@@ -108,21 +141,25 @@ enum class FramePart
     repaintOnly
 };
 
-void editorFrame (benchmark::State& state, int order, int width, int height, FramePart part = FramePart::tickAndRepaint)
+// The window's image is RGB, as the X11 peer's is for an opaque window.
+void editorFrame (benchmark::State& state, int order, int width, int height, Document document, FramePart part = FramePart::tickAndRepaint)
 {
-    EditorRig rig (order, width, height);
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    EditorRig rig (order, width, height, document);
+    juce::Image image (juce::Image::RGB, width, height, true);
+    rig.editor->repaint();
+    rig.paintPending (image); // the first paint draws the still layers
 
     for (auto _ : state)
     {
         if (part != FramePart::repaintOnly)
             rig.tick();
+        else
+            rig.editor->getSpectrum().repaint();
 
         if (part != FramePart::tickOnly)
-        {
-            juce::Graphics g (image);
-            rig.editor->paintEntireComponent (g, true);
-        }
+            rig.paintPending (image);
+        else
+            rig.recorder->forget();
 
         benchmark::DoNotOptimize (image.getPixelAt (width / 2, height / 2));
     }
@@ -130,7 +167,7 @@ void editorFrame (benchmark::State& state, int order, int width, int height, Fra
 
 void fillOfArea (benchmark::State& state, int width, int height)
 {
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Image image (juce::Image::RGB, width, height, true);
     auto colour = juce::Colour (0xff0e1111);
 
     for (auto _ : state)
@@ -142,15 +179,19 @@ void fillOfArea (benchmark::State& state, int width, int height)
     }
 }
 
-void BM_EditorFrame900x568Order13 (benchmark::State& state) { editorFrame (state, 13, 900, 568); }
-void BM_EditorFrame900x568Order16 (benchmark::State& state) { editorFrame (state, 16, 900, 568); }
-void BM_EditorFrame1800x1068Order13 (benchmark::State& state) { editorFrame (state, 13, 1800, 1068); }
-void BM_EditorFrame1800x1068Order16 (benchmark::State& state) { editorFrame (state, 16, 1800, 1068); }
+void BM_EditorFrame900x568Order13 (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::busy); }
+void BM_EditorFrame900x568Order16 (benchmark::State& state) { editorFrame (state, 16, 900, 568, Document::busy); }
+void BM_EditorFrame1800x1068Order13 (benchmark::State& state) { editorFrame (state, 13, 1800, 1068, Document::busy); }
+void BM_EditorFrame1800x1068Order16 (benchmark::State& state) { editorFrame (state, 16, 1800, 1068, Document::busy); }
+void BM_EmptyEditorFrame900x568Order13 (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::empty); }
+void BM_EmptyEditorFrame1800x1068Order13 (benchmark::State& state) { editorFrame (state, 13, 1800, 1068, Document::empty); }
 // Which half dominates: the tick alone and the repaint alone.
-void BM_DisplayTick900x568Order13 (benchmark::State& state) { editorFrame (state, 13, 900, 568, FramePart::tickOnly); }
-void BM_DisplayTick900x568Order16 (benchmark::State& state) { editorFrame (state, 16, 900, 568, FramePart::tickOnly); }
-void BM_Repaint900x568Order13 (benchmark::State& state) { editorFrame (state, 13, 900, 568, FramePart::repaintOnly); }
-void BM_Repaint1800x1068Order13 (benchmark::State& state) { editorFrame (state, 13, 1800, 1068, FramePart::repaintOnly); }
+void BM_DisplayTick900x568Order13 (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::busy, FramePart::tickOnly); }
+void BM_DisplayTick900x568Order16 (benchmark::State& state) { editorFrame (state, 16, 900, 568, Document::busy, FramePart::tickOnly); }
+void BM_Repaint900x568Order13 (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::busy, FramePart::repaintOnly); }
+void BM_Repaint900x568Order16 (benchmark::State& state) { editorFrame (state, 16, 900, 568, Document::busy, FramePart::repaintOnly); }
+void BM_Repaint1800x1068Order13 (benchmark::State& state) { editorFrame (state, 13, 1800, 1068, Document::busy, FramePart::repaintOnly); }
+void BM_Repaint1800x1068Order16 (benchmark::State& state) { editorFrame (state, 16, 1800, 1068, Document::busy, FramePart::repaintOnly); }
 void BM_Fill900x568 (benchmark::State& state) { fillOfArea (state, 900, 568); }
 void BM_Fill1800x1068 (benchmark::State& state) { fillOfArea (state, 1800, 1068); }
 } // namespace
@@ -159,9 +200,13 @@ BENCHMARK (BM_EditorFrame900x568Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFrame900x568Order16)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFrame1800x1068Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFrame1800x1068Order16)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EmptyEditorFrame900x568Order13)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EmptyEditorFrame1800x1068Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DisplayTick900x568Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DisplayTick900x568Order16)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Repaint900x568Order13)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Repaint900x568Order16)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Repaint1800x1068Order13)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Repaint1800x1068Order16)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Fill900x568)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Fill1800x1068)->Unit (benchmark::kMillisecond);

@@ -82,6 +82,7 @@ void AnnotationLayer::setSelection (const juce::Uuid& band, const juce::Uuid& st
     if (onSelectionChanged)
         onSelectionChanged();
 
+    bandLayer.invalidate(); // a selected band is drawn stronger
     repaint();
 }
 
@@ -378,17 +379,31 @@ void AnnotationLayer::annotationsChanged()
     dropMissingSelection();
     refreshBandCurves();
     updateTimer();
-    repaint();
+    stillLayersChanged();
 }
 
-void AnnotationLayer::viewportRangeChanged() { repaint(); }
-void AnnotationLayer::themeChanged() { repaint(); }
+void AnnotationLayer::viewportRangeChanged() { stillLayersChanged(); }
+void AnnotationLayer::themeChanged() { stillLayersChanged(); }
+void AnnotationLayer::resized() { stillLayersChanged(); }
+
+void AnnotationLayer::stillLayersChanged()
+{
+    bandLayer.invalidate();
+    snapshotStrokeLayer.invalidate();
+    repaint();
+}
 
 void AnnotationLayer::timerCallback()
 {
     refreshBandCurves();
     sampleStrokeEnvelopes();
-    repaint();
+
+    // Settled envelopes, a still line and an unchanged read-out need no new picture.
+    if (auto look = currentLiveLook(); ! (look == lastLiveLook))
+    {
+        lastLiveLook = std::move (look);
+        repaint();
+    }
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/AnnotationMapping.h"
+#include "display/StillLayerImage.h"
 #include "display/StrokeEnvelopeCache.h"
 #include "display/ToolMode.h"
 #include "document/AnnotationModel.h"
@@ -15,7 +16,10 @@
 // The transparent layer over the plot where the user works on the annotation document: the
 // measure, pencil and select tools, the selection, note requests on double-clicks, the undo and
 // redo keys, and the painting of bands, modifications, strokes and the pointer read-out. Strokes
-// follow the music through per-stroke envelope caches that a 30 Hz timer refreshes while needed.
+// follow the music through per-stroke envelope caches that a 30 Hz timer refreshes while needed;
+// the timer repaints only when what the strokes or the read-out show has moved. The bands with
+// their modifications, and the snapshots' strokes, are still layers kept in images until the
+// document, the range, the band selection, the theme or the size changes.
 //
 // It keeps item Uuids, never item pointers, across document changes. Data it does not own (the
 // display's read-outs, the host position, the band count) comes through the query callbacks,
@@ -85,6 +89,11 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    // The same picture as paint, with the still layers drawn directly instead of from images.
+    void paintUncached (juce::Graphics& g);
+    // How often the bands' and the snapshot strokes' layers were drawn afresh.
+    int getStillLayerRenderCount() const noexcept { return bandLayer.getRenderCount() + snapshotStrokeLayer.getRenderCount(); }
     bool keyPressed (const juce::KeyPress& key) override;
 
     void annotationsChanged() override;
@@ -127,6 +136,18 @@ private:
     bool snapshotTraceHit (const AnnotationSnapshot& snapshot, juce::Point<float> position) const;
     bool snapshotBarsHit (const AnnotationSnapshot& snapshot, juce::Point<float> position) const;
 
+    void stillLayersChanged();
+    void paintLayers (juce::Graphics& g, bool fromImages);
+    // What the live strokes and the read-out show, to tell whether a tick moved any of it.
+    struct LiveLook
+    {
+        std::vector<StrokeEnvelopeCache> caches;
+        juce::uint32 jitterFrame = 0;
+        juce::StringArray readout;
+        bool operator== (const LiveLook& other) const noexcept;
+    };
+    LiveLook currentLiveLook() const;
+
     void paintBands (juce::Graphics& g);
     void paintModifications (juce::Graphics& g);
     void paintStrokes (juce::Graphics& g);
@@ -148,6 +169,9 @@ private:
     juce::Point<float> hoverPosition{ -1.0f, -1.0f };
     bool pressed = false; // a measure or pencil press is held
     bool hoverActive = false;
+    StillLayerImage bandLayer;           // the bands and their modifications
+    StillLayerImage snapshotStrokeLayer; // the strokes the snapshots hold
+    LiveLook lastLiveLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnnotationLayer)
 };

@@ -5,6 +5,7 @@
 #include "display/StrokePainting.h"
 #include "document/StrokeGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -72,19 +73,67 @@ juce::String AnnotationLayer::noteLabelText (const juce::String& note)
     return note.substring (0, noteLabelMaxChars) + "...";
 }
 
-void AnnotationLayer::paint (juce::Graphics& g)
+void AnnotationLayer::paint (juce::Graphics& g) { paintLayers (g, true); }
+void AnnotationLayer::paintUncached (juce::Graphics& g) { paintLayers (g, false); }
+
+void AnnotationLayer::paintLayers (juce::Graphics& g, bool fromImages)
 {
     if (getWidth() < 1 || getHeight() < 1)
         return;
 
-    paintBands (g);
-    paintModifications (g);
+    // A layer that shows nothing keeps no image and costs nothing to composite.
+    const auto paintStill = [&] (StillLayerImage& layer, bool shown, const StillLayerImage::Painter& painter) {
+        if (! shown)
+            layer.release();
+        else if (fromImages)
+            layer.draw (g, getWidth(), getHeight(), painter);
+        else
+            painter (g);
+    };
+
+    // Modifications are drawn against their bands, so without bands there is nothing to show.
+    paintStill (bandLayer, ! model.bands.isEmpty(), [this] (juce::Graphics& layerGraphics) {
+        paintBands (layerGraphics);
+        paintModifications (layerGraphics);
+    });
+
     paintStrokes (g);
 
-    if (model.snapshotsVisible)
-        paintSnapshotStrokes (g);
+    const auto anySnapshotStroke = model.snapshotsVisible && std::any_of (model.snapshots.begin(), model.snapshots.end(), [] (const auto* snapshot) {
+                                       return snapshot->visible && std::any_of (snapshot->strokes.begin(), snapshot->strokes.end(), [] (const auto& stroke) { return stroke.visible && stroke.points.size() >= 2; });
+                                   });
+    paintStill (snapshotStrokeLayer, anySnapshotStroke, [this] (juce::Graphics& layerGraphics) { paintSnapshotStrokes (layerGraphics); });
 
     paintReadouts (g);
+}
+
+bool AnnotationLayer::LiveLook::operator== (const LiveLook& other) const noexcept
+{
+    const auto sameCache = [] (const StrokeEnvelopeCache& a, const StrokeEnvelopeCache& b) {
+        return a.strokeId == b.strokeId && a.upper == b.upper && a.lower == b.lower && a.levelEdge == b.levelEdge;
+    };
+
+    return jitterFrame == other.jitterFrame && readout == other.readout
+           && std::equal (caches.begin(), caches.end(), other.caches.begin(), other.caches.end(), sameCache);
+}
+
+AnnotationLayer::LiveLook AnnotationLayer::currentLiveLook() const
+{
+    LiveLook look{ envelopeCaches, 0, readoutLines() };
+
+    // A jittered line moves with every new jitter frame, unless it already lies on its edge.
+    for (const auto* stroke : model.strokes)
+    {
+        const auto& style = DrawingModes::styleFor (stroke->drawingMode);
+        const auto* cache = findEnvelopeCache (stroke->id);
+
+        if (model.layersVisible && stroke->visible && stroke->labelVisible && style.jitter > 0.0f && cache != nullptr
+            && cache->levelEdge.size() == stroke->points.size()
+            && ! std::equal (cache->levelEdge.begin(), cache->levelEdge.end(), stroke->points.begin(), [] (float e, const auto& p) { return juce::exactlyEqual (e, p.y); }))
+            look.jitterFrame = (juce::uint32) (juce::Time::getMillisecondCounter() / (juce::uint32) jitterFrameMs);
+    }
+
+    return look;
 }
 
 void AnnotationLayer::paintBands (juce::Graphics& g)

@@ -11,66 +11,97 @@ FrequencyGrid::FrequencyGrid (ViewportRange& rangeToShow, SpectrumDisplayMode& m
     setInterceptsMouseClicks (false, false);
     range.addListener (this);
     displayMode.addListener (this);
+    Theme::addListener (this);
 }
 
 FrequencyGrid::~FrequencyGrid()
 {
+    Theme::removeListener (this);
     displayMode.removeListener (this);
     range.removeListener (this);
 }
 
 void FrequencyGrid::paint (juce::Graphics& g)
 {
+    if (! lines.has_value())
+    {
+        lines = currentLines();
+        ++geometryBuilds;
+    }
+
+    paintLines (g, *lines);
+}
+
+void FrequencyGrid::paintUncached (juce::Graphics& g) const
+{
+    paintLines (g, currentLines());
+}
+
+FrequencyGrid::Lines FrequencyGrid::currentLines() const
+{
+    Lines result;
     const auto width = getWidth();
     const auto height = getHeight();
 
     if (width < 1 || height < 1)
-        return;
+        return result;
 
     if (displayMode.fftVisible)
-        paintPitchLines (g, width, height);
+    {
+        const auto logSpan = std::log (range.maxFreq / range.minFreq);
 
-    paintZeroDbLine (g, width, height);
+        for (const auto pitchHz : pitchLinesHz)
+        {
+            if (pitchHz < range.minFreq || pitchHz > range.maxFreq)
+                continue;
+
+            // A pitch on the range's upper end maps to the column just past the view; it is drawn
+            // in the last column so that both ends of the range show their lines.
+            const auto x = std::log (pitchHz / range.minFreq) / logSpan * (float) width;
+            result.pitchColumns.push_back (juce::jmin ((int) x, width - 1));
+        }
+    }
+
+    // The 0 dB line whether or not the FFT trace is shown, when 0 dB lies strictly inside.
+    if (range.minDB < 0.0f && range.maxDB > 0.0f)
+    {
+        const auto y = (1.0f - (0.0f - range.minDB) / (range.maxDB - range.minDB)) * (float) height;
+        juce::Path line;
+        line.startNewSubPath (0.0f, y);
+        line.lineTo ((float) width, y);
+
+        const float dashLengths[]{ zeroDbDashLengthPx, zeroDbDashLengthPx };
+        juce::PathStrokeType (zeroDbStrokeWidthPx).createDashedStroke (result.zeroDbDashes, line, dashLengths, 2);
+    }
+
+    return result;
 }
 
-void FrequencyGrid::paintPitchLines (juce::Graphics& g, int width, int height) const
+void FrequencyGrid::paintLines (juce::Graphics& g, const Lines& linesToPaint) const
 {
-    const auto logSpan = std::log (range.maxFreq / range.minFreq);
+    if (getWidth() < 1 || getHeight() < 1)
+        return;
 
     g.setColour (Theme::gridLine());
 
-    for (const auto pitchHz : pitchLinesHz)
+    for (const auto column : linesToPaint.pitchColumns)
+        g.drawVerticalLine (column, 0.0f, (float) getHeight());
+
+    if (! linesToPaint.zeroDbDashes.isEmpty())
     {
-        if (pitchHz < range.minFreq || pitchHz > range.maxFreq)
-            continue;
-
-        const auto x = std::log (pitchHz / range.minFreq) / logSpan * (float) width;
-
-        // A pitch on the range's upper end maps to the column just past the view; it is drawn
-        // in the last column so that both ends of the range show their lines.
-        const auto column = juce::jmin ((int) x, width - 1);
-        g.drawVerticalLine (column, 0.0f, (float) height);
+        g.setColour (Theme::zeroDbLine());
+        g.fillPath (linesToPaint.zeroDbDashes);
     }
 }
 
-void FrequencyGrid::paintZeroDbLine (juce::Graphics& g, int width, int height) const
+void FrequencyGrid::viewportRangeChanged() { linesChanged(); }
+void FrequencyGrid::displayModeChanged() { linesChanged(); }
+void FrequencyGrid::resized() { linesChanged(); }
+// The lines stay; their colours are read at paint time.
+void FrequencyGrid::themeChanged() { repaint(); }
+
+void FrequencyGrid::linesChanged()
 {
-    if (! (range.minDB < 0.0f && range.maxDB > 0.0f))
-        return;
-
-    const auto y = (1.0f - (0.0f - range.minDB) / (range.maxDB - range.minDB)) * (float) height;
-
-    juce::Path line;
-    line.startNewSubPath (0.0f, y);
-    line.lineTo ((float) width, y);
-
-    const float dashLengths[]{ zeroDbDashLengthPx, zeroDbDashLengthPx };
-    juce::Path dashes;
-    juce::PathStrokeType (zeroDbStrokeWidthPx).createDashedStroke (dashes, line, dashLengths, 2);
-
-    g.setColour (Theme::zeroDbLine());
-    g.fillPath (dashes);
+    lines.reset();
+    repaint();
 }
-
-void FrequencyGrid::viewportRangeChanged() { repaint(); }
-void FrequencyGrid::displayModeChanged() { repaint(); }

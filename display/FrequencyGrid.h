@@ -2,19 +2,28 @@
 
 #include "document/SpectrumDisplayMode.h"
 #include "document/ViewportRange.h"
+#include "theme/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 // The plot's guide lines, laid transparently over the spectrum and ignoring the mouse: a thin
 // vertical line at the A and the D sharp of every octave while the FFT trace is shown, and a
 // dashed line at 0 dB whenever 0 dB lies strictly inside the visible level range. The axes and
 // their labels belong to the range selectors.
 //
-// Colours come from the theme getters at paint time, so a theme change shows at the next paint.
-// Message thread only.
-class FrequencyGrid : public juce::Component, private ViewportRange::Listener, private SpectrumDisplayMode::Listener
+// The grid repaints with the spectrum beneath it on every tick, so its lines are worked out once
+// (the pitch columns and the 0 dB line's dashes) and again only when the range, the display mode
+// or the size changes. They are kept as geometry, not as an image: a few one-pixel lines cost a
+// fraction of compositing a plot-sized image. Colours come from the theme getters at paint time,
+// so a theme change shows at the next paint. Message thread only.
+class FrequencyGrid : public juce::Component,
+                      private ViewportRange::Listener,
+                      private SpectrumDisplayMode::Listener,
+                      private Theme::Listener
 {
 public:
     // A and D sharp of each octave from 19.45 Hz to 14080 Hz, ascending.
@@ -29,16 +38,31 @@ public:
     ~FrequencyGrid() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    // The same picture as paint, with the lines worked out afresh.
+    void paintUncached (juce::Graphics& g) const;
+    // How often the lines were worked out afresh.
+    int getRenderCount() const noexcept { return geometryBuilds; }
 
 private:
     void viewportRangeChanged() override;
     void displayModeChanged() override;
+    void themeChanged() override;
+    void linesChanged();
 
-    void paintPitchLines (juce::Graphics& g, int width, int height) const;
-    void paintZeroDbLine (juce::Graphics& g, int width, int height) const;
+    struct Lines
+    {
+        std::vector<int> pitchColumns;
+        juce::Path zeroDbDashes; // empty when 0 dB is not strictly inside the level range
+    };
+
+    Lines currentLines() const;
+    void paintLines (juce::Graphics& g, const Lines& lines) const;
 
     ViewportRange& range;
     SpectrumDisplayMode& displayMode;
+    std::optional<Lines> lines; // empty once the range, the display mode or the size changed
+    int geometryBuilds = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrequencyGrid)
 };

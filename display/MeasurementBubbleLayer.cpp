@@ -50,10 +50,13 @@ MeasurementBubbleLayer::MeasurementBubbleLayer (AnnotationModel& modelToShow, Vi
     setInterceptsMouseClicks (true, false);
     model.addListener (this);
     range.addListener (this);
+    Theme::addListener (this);
+    setBufferedToImage (true);
 }
 
 MeasurementBubbleLayer::~MeasurementBubbleLayer()
 {
+    Theme::removeListener (this);
     range.removeListener (this);
     model.removeListener (this);
 }
@@ -283,3 +286,4 @@ void MeasurementBubbleLayer::paintBubble (juce::Graphics& g, const Bubble& bubbl
 void MeasurementBubbleLayer::annotationsChanged() { rebuildBubbles(); }
 
 void MeasurementBubbleLayer::viewportRangeChanged() { rebuildBubbles(); }
+void MeasurementBubbleLayer::themeChanged() { repaint(); }

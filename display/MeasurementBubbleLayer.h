@@ -3,6 +3,8 @@
 #include "document/AnnotationModel.h"
 #include "document/ViewportRange.h"
 
+#include "theme/Theme.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -18,8 +20,12 @@
 // The layer reaches 42 px beyond the plot on either side, so that a bubble centre at the
 // visible range's lower end lies 42 px from the layer's left edge.
 //
-// Message thread only.
-class MeasurementBubbleLayer : public juce::Component, public AnnotationModel::Listener, public ViewportRange::Listener
+// It is buffered in an image (it overlaps the plot, which repaints every tick), so it repaints
+// itself on every change it shows, the theme included. Message thread only.
+class MeasurementBubbleLayer : public juce::Component,
+                               public AnnotationModel::Listener,
+                               public ViewportRange::Listener,
+                               public Theme::Listener
 {
 public:
     struct Bubble
@@ -64,6 +70,7 @@ public:
 
     void annotationsChanged() override;
     void viewportRangeChanged() override;
+    void themeChanged() override;
 
 private:
     // The first bubble in model order that holds the point, although the last is drawn on top;

@@ -60,6 +60,7 @@ SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& mainAnalyzerToUse,
 
     viewportRange.addListener (this);
     displayMode.addListener (this);
+    Theme::addListener (this);
     updateFftOrder();
     startTimerHz (ticksPerSecond);
 }
@@ -67,6 +68,7 @@ SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& mainAnalyzerToUse,
 SpectrumComponent::~SpectrumComponent()
 {
     stopTimer();
+    Theme::removeListener (this);
     viewportRange.removeListener (this);
     displayMode.removeListener (this);
 }
@@ -99,12 +101,12 @@ void SpectrumComponent::timerCallback()
     const auto newFrames = count != previous && hopSamples > 0 && rate > 0.0;
     const auto frameCount = newFrames ? std::clamp (count - previous, (juce::int64) 1, (juce::int64) maxFramesPerTick) : 0;
 
-    if (referenceVisible)
-        refreshReferenceModel();
+    const auto referenceRebuilt = referenceVisible && refreshReferenceModel();
 
+    // On hold nothing but the reference overlays can change.
     if (hold)
     {
-        repaint();
+        repaintLiveLayer (referenceRebuilt);
         return;
     }
 
@@ -126,18 +128,79 @@ void SpectrumComponent::timerCallback()
 
     live.tick (newFrames ? &frames : nullptr,
                { displayMode.bandCount, rate, currentTilt(), dtSeconds, drWindowSeconds });
-    repaint();
+
+    // New frames move the traces; without them only the bars' envelopes and the meters can.
+    repaintLiveLayer (newFrames || referenceRebuilt);
+}
+
+bool SpectrumComponent::LiveLook::operator== (const LiveLook& other) const noexcept
+{
+    return bandLevels == other.bandLevels && bandDrMin == other.bandDrMin && bandDrMax == other.bandDrMax
+           && meterReadouts == other.meterReadouts && source == other.source
+           && juce::exactlyEqual (tiltDbPerOctave, other.tiltDbPerOctave) && referenceKey == other.referenceKey;
+}
+
+SpectrumComponent::LiveLook SpectrumComponent::currentLiveLook() const
+{
+    LiveLook look{ live.getBandLevels(), live.getBandDrMin(), live.getBandDrMax(), {}, (int) currentSource(), currentTilt(), referenceModelKey };
+
+    if (annotationModel.layersVisible)
+    {
+        for (const auto* measurement : annotationModel.measurements)
+        {
+            if (! measurement->visible)
+                continue;
+
+            float level = 0.0f, drMin = 0.0f, drMax = 0.0f;
+            levelsAt (measurement->freq, level, drMin, drMax);
+            look.meterReadouts.insert (look.meterReadouts.end(), { level, drMin, drMax });
+        }
+    }
+
+    return look;
+}
+
+void SpectrumComponent::repaintLiveLayer (bool force)
+{
+    auto look = currentLiveLook();
+
+    if (force || ! (look == lastLiveLook))
+    {
+        lastLiveLook = std::move (look);
+        repaint();
+    }
 }
 
 //==============================================================================
 void SpectrumComponent::viewportRangeChanged()
 {
     updateFftOrder();
+    stillLayersChanged();
 }
 
-void SpectrumComponent::displayModeChanged()
+// The snapshots' meters follow the bar settings.
+void SpectrumComponent::displayModeChanged() { stillLayersChanged(); }
+// The backdrop follows the palette.
+void SpectrumComponent::themeChanged() { stillLayersChanged(); }
+void SpectrumComponent::documentChanged() { stillLayersChanged(); }
+void SpectrumComponent::backdropChanged() { stillLayersChanged(); }
+
+// A view moved over the editor's background has another backdrop beneath it.
+void SpectrumComponent::moved() { stillLayersChanged(); }
+void SpectrumComponent::resized() { stillLayersChanged(); }
+
+void SpectrumComponent::stillLayersChanged()
 {
+    stillLayers.invalidate();
     repaint();
+}
+
+void SpectrumComponent::setBackdropPainter (std::function<void (juce::Graphics&)> paintBackdrop)
+{
+    backdropPainter = std::move (paintBackdrop);
+    setOpaque (backdropPainter != nullptr);
+    stillLayers.setOpaque (backdropPainter != nullptr);
+    stillLayersChanged();
 }
 
 void SpectrumComponent::updateFftOrder()
@@ -223,12 +286,12 @@ void SpectrumComponent::setReferenceCurveVisible (bool shouldBeVisible)
     repaint();
 }
 
-void SpectrumComponent::refreshReferenceModel()
+bool SpectrumComponent::refreshReferenceModel()
 {
     const ReferenceKey key{ mainAnalyzer.getCurrentOrder(), mainAnalyzer.getSampleRate() };
 
     if (! (key.sampleRate > 0.0))
-        return;
+        return false;
 
     if (key == referenceModelKey)
     {
@@ -251,7 +314,10 @@ void SpectrumComponent::refreshReferenceModel()
 
         referenceModel = ReferenceSweep::buildReferenceModel (0, key.order, key.sampleRate, referenceSweep, referencePointsForOrder (key.order));
         referenceModelKey = key;
+        return true;
     }
+
+    return false;
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "display/LiveSpectrum.h"
 #include "display/SpectrumPlotMapping.h"
+#include "display/StillLayerImage.h"
 #include "display/TraceStyle.h"
 #include "document/AnnotationModel.h"
 #include "document/ReferenceCurveModel.h"
@@ -9,6 +10,7 @@
 #include "document/SpectrumLimits.h"
 #include "document/ViewportRange.h"
 #include "engine/SpectrumAnalyzer.h"
+#include "theme/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,9 +22,13 @@
 // The live analyzer view: a transparent, non-clickable component over the plot. Thirty times a
 // second it takes the newest spectra from the analyzers and hands them to its LiveSpectrum, which
 // combines them for the stereo source, applies the tilt, smooths them into a trace and a falling
-// peak trace and derives the RTA bands with their DR envelopes and held maxima; then it repaints.
-// It picks the analyzers' FFT order from the visible range, keeps the reference sweep's expected
-// response up to date, and answers level read-outs at a frequency.
+// peak trace and derives the RTA bands with their DR envelopes and held maxima; then it repaints
+// when what it shows has changed. It picks the analyzers' FFT order from the visible range, keeps
+// the reference sweep's expected response up to date, and answers level read-outs at a frequency.
+//
+// What lies beneath the live traces (the backdrop the editor paints and the snapshot layers) is
+// still: it is drawn once into an image and redrawn only when it changes, and with a backdrop the
+// view is opaque, so a tick redraws the plot without the editor's background beneath it.
 //
 // Threads: message thread only. It shares with the analyzer threads only what SpectrumAnalyzer
 // hands over (frame counter, newest frames, order, FFT size, sample rate, requested order), and
@@ -30,7 +36,8 @@
 class SpectrumComponent : public juce::Component,
                           public ViewportRange::Listener,
                           public SpectrumDisplayMode::Listener,
-                          public juce::Timer
+                          public juce::Timer,
+                          public Theme::Listener
 {
 public:
     // The time base of the display ticks in milliseconds: the wall clock in the plug-in, a clock
@@ -56,7 +63,18 @@ public:
     void timerCallback() override;
     void viewportRangeChanged() override;
     void displayModeChanged() override;
+    void themeChanged() override;
     void updateFftOrder();
+
+    // The annotation document changed: the snapshot layers are drawn again, and the meters and
+    // highlighted bands follow at once. The editor calls it as the document's listener.
+    void documentChanged();
+
+    // What the editor paints beneath the view, in the view's coordinates. With a painter the view
+    // is opaque and keeps that backdrop under its snapshot layers; without one it is transparent.
+    void setBackdropPainter (std::function<void (juce::Graphics&)> paintBackdrop);
+    // The backdrop looks different (the editor rendered its background again).
+    void backdropChanged();
 
     // Stop the ticks / start them again at 30 per second (the editor, around window resizes).
     void pauseUpdates();
@@ -106,6 +124,13 @@ public:
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    void moved() override;
+    // The same picture as paint, with the still layers drawn directly instead of from their
+    // image: what the image must equal.
+    void paintUncached (juce::Graphics& g);
+    // How often the backdrop and snapshot layers were drawn afresh.
+    int getStillLayerRenderCount() const noexcept { return stillLayers.getRenderCount(); }
 
     // The live plot mapping at a given size (the view's own size when painting).
     SpectrumPlotMapping plotMapping (float width, float height) const;
@@ -140,9 +165,29 @@ private:
         juce::Colour colour;
     };
 
+    // What the live layer shows beyond the traces, which change only with new frames: the bars'
+    // levels and envelopes, the meters' read-outs, and what the reference overlays follow.
+    struct LiveLook
+    {
+        std::vector<float> bandLevels, bandDrMin, bandDrMax, meterReadouts;
+        int source = -1;
+        float tiltDbPerOctave = 0.0f;
+        ReferenceKey referenceKey;
+        bool operator== (const LiveLook& other) const noexcept;
+    };
+
     SignalSource currentSource() const noexcept;
     float currentTilt() const noexcept;
-    void refreshReferenceModel();
+    // True when it built a new model, which the overlays then show.
+    bool refreshReferenceModel();
+    LiveLook currentLiveLook() const;
+    // Repaints when the live layer's look differs from the one last seen, or when forced.
+    void repaintLiveLayer (bool force);
+    void stillLayersChanged();
+
+    void paintLayers (juce::Graphics& g, bool fromImage);
+    void paintStillLayers (juce::Graphics& g, const SpectrumPlotMapping& mapping) const;
+    void paintLiveLayer (juce::Graphics& g, const SpectrumPlotMapping& mapping) const;
 
     void paintTrace (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<float>& values, const TraceStyle& style) const;
     void paintBands (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<float>& values, const TraceStyle& style, const std::vector<BandHighlight>& skipped) const;
@@ -186,6 +231,10 @@ private:
     int referencePendingCount = 0;
     std::vector<float> referenceSweep;
     double referenceSweepRate = 0.0;
+
+    std::function<void (juce::Graphics&)> backdropPainter;
+    StillLayerImage stillLayers; // the backdrop and the snapshot layers
+    LiveLook lastLiveLook;
 
     // The view takes frames on every tick from construction to destruction, shown or not, so it
     // is a reader of both analyzers for exactly that long: they analyse while an editor exists.

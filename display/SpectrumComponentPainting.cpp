@@ -143,27 +143,54 @@ SpectrumPlotMapping SpectrumComponent::plotMapping (float width, float height) c
     return SpectrumPlotMapping::fromViewport (viewportRange, width, height);
 }
 
-void SpectrumComponent::paint (juce::Graphics& g)
+void SpectrumComponent::paint (juce::Graphics& g) { paintLayers (g, true); }
+void SpectrumComponent::paintUncached (juce::Graphics& g) { paintLayers (g, false); }
+
+void SpectrumComponent::paintLayers (juce::Graphics& g, bool fromImage)
 {
     const auto mapping = plotMapping ((float) getWidth(), (float) getHeight());
 
     if (mapping.width < 1.0f || mapping.height < 1.0f)
         return;
 
-    if (annotationModel.snapshotsVisible)
-    {
-        for (const auto* snapshot : annotationModel.snapshots)
-        {
-            if (! snapshot->visible)
-                continue;
+    const auto anySnapshotShown = annotationModel.snapshotsVisible
+                                  && std::any_of (annotationModel.snapshots.begin(), annotationModel.snapshots.end(), [] (const auto* s) { return s->visible; });
 
-            // Every step is below full opacity, so every snapshot is composited as one layer.
-            g.beginTransparencyLayer (SnapshotOpacity::stepFor (snapshot->opacity).opacity);
-            paintSnapshotContents (g, mapping, *snapshot);
-            g.endTransparencyLayer();
-        }
+    if (backdropPainter == nullptr && ! anySnapshotShown)
+        stillLayers.release(); // nothing lies beneath the live layer
+    else if (fromImage)
+        stillLayers.draw (g, getWidth(), getHeight(), [&] (juce::Graphics& imageGraphics) { paintStillLayers (imageGraphics, mapping); });
+    else
+        paintStillLayers (g, mapping);
+
+    paintLiveLayer (g, mapping);
+}
+
+void SpectrumComponent::paintStillLayers (juce::Graphics& g, const SpectrumPlotMapping& mapping) const
+{
+    if (backdropPainter != nullptr)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        backdropPainter (g);
     }
 
+    if (! annotationModel.snapshotsVisible)
+        return;
+
+    for (const auto* snapshot : annotationModel.snapshots)
+    {
+        if (! snapshot->visible)
+            continue;
+
+        // Every step is below full opacity, so every snapshot is composited as one layer.
+        g.beginTransparencyLayer (SnapshotOpacity::stepFor (snapshot->opacity).opacity);
+        paintSnapshotContents (g, mapping, *snapshot);
+        g.endTransparencyLayer();
+    }
+}
+
+void SpectrumComponent::paintLiveLayer (juce::Graphics& g, const SpectrumPlotMapping& mapping) const
+{
     const auto& smoothedTrace = live.getSmoothedTrace();
     const auto& peakTrace = live.getPeakTrace();
 

@@ -52,12 +52,14 @@ QuelvistoEditor::QuelvistoEditor (QuelvistoProcessor& owner)
     levelSelector.addMouseListener (this, false);
     addAndMakeVisible (bubbles);
     addAndMakeVisible (toolOptionsBar);
+    toolOptionsBar.setBufferedToImage (true); // it stands over the plot, which repaints every tick
     addAndMakeVisible (toolbars);
     addChildComponent (notePopover);
     addChildComponent (layersPanel);
     addChildComponent (snapshotsPanel);
 
     installCallbacks();
+    installBackdrop();
     showDisplayOptions();
     addChildComponent (helpTip);
     installHelpAndThemeCallbacks();
@@ -167,7 +169,18 @@ void QuelvistoEditor::timerCallback()
     stopTimer();
     spectrum.resumeUpdates();
     chromeBackground.render();
+    spectrum.backdropChanged();
     repaint();
+}
+
+void QuelvistoEditor::installBackdrop()
+{
+    // The spectrum keeps the background beneath it in its still image and is opaque, so a tick
+    // repaints the plot without the window's background.
+    spectrum.setBackdropPainter ([this] (juce::Graphics& g) {
+        g.setOrigin (-spectrum.getPosition());
+        chromeBackground.paint (g);
+    });
 }
 
 //==============================================================================
@@ -344,6 +357,7 @@ void QuelvistoEditor::monitoringChanged()
 
 void QuelvistoEditor::annotationsChanged()
 {
+    spectrum.documentChanged();
     syncSelectionOptions();
 
     const auto& model = processor.annotationModel;

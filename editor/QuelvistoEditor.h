@@ -101,6 +101,7 @@ public:
 private:
     // Construction steps.
     void installBubbleProviders();
+    void installBackdrop();
     void installCallbacks();
     void installViewCallbacks();
     void installToolbarCallbacks();

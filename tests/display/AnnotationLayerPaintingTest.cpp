@@ -270,6 +270,7 @@ TEST (AnnotationLayerPainting, SnapshotStrokesShowFrozenCurvesOnlyAndFadeWithThe
         if (! frozenCurves)
             stroke.frozenDrUpper.clear();
         snapshot->opacity = step;
+        rig.model.notifyListeners(); // as whoever edits an item does
         const auto image = render (rig.layer);
         writePng (image, "annotation-snapshot-step" + juce::String (step) + "-mode" + juce::String (mode) + (frozenCurves ? "" : "-unfrozen"));
         return image;
@@ -300,6 +301,7 @@ TEST (AnnotationLayerPainting, SnapshotStrokesShowFrozenCurvesOnlyAndFadeWithThe
     EXPECT_TRUE (matches (Ink::none, coverageAt (nothing, -50.0f)));
 
     rig.model.snapshotsVisible = false;
+    rig.model.notifyListeners();
     EXPECT_TRUE (matches (Ink::none, greenCoverage (render (rig.layer), x, (int) map.yOf (-50.0f))));
 }
 
@@ -338,6 +340,7 @@ TEST (AnnotationLayerPainting, BandsAndModificationsDrawFillsLinesArrowsAndLabel
     orphan->delta = 5.0f;
 
     rig.model.layersVisible = false; // bands are drawn whatever this says
+    rig.model.notifyListeners();
     auto image = render (rig.layer);
     writePng (image, "annotation-bands");
 
@@ -369,6 +372,7 @@ TEST (AnnotationLayerPainting, BandsAndModificationsDrawFillsLinesArrowsAndLabel
     // The selected style draws the band's lines stronger and its fill denser.
     const auto plainFill = cyanCoverage (inside, quarterRow);
     frequencyBand->id = juce::Uuid::null(); // the layer's empty band selection now matches it
+    rig.model.notifyListeners();
     image = render (rig.layer);
     EXPECT_NEAR (cyanCoverage (inside, quarterRow), 0.12f, 0.02f);
     EXPECT_GT (cyanCoverage (inside, quarterRow), plainFill);

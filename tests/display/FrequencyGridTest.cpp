@@ -66,10 +66,13 @@ TEST_F (FrequencyGridTest, PitchLinesOnlyWhileTheFftTraceShows)
         SCOPED_TRACE (themeName (mode));
 
         displayMode.fftVisible = true;
+        displayMode.notifyListeners();
         const auto withTrace = render (grid, true);
         writePng (withTrace, juce::String ("frequency-grid-fft-") + themeName (mode));
 
         displayMode.fftVisible = false;
+        displayMode.notifyListeners();
+        displayMode.notifyListeners();
         const auto barsOnly = render (grid, true);
         writePng (barsOnly, juce::String ("frequency-grid-bars-") + themeName (mode));
 
@@ -90,9 +93,12 @@ TEST_F (FrequencyGridTest, PitchLinesOnlyWhileTheFftTraceShows)
         }
 
         displayMode.fftVisible = true;
+        displayMode.notifyListeners();
         EXPECT_EQ (pitchesInView, FrequencyGrid::pitchLinesHz.size() - 1);
         EXPECT_EQ (linesInRow (rowAwayFromZeroDb).size(), pitchesInView);
         displayMode.fftVisible = false;
+        displayMode.notifyListeners();
+        displayMode.notifyListeners();
         EXPECT_TRUE (linesInRow (rowAwayFromZeroDb).empty());
     }
 }
@@ -101,6 +107,7 @@ TEST_F (FrequencyGridTest, PitchLinesOnlyWhileTheFftTraceShows)
 TEST_F (FrequencyGridTest, AnOctaveFromAToAShowsTheLinesAtBothEdges)
 {
     displayMode.fftVisible = true;
+    displayMode.notifyListeners();
     range.setFreqRange (440.0f, 880.0f);
 
     for (const auto mode : bothThemes)
@@ -136,6 +143,7 @@ TEST_F (FrequencyGridTest, DashedZeroDbLineAtItsRowWhetherOrNotTheTraceShows)
             SCOPED_TRACE (juce::String (themeName (mode)) + " " + juce::String (c.minDb) + " dB " + juce::String ((int) c.fftVisible));
             range.setDbRange (c.minDb, c.maxDb);
             displayMode.fftVisible = c.fftVisible;
+            displayMode.notifyListeners();
 
             const auto image = render (grid, true);
             const auto dash = Theme::background().overlaidWith (Theme::zeroDbLine().withMultipliedAlpha (FrequencyGrid::zeroDbStrokeWidthPx));
@@ -154,6 +162,7 @@ TEST_F (FrequencyGridTest, DashedZeroDbLineAtItsRowWhetherOrNotTheTraceShows)
 
     range.setDbRange (ViewportRange::fullMinDb, ViewportRange::fullMaxDb);
     displayMode.fftVisible = false;
+    displayMode.notifyListeners();
     writePng (render (grid, true), "frequency-grid-zero-db-default-range");
 }
 

@@ -1,0 +1,100 @@
+#include "display/StillLayerImage.h"
+
+#include <utility>
+
+void StillLayerImage::setOpaque (bool opaque)
+{
+    if (std::exchange (opaqueLayer, opaque) != opaque)
+        release();
+}
+
+void StillLayerImage::release()
+{
+    image = {};
+    valid = false;
+}
+
+void StillLayerImage::draw (juce::Graphics& g, int widthPx, int heightPx, const Painter& paintLayer)
+{
+    if (widthPx < 1 || heightPx < 1)
+        return;
+
+    // Rendered at the display's pixel scale, so the image is drawn one pixel to one pixel.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto imageWidth = std::max (1, juce::roundToInt ((float) widthPx * scale));
+    const auto imageHeight = std::max (1, juce::roundToInt ((float) heightPx * scale));
+
+    if (! valid || image.getWidth() != imageWidth || image.getHeight() != imageHeight || ! juce::exactlyEqual (scale, imageScale))
+    {
+        if (image.getWidth() != imageWidth || image.getHeight() != imageHeight)
+            image = juce::Image (opaqueLayer ? juce::Image::RGB : juce::Image::ARGB, imageWidth, imageHeight, true);
+        else
+            image.clear (image.getBounds());
+
+        {
+            juce::Graphics imageGraphics (image);
+            imageGraphics.addTransform (juce::AffineTransform::scale ((float) imageWidth / (float) widthPx, (float) imageHeight / (float) heightPx));
+            paintLayer (imageGraphics);
+        }
+
+        contentTiles = opaqueLayer ? juce::RectangleList<int> (image.getBounds()) : tilesWithContent (image);
+        imageScale = scale;
+        valid = true;
+        ++renderCount;
+    }
+
+    if (contentTiles.isEmpty())
+        return;
+
+    // Only the tiles that hold something are composited: a layer of a few strokes costs their
+    // area, not the view's. An image is drawn at the current opacity: the layer is not faded.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+
+    if (image.getWidth() == widthPx && image.getHeight() == heightPx)
+    {
+        if (g.reduceClipRegion (contentTiles))
+            g.drawImageAt (image, 0, 0);
+
+        return;
+    }
+
+    const auto toView = juce::AffineTransform::scale ((float) widthPx / (float) imageWidth, (float) heightPx / (float) imageHeight);
+    juce::RectangleList<int> tilesInView;
+
+    for (const auto& tile : contentTiles)
+        tilesInView.addWithoutMerging (tile.toFloat().transformedBy (toView).getSmallestIntegerContainer());
+
+    if (g.reduceClipRegion (tilesInView))
+        g.drawImageTransformed (image, toView);
+}
+
+juce::RectangleList<int> StillLayerImage::tilesWithContent (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    juce::RectangleList<int> tiles;
+
+    for (int top = 0; top < image.getHeight(); top += tileSizePx)
+    {
+        const auto bottom = std::min (top + tileSizePx, image.getHeight());
+
+        for (int left = 0; left < image.getWidth(); left += tileSizePx)
+        {
+            const auto right = std::min (left + tileSizePx, image.getWidth());
+            auto anyInk = false;
+
+            for (int y = top; y < bottom && ! anyInk; ++y)
+            {
+                const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+
+                for (int x = left; x < right && ! anyInk; ++x)
+                    anyInk = row[x].getAlpha() != 0;
+            }
+
+            if (anyInk)
+                tiles.add (juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom));
+        }
+    }
+
+    return tiles;
+}

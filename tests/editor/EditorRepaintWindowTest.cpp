@@ -1,0 +1,117 @@
+#include "window/TestWindow.h"
+
+#include "editor/EditorTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+// What the editor paints in a real window while the display runs: each part of interest counts
+// the times its own content was drawn (an image effect that JUCE calls once for every drawing of
+// the part, and never for a buffered part that is only composited from its image).
+namespace
+{
+struct PaintCounter : juce::ImageEffectFilter
+{
+    void applyEffect (juce::Image& image, juce::Graphics& g, float, float alpha) override
+    {
+        ++paints;
+        g.setOpacity (alpha);
+        g.drawImageAt (image, 0, 0);
+    }
+
+    int paints = 0;
+};
+
+struct CountedEditorWindow
+{
+    CountedEditorWindow()
+    {
+        auto& e = *rig.editor;
+        rig.processor.displayMode.fftVisible = true;
+        rig.processor.displayMode.notifyListeners();
+        rig.addMeasurement (1000.0f);
+        rig.addStroke (200.0f, 2000.0f, -50.0f);
+        rig.settleDisplay (-40.0f);
+        e.takeSnapshot();
+
+        parts = { { "spectrum", &e.getSpectrum() },
+                  { "grid", &e.getGrid() },
+                  { "annotation layer", &e.getLayer() },
+                  { "left strip", &e.getToolbars().getLeftStrip() },
+                  { "right strip", &e.getToolbars().getRightStrip() },
+                  { "frequency axis", &e.getFrequencySelector() },
+                  { "level axis", &e.getLevelSelector() },
+                  { "bubbles", &e.getBubbles() },
+                  { "options bar", &e.getToolOptionsBar() } };
+
+        for (auto& [name, part] : parts)
+            part->setComponentEffect (&counters[name]);
+
+        window = std::make_unique<TestWindow> (e);
+        TestWindow::waitFor ([&e] { return ! e.isResizePauseRunning(); });
+        XServer::movePointer (5, 5); // off the window: no hover anywhere
+    }
+
+    ~CountedEditorWindow()
+    {
+        for (auto& [name, part] : parts)
+            part->setComponentEffect (nullptr);
+    }
+
+    // A second of the message loop, with a new analyzer frame every 33 ms when asked, then the
+    // paints each part made in it.
+    std::map<std::string, int> paintsOverOneSecond (bool withFrames)
+    {
+        TestWindow::settle (100); // what was asked before the second is painted before it
+        for (auto& [name, counter] : counters)
+            counter.paints = 0;
+
+        const std::vector<std::vector<float>> frames{ std::vector<float> ((size_t) EditorRig::order13Bins, -40.0f),
+                                                      std::vector<float> ((size_t) EditorRig::order13Bins, -30.0f) };
+
+        for (int i = 0; i < 30; ++i)
+        {
+            if (withFrames)
+                for (auto* analyzer : { &rig.processor.mainAnalyzer, &rig.processor.rightAnalyzer })
+                    SpectrumAnalyzerTestAccess::publishFrame (*analyzer, frames[(size_t) i % 2], EditorRig::order13FftSize);
+
+            TestWindow::settle (33);
+        }
+
+        std::map<std::string, int> result;
+        for (auto& [name, counter] : counters)
+            result[name] = counter.paints;
+        return result;
+    }
+
+    EditorRig rig;
+    std::vector<std::pair<std::string, juce::Component*>> parts;
+    std::map<std::string, PaintCounter> counters;
+    std::unique_ptr<TestWindow> window;
+};
+
+TEST (EditorRepaintWindow, TicksRepaintThePlotAndNothingOutsideIt)
+{
+    CountedEditorWindow w;
+    const auto paints = w.paintsOverOneSecond (true);
+
+    EXPECT_GE (paints.at ("spectrum"), 10) << "new frames show";
+    EXPECT_EQ (paints.at ("grid"), paints.at ("spectrum")) << "the grid lies over the live layer";
+
+    for (const auto* part : { "left strip", "right strip", "frequency axis", "level axis", "bubbles", "options bar" })
+        EXPECT_EQ (paints.at (part), 0) << part;
+}
+
+TEST (EditorRepaintWindow, NothingIsPaintedWhileNothingVisibleChanges)
+{
+    CountedEditorWindow w;
+    w.rig.editor->getSpectrum().setHold (true);
+    TestWindow::settle (3000); // the stroke's envelopes close on the held bands
+
+    for (const auto& [part, count] : w.paintsOverOneSecond (false))
+        EXPECT_EQ (count, 0) << part;
+}
+} // namespace

@@ -1,0 +1,346 @@
+#include "editor/EditorTestRig.h"
+#include "support/MessageLoop.h"
+#include "support/Pictures.h"
+#include "support/RepaintRecorder.h"
+#include "support/ThemedPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+// The plot's still layers (the spectrum's backdrop and snapshot layers, the grid, the annotation
+// layer's bands and snapshot strokes) are kept in images. Each view's picture from its images is
+// set against the same picture drawn directly, over a document that holds every kind of item:
+// in both themes and at the smallest, default and largest window; then after each change that an
+// image must follow, made once the images are drawn, and a tick.
+namespace
+{
+constexpr int maximumChannelDifference = 1;
+
+// A falling spectrum with a tone, moved by an offset, so that frames and snapshots differ.
+std::vector<float> shapedLevels (float offsetDb)
+{
+    std::vector<float> levels ((size_t) EditorRig::order13Bins);
+
+    for (size_t k = 0; k < levels.size(); ++k)
+    {
+        const auto hz = (double) k * EditorRig::sampleRateHz / EditorRig::order13FftSize;
+        levels[k] = (float) (-35.0 - 12.0 * std::log10 (1.0 + hz / 200.0)) + offsetDb + 3.0f * (float) std::sin ((double) k * 0.02);
+    }
+
+    levels[levels.size() / 24] = -8.0f + offsetDb; // 1 kHz
+    return levels;
+}
+
+struct BusyEditor
+{
+    explicit BusyEditor (bool withReference)
+    {
+        auto& e = *rig.editor;
+        auto& model = rig.model();
+        rig.processor.displayMode.fftVisible = true;
+        rig.processor.displayMode.notifyListeners();
+
+        for (const auto hz : { 90.0f, 1000.0f, 6000.0f })
+            rig.addMeasurement (hz);
+
+        model.measurements.getLast()->labelVisible = false;
+
+        // One stroke in every drawing mode, each in its own part of the plot.
+        for (int mode = 0; mode < 5; ++mode)
+        {
+            auto& stroke = rig.addStroke (60.0f * std::pow (3.0f, (float) mode), 150.0f * std::pow (3.0f, (float) mode), -70.0f + 6.0f * (float) mode);
+            stroke.drawingMode = mode;
+            stroke.colour = AnnotationModel::paletteColour (mode + 2);
+        }
+
+        auto* levelBand = model.bands.add (new AnnotationBand());
+        levelBand->isVolume = true;
+        levelBand->value1 = -20.0f;
+        levelBand->value2 = -28.0f;
+        levelBand->note = "a level band with a long note";
+        auto* frequencyBand = model.bands.add (new AnnotationBand());
+        frequencyBand->value1 = 3000.0f;
+        frequencyBand->value2 = 5000.0f;
+        frequencyBand->colour = AnnotationModel::paletteColour (6);
+        auto* modification = model.modifications.add (new BandModification());
+        modification->bandId = levelBand->id;
+        modification->delta = 4.0f;
+        modification->nearText = "near";
+        modification->farText = "far";
+        model.notifyListeners();
+
+        if (withReference)
+            e.getSpectrum().setReferenceCurveVisible (true);
+
+        settle (0.0f);
+
+        // A snapshot at every opacity step, each of another spectrum, with the strokes' frozen curves.
+        for (int step = 0; step < 6; ++step)
+        {
+            settle (-6.0f * (float) step, 8);
+            e.takeSnapshot();
+            auto* snapshot = model.snapshots.getLast();
+            snapshot->opacity = step;
+            snapshot->colour = AnnotationModel::paletteColour (step);
+            model.notifyListeners();
+        }
+
+        // The live jittered line moves every 45 ms, faster than a large picture is drawn twice:
+        // it is left out of the live strokes (their copies in the snapshots stay still).
+        model.strokes[3]->labelVisible = false;
+        model.notifyListeners();
+        settle (2.0f);
+    }
+
+    // Frames of one spectrum on both analyzers, with the annotation layer's ticks beside them.
+    void settle (float offsetDb, int frames = 40)
+    {
+        const auto levels = shapedLevels (offsetDb);
+
+        for (int i = 0; i < frames; ++i)
+            tick (levels);
+    }
+
+    void tick (const std::vector<float>& levels)
+    {
+        for (auto* analyzer : { &rig.processor.mainAnalyzer, &rig.processor.rightAnalyzer })
+            SpectrumAnalyzerTestAccess::publishFrame (*analyzer, levels, EditorRig::order13FftSize);
+
+        rig.editor->getSpectrum().timerCallback();
+        rig.editor->getLayer().timerCallback();
+    }
+
+    void resize (int width, int height)
+    {
+        rig.editor->setSize (width, height);
+        // The editor renders its background again once the resize pause has run out.
+        MessageLoop::runUntil ([this] { return ! rig.editor->isResizePauseRunning(); }, 2000);
+    }
+
+    EditorRig rig;
+};
+
+struct View
+{
+    const char* name;
+    std::function<juce::Component&(QuelvistoEditor&)> component;
+    std::function<void (QuelvistoEditor&, juce::Graphics&)> paintDirectly;
+    int tolerance = maximumChannelDifference;
+};
+
+// The strokes of the snapshots are composited into their image first and over what lies beneath
+// them afterwards, where drawn directly each snapshot's layer goes over it in turn. JUCE's 8-bit
+// blend keeps dest x (256 - alpha) / 256, so the two orders part by up to a level a layer where
+// six snapshots' strokes lie over bands, live strokes or the spectrum.
+constexpr int stackedSnapshotStrokesTolerance = 6;
+
+const std::vector<View> views{
+    { "spectrum", [] (QuelvistoEditor& e) -> juce::Component& { return e.getSpectrum(); }, [] (QuelvistoEditor& e, juce::Graphics& g) { e.getSpectrum().paintUncached (g); } },
+    { "grid", [] (QuelvistoEditor& e) -> juce::Component& { return e.getGrid(); }, [] (QuelvistoEditor& e, juce::Graphics& g) { e.getGrid().paintUncached (g); } },
+    { "annotation layer", [] (QuelvistoEditor& e) -> juce::Component& { return e.getLayer(); }, [] (QuelvistoEditor& e, juce::Graphics& g) { e.getLayer().paintUncached (g); }, stackedSnapshotStrokesTolerance },
+};
+
+juce::Image pictureOf (QuelvistoEditor& editor, const View& view, bool fromImages)
+{
+    auto& component = view.component (editor);
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+
+    if (fromImages)
+        component.paintEntireComponent (g, true);
+    else
+        view.paintDirectly (editor, g);
+
+    return image;
+}
+
+struct Difference
+{
+    int largest = 0;
+    juce::Point<int> at;
+    juce::Colour first, second;
+};
+
+// The largest difference of any channel between two pictures, and the first pixel that shows it.
+// Channels are compared premultiplied, as the pictures hold and composite them: unpremultiplied,
+// one level of a nearly transparent pixel reads as dozens.
+Difference channelDifference (const juce::Image& a, const juce::Image& b)
+{
+    Difference difference;
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto ca = pa.getPixelColour (x, y);
+            const auto cb = pb.getPixelColour (x, y);
+            const auto pixelA = ca.getPixelARGB();
+            const auto pixelB = cb.getPixelARGB();
+            const auto largest = std::max ({ std::abs (pixelA.getRed() - pixelB.getRed()),
+                                             std::abs (pixelA.getGreen() - pixelB.getGreen()),
+                                             std::abs (pixelA.getBlue() - pixelB.getBlue()),
+                                             std::abs (pixelA.getAlpha() - pixelB.getAlpha()) });
+
+            if (largest > difference.largest)
+                difference = { largest, { x, y }, ca, cb };
+        }
+    }
+
+    return difference;
+}
+
+int largestChannelDifference (const juce::Image& a, const juce::Image& b) { return channelDifference (a, b).largest; }
+
+// The view's picture from its images against the one drawn directly.
+Difference differenceFromDirectDrawing (QuelvistoEditor& editor, const View& view)
+{
+    return channelDifference (pictureOf (editor, view, true), pictureOf (editor, view, false));
+}
+
+void expectImagesMatchDirectDrawing (QuelvistoEditor& editor, const juce::String& what)
+{
+    for (const auto& view : views)
+    {
+        const auto difference = differenceFromDirectDrawing (editor, view);
+        EXPECT_LE (difference.largest, view.tolerance) << view.name << ", " << what << ", at " << difference.at.toString() << ": " << difference.first.toDisplayString (true) << " against " << difference.second.toDisplayString (true);
+
+        if (difference.largest > view.tolerance)
+        {
+            Pictures::writePng (pictureOf (editor, view, true), "editor", "still-layer-from-image-" + juce::String (view.name).replace (" ", "-"));
+            Pictures::writePng (pictureOf (editor, view, false), "editor", "still-layer-drawn-" + juce::String (view.name).replace (" ", "-"));
+        }
+    }
+}
+
+juce::Image editorPicture (QuelvistoEditor& editor)
+{
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    juce::Graphics g (image);
+    editor.paintEntireComponent (g, true);
+    return image;
+}
+
+class StillLayerPictures : public ThemedPictureTest
+{
+};
+
+TEST_P (StillLayerPictures, ImagesEqualTheLayersDrawnDirectlyAtEverySize)
+{
+    BusyEditor busy (true);
+    auto& editor = *busy.rig.editor;
+    ASSERT_TRUE (editor.getSpectrum().getReferenceModel().hasData);
+
+    struct Size
+    {
+        int width, height;
+    };
+
+    for (const auto size : { Size{ 600, 401 }, Size{ 900, 568 }, Size{ 1800, 1068 } })
+    {
+        busy.resize (size.width, size.height);
+        busy.settle (2.0f, 2);
+        const auto name = juce::String (size.width) + "x" + juce::String (size.height);
+        editorPicture (editor); // draws the images
+        expectImagesMatchDirectDrawing (editor, name);
+        Pictures::writePng (editorPicture (editor), "editor", "still-layers-" + name + "-" + themeName());
+    }
+}
+
+QUELVISTO_IN_BOTH_THEMES (StillLayerPictures);
+
+//==============================================================================
+struct Invalidation
+{
+    const char* name;
+    std::function<void (BusyEditor&)> change;
+};
+
+const std::vector<Invalidation> invalidations{
+    { "a snapshot's opacity", [] (BusyEditor& b) { b.rig.model().snapshots[0]->opacity = 4; b.rig.model().notifyListeners(); } },
+    { "a snapshot's colour", [] (BusyEditor& b) { b.rig.model().snapshots[1]->colour = AnnotationModel::paletteColour (8); b.rig.model().notifyListeners(); } },
+    { "a snapshot hidden", [] (BusyEditor& b) { b.rig.model().snapshots[2]->visible = false; b.rig.model().notifyListeners(); } },
+    { "a snapshot's trace hidden", [] (BusyEditor& b) { b.rig.model().snapshots[3]->fftLayerVisible = false; b.rig.model().notifyListeners(); } },
+    { "a snapshot's stroke hidden", [] (BusyEditor& b) { b.rig.model().snapshots[0]->strokes[0].visible = false; b.rig.model().notifyListeners(); } },
+    { "snapshots hidden", [] (BusyEditor& b) { b.rig.model().snapshotsVisible = false; b.rig.model().notifyListeners(); } },
+    { "a snapshot removed", [] (BusyEditor& b) { b.rig.model().removeSnapshot (b.rig.model().snapshots[0]->id); } },
+    { "a band moved", [] (BusyEditor& b) { b.rig.model().bands[0]->value1 = -10.0f; b.rig.model().notifyListeners(); } },
+    { "a band removed, then back by undo", [] (BusyEditor& b) {
+         b.rig.model().pushUndoState();
+         b.rig.model().modifications.clear();
+         b.rig.model().notifyListeners();
+         b.rig.model().pushUndoState();
+         b.rig.model().bands.remove (1);
+         b.rig.model().notifyListeners();
+         b.rig.model().undo();
+     } },
+    { "layers hidden", [] (BusyEditor& b) { b.rig.model().layersVisible = false; b.rig.model().notifyListeners(); } },
+    { "the frequency range", [] (BusyEditor& b) { b.rig.processor.viewportRange.setFreqRange (40.0f, 12000.0f); } },
+    { "the level range", [] (BusyEditor& b) { b.rig.processor.viewportRange.setDbRange (-80.0f, -5.0f); } },
+    { "the bars hidden", [] (BusyEditor& b) { b.rig.processor.displayMode.bandsVisible = false; b.rig.processor.displayMode.notifyListeners(); } },
+    { "the band count", [] (BusyEditor& b) { b.rig.processor.displayMode.bandCount = 62; b.rig.processor.displayMode.notifyListeners(); } },
+    { "the FFT trace hidden", [] (BusyEditor& b) { b.rig.processor.displayMode.fftVisible = false; b.rig.processor.displayMode.notifyListeners(); } },
+    { "the theme", [] (BusyEditor&) { Theme::setThemeMode (Theme::isDark() ? Theme::ThemeMode::light : Theme::ThemeMode::dark); } },
+    { "the window's size", [] (BusyEditor& b) { b.resize (1000, 640); } },
+    { "a side panel open", [] (BusyEditor& b) { b.rig.editor->getToolbars().getButton ("Layers")->triggerClick(); MessageLoop::runFor (400); } },
+};
+
+TEST (StillLayerCache, EveryChangeShowsOnTheNextFrame)
+{
+    for (const auto& invalidation : invalidations)
+    {
+        ScopedThemeArrangement theme;
+        ScopedThemeArrangement::arrange (Theme::ThemeMode::dark);
+        BusyEditor busy (false);
+        auto& editor = *busy.rig.editor;
+        const auto before = editorPicture (editor);
+
+        invalidation.change (busy);
+        busy.tick (shapedLevels (2.0f));
+
+        expectImagesMatchDirectDrawing (editor, invalidation.name);
+        const auto after = editorPicture (editor);
+        EXPECT_GT (after.getBounds() != before.getBounds() ? 255 : largestChannelDifference (before, after), maximumChannelDifference)
+            << invalidation.name << " changes the picture";
+    }
+}
+
+TEST (StillLayerCache, TicksKeepTheImagesAndNothingChangingAsksForNoPaint)
+{
+    BusyEditor busy (false);
+    auto& editor = *busy.rig.editor;
+    auto& recorder = RepaintRecorder::installOn (editor);
+    juce::Image window (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    editor.repaint();
+    recorder.paintPending (window);
+
+    const auto renders = [&editor] {
+        return std::vector<int>{ editor.getSpectrum().getStillLayerRenderCount(), editor.getGrid().getRenderCount(), editor.getLayer().getStillLayerRenderCount() };
+    };
+    const auto rendersBefore = renders();
+
+    for (int i = 0; i < 30; ++i)
+    {
+        busy.tick (shapedLevels ((float) (i % 2)));
+        ASSERT_FALSE (recorder.getPending().isEmpty()) << "a new frame shows";
+        EXPECT_TRUE (editor.getPlotBounds().contains (recorder.getPending().getBounds())) << "only the plot repaints on a tick";
+        recorder.paintPending (window);
+    }
+
+    EXPECT_EQ (renders(), rendersBefore) << "ticks draw no still layer again";
+
+    // On hold, with the envelopes settled and no pointer in the window, a tick asks for nothing.
+    editor.getSpectrum().setHold (true);
+
+    for (int i = 0; i < 200; ++i)
+        busy.tick (shapedLevels (0.0f));
+
+    recorder.forget();
+    busy.tick (shapedLevels (0.0f));
+    EXPECT_TRUE (recorder.getPending().isEmpty()) << recorder.getPending().getBounds().toString();
+}
+} // namespace
