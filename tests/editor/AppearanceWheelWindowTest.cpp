@@ -1,7 +1,7 @@
 #include "window/TestWindow.h"
 
 #include "editor/EditorTestRig.h"
-#include "host/ScreenGrab.h"
+#include "host/ScreenImage.h"
 #include "support/Pictures.h"
 #include "support/ThemedPictures.h"
 
@@ -14,15 +14,7 @@ namespace
 // What the server shows of the component's window area.
 juce::Image screenshotOf (juce::Component& component)
 {
-    const auto bounds = component.getScreenBounds();
-    const auto pixels = ScreenGrab::grab (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
-    juce::Image image (juce::Image::RGB, std::max (1, pixels.width), std::max (1, pixels.height), true);
-
-    for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x)
-            image.setPixelAt (x, y, juce::Colour (pixels.argb[(size_t) (y * pixels.width + x)]));
-
-    return image;
+    return screenImage (component.getScreenBounds());
 }
 
 int pixelsThatDiffer (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> area)

@@ -3,6 +3,7 @@
 #include "PluginHost.h"
 #include "RealTimePlayer.h"
 #include "ScreenGrab.h"
+#include "ScreenImage.h"
 #include "TestSignals.h"
 #include "Vst3Sdk.h"
 #include "editor/SnapshotPngExportTestSupport.h"
@@ -95,15 +96,7 @@ struct PlayingInstance
 
 juce::Image grabArea (const HostedEditor& editor, juce::Rectangle<int> area)
 {
-    const auto screen = area + editor.getScreenBounds().getPosition();
-    const auto pixels = ScreenGrab::grab (screen.getX(), screen.getY(), screen.getWidth(), screen.getHeight());
-    juce::Image image (juce::Image::RGB, std::max (1, pixels.width), std::max (1, pixels.height), true);
-
-    for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x)
-            image.setPixelAt (x, y, juce::Colour (pixels.argb[(size_t) (y * pixels.width + x)]));
-
-    return image;
+    return screenImage (area + editor.getScreenBounds().getPosition());
 }
 
 bool samePixels (const juce::Image& a, const juce::Image& b)

@@ -1,5 +1,6 @@
 #include "HostedEditor.h"
 
+#include "ScreenImage.h"
 #include "support/MessageLoop.h"
 
 HostedEditor::HostedEditor (juce::AudioPluginInstance& instance, juce::Point<int> screenPosition)
@@ -45,15 +46,7 @@ void HostedEditor::setSize (int width, int height)
 
 juce::Image HostedEditor::screenshot() const
 {
-    const auto bounds = getScreenBounds();
-    const auto pixels = ScreenGrab::grab (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
-    juce::Image image (juce::Image::RGB, std::max (1, pixels.width), std::max (1, pixels.height), true);
-
-    for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x)
-            image.setPixelAt (x, y, juce::Colour (pixels.argb[(size_t) (y * pixels.width + x)]));
-
-    return image;
+    return screenImage (getScreenBounds());
 }
 
 std::vector<ScreenGrab::WindowInfo> HostedEditor::embeddedWindows() const
