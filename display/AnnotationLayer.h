@@ -169,8 +169,11 @@ private:
     juce::Point<float> hoverPosition{ -1.0f, -1.0f };
     bool pressed = false; // a measure or pencil press is held
     bool hoverActive = false;
-    StillLayerImage bandLayer;           // the bands and their modifications
-    StillLayerImage snapshotStrokeLayer; // the strokes the snapshots hold
+    StillLayerImage bandLayer; // the bands and their modifications
+    // The strokes all snapshots hold, each snapshot faded in its own transparency layer, in one
+    // image: blending it over what lies beneath rounds up to a level a snapshot apart from
+    // blending the snapshots in turn, which would cost a composite of their area per snapshot.
+    StillLayerImage snapshotStrokeLayer;
     LiveLook lastLiveLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnnotationLayer)

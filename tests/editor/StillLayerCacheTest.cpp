@@ -134,7 +134,9 @@ struct View
 // The strokes of the snapshots are composited into their image first and over what lies beneath
 // them afterwards, where drawn directly each snapshot's layer goes over it in turn. JUCE's 8-bit
 // blend keeps dest x (256 - alpha) / 256, so the two orders part by up to a level a layer where
-// six snapshots' strokes lie over bands, live strokes or the spectrum.
+// six snapshots' strokes lie over bands, live strokes or the spectrum. An image a snapshot,
+// composited in turn at its opacity, keeps every channel within 1 level, but then a frame blends
+// each snapshot's strokes over the whole area they cover: 3.6 times the busy frame at 900 x 568.
 constexpr int stackedSnapshotStrokesTolerance = 6;
 
 const std::vector<View> views{
