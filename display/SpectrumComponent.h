@@ -191,6 +191,16 @@ private:
         bool operator== (const LiveLook& other) const noexcept;
     };
 
+    // The frequency of each pixel column's left edge, and of the last column's right edge: the
+    // traces' and the reference curves' columns, kept while the width and range stay.
+    struct ColumnFrequencies
+    {
+        float width = -1.0f, minFreq = 0.0f, maxFreq = 0.0f;
+        std::vector<float> hz;
+    };
+
+    const std::vector<float>& columnFrequencies (const SpectrumPlotMapping& mapping) const;
+
     SignalSource currentSource() const noexcept;
     float currentTilt() const noexcept;
     // True when it built a new model, which the overlays then show.
@@ -253,8 +263,9 @@ private:
     double referenceSweepRate = 0.0;
 
     std::function<void (juce::Graphics&)> backdropPainter;
-    StillLayerImage stillLayers;          // the backdrop and the snapshot layers
-    SpectrumComponentBarImages barImages; // the bars' gradients over the still layers
+    StillLayerImage stillLayers;                    // the backdrop and the snapshot layers
+    SpectrumComponentBarImages barImages;           // the bars' gradients over the still layers
+    mutable ColumnFrequencies columnFrequencyCache; // a cache the painting fills
     LiveLook lastLiveLook;
 
     // The view takes frames on every tick from construction to destruction, shown or not, so it

@@ -73,24 +73,27 @@ juce::Colour withAlphaTimes (juce::Colour c, float factor)
 }
 
 // One point per pixel column: the highest bin the column covers, or the interpolation between
-// the two bins around its left edge where a column is narrower than a bin.
+// the two bins around its left edge where a column is narrower than a bin. columnHz holds each
+// column edge's frequency, one more than the columns.
 template <typename ValueOfBinRange>
-juce::Path columnPath (const SpectrumPlotMapping& mapping,
+juce::Path columnPath (const std::vector<float>& columnHz,
                        const std::vector<float>& values,
                        double sampleRateHz,
                        int fftSize,
-                       ValueOfBinRange&& valueOfBinRange)
+                       ValueOfBinRange&& valueOfBinRange,
+                       const SpectrumPlotMapping& mapping)
 {
     juce::Path path;
-    const auto columns = (int) mapping.width;
+    const auto columns = (int) columnHz.size() - 1;
     const auto binsPerHz = fftSize / SpectrumBins::effectiveSampleRate (sampleRateHz);
+    path.preallocateSpace (3 * columns);
 
     for (int i = 0; i < columns; ++i)
     {
-        const auto b0 = mapping.frequencyAtColumn ((float) i) * binsPerHz;
-        const auto b1 = mapping.frequencyAtColumn ((float) (i + 1)) * binsPerHz;
+        const auto b0 = columnHz[(size_t) i] * binsPerHz;
+        const auto b1 = columnHz[(size_t) i + 1] * binsPerHz;
         const auto value = b1 - b0 >= 1.0 ? valueOfBinRange (b0, b1)
-                                          : SpectrumBins::interpolateBins (values, sampleRateHz, fftSize, mapping.frequencyAtColumn ((float) i));
+                                          : SpectrumBins::interpolateBins (values, sampleRateHz, fftSize, columnHz[(size_t) i]);
         const auto y = mapping.yOfLevel (value);
 
         if (i == 0)
@@ -141,6 +144,22 @@ juce::String SpectrumComponent::meterDrText (float drMaxDb, float drMinDb)
 SpectrumPlotMapping SpectrumComponent::plotMapping (float width, float height) const
 {
     return SpectrumPlotMapping::fromViewport (viewportRange, width, height);
+}
+
+const std::vector<float>& SpectrumComponent::columnFrequencies (const SpectrumPlotMapping& mapping) const
+{
+    auto& cache = columnFrequencyCache;
+    const auto columns = std::max (0, (int) mapping.width);
+
+    if (! (juce::exactlyEqual (cache.width, mapping.width) && juce::exactlyEqual (cache.minFreq, mapping.minFreq) && juce::exactlyEqual (cache.maxFreq, mapping.maxFreq)))
+    {
+        cache = { mapping.width, mapping.minFreq, mapping.maxFreq, std::vector<float> ((size_t) columns + 1) };
+
+        for (int i = 0; i <= columns; ++i)
+            cache.hz[(size_t) i] = mapping.frequencyAtColumn ((float) i);
+    }
+
+    return cache.hz;
 }
 
 void SpectrumComponent::paint (juce::Graphics& g) { paintLayers (g, true); }
@@ -362,11 +381,17 @@ void SpectrumComponent::paintTrace (juce::Graphics& g, const SpectrumPlotMapping
         return;
 
     const auto size = (int) values.size();
-    const auto path = columnPath (mapping, values, mainAnalyzer.getSampleRate(), live.getTraceFftSize(), [&] (double b0, double b1) {
-        const auto k = SpectrumBins::clampedBinIndex (b0, size - 1);
-        const auto end = std::clamp (SpectrumBins::clampedBinIndex (std::ceil (b1), size), k + 1, size);
-        return *std::max_element (values.begin() + k, values.begin() + end);
-    });
+    const auto path = columnPath (
+        columnFrequencies (mapping),
+        values,
+        mainAnalyzer.getSampleRate(),
+        live.getTraceFftSize(),
+        [&] (double b0, double b1) {
+            const auto k = SpectrumBins::clampedBinIndex (b0, size - 1);
+            const auto end = std::clamp (SpectrumBins::clampedBinIndex (std::ceil (b1), size), k + 1, size);
+            return *std::max_element (values.begin() + k, values.begin() + end);
+        },
+        mapping);
 
     if (style.filled)
     {
@@ -494,15 +519,21 @@ void SpectrumComponent::paintSnapshotTrace (juce::Graphics& g, const SpectrumPlo
 {
     const auto& values = snapshot.fftMagnitudes;
     const auto size = (int) values.size();
-    const auto path = columnPath (mapping, values, snapshot.sampleRate, snapshot.fftSize, [&] (double b0, double b1) {
-        const auto first = SpectrumBins::clampedBinIndex (b0, size);
-        const auto end = std::min (SpectrumBins::clampedBinIndex (std::ceil (b1), size), size);
+    const auto path = columnPath (
+        columnFrequencies (mapping),
+        values,
+        snapshot.sampleRate,
+        snapshot.fftSize,
+        [&] (double b0, double b1) {
+            const auto first = SpectrumBins::clampedBinIndex (b0, size);
+            const auto end = std::min (SpectrumBins::clampedBinIndex (std::ceil (b1), size), size);
 
-        if (end <= first)
-            return floorDb;
+            if (end <= first)
+                return floorDb;
 
-        return std::max (floorDb, *std::max_element (values.begin() + first, values.begin() + end));
-    });
+            return std::max (floorDb, *std::max_element (values.begin() + first, values.begin() + end));
+        },
+        mapping);
 
     g.setColour (style.stroke);
     g.strokePath (path, juce::PathStrokeType (traceStrokePx));
@@ -658,9 +689,11 @@ void SpectrumComponent::paintReferenceCurve (juce::Graphics& g,
     juce::Path curve;
     auto startNew = true;
 
-    for (int i = 0; i < (int) mapping.width; ++i)
+    const auto& columnHz = columnFrequencies (mapping);
+
+    for (int i = 0; i + 1 < (int) columnHz.size(); ++i)
     {
-        const auto hz = mapping.frequencyAtColumn ((float) i);
+        const auto hz = columnHz[(size_t) i];
 
         // Columns outside 20..20000 Hz are skipped; the next one inside starts a new piece.
         if (hz < RtaBandLayout::lowestHz || hz > RtaBandLayout::highestHz)
