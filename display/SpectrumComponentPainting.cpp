@@ -389,7 +389,7 @@ void SpectrumComponent::paintTrace (juce::Graphics& g, const SpectrumPlotMapping
         [&] (double b0, double b1) {
             const auto k = SpectrumBins::clampedBinIndex (b0, size - 1);
             const auto end = std::clamp (SpectrumBins::clampedBinIndex (std::ceil (b1), size), k + 1, size);
-            return *std::max_element (values.begin() + k, values.begin() + end);
+            return SpectrumBins::highestOf (values.data() + k, end - k);
         },
         mapping);
 
@@ -531,7 +531,7 @@ void SpectrumComponent::paintSnapshotTrace (juce::Graphics& g, const SpectrumPlo
             if (end <= first)
                 return floorDb;
 
-            return std::max (floorDb, *std::max_element (values.begin() + first, values.begin() + end));
+            return std::max (floorDb, SpectrumBins::highestOf (values.data() + first, end - first));
         },
         mapping);
 
