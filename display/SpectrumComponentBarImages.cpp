@@ -1,5 +1,7 @@
 #include "display/SpectrumComponentBarImages.h"
 
+#include <algorithm>
+
 namespace
 {
 // JUCE's edge tables hold positions in 1/256 of a pixel.
