@@ -2,6 +2,8 @@
 
 #include "engine/DecibelVectors.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,13 +67,18 @@ float maxOverBinRange (const std::vector<float>& values, double sampleRateHz, in
     const auto last = std::min ((int) std::floor (clampBinPosition (hiHz * (float) fftSize / rate, lastIndex)), lastIndex);
 
     if (last >= first && hiHz >= 0.0f)
-        return *std::max_element (values.begin() + first, values.begin() + last + 1);
+        return highestOf (values.data() + first, last + 1 - first);
 
     if (values.size() < 2)
         return values.front();
 
     const auto centre = std::sqrt ((double) loHz * (double) hiHz) * fftSize / rate;
     return interpolateAt (values, std::isfinite (centre) ? centre : 0.0);
+}
+
+float highestOf (const float* first, int count) noexcept
+{
+    return juce::FloatVectorOperations::findMaximum (first, count);
 }
 
 float interpolateBins (const std::vector<float>& values, double sampleRateHz, int fftSize, float hz)

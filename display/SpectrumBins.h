@@ -34,6 +34,10 @@ int spectrumBandIndex (float hz, int bandCount) noexcept;
 float bandLowEdgeHz (int band, int bandCount) noexcept;
 float bandHighEdgeHz (int band, int bandCount) noexcept;
 
+// The highest of count values from first on (count at least 1), in vector steps: a trace's
+// column or band may hold thousands of bins at the highest orders.
+float highestOf (const float* first, int count) noexcept;
+
 // The highest of the bins between loHz and hiHz (both included). When no bin lies between them,
 // the value at the geometric centre of the two edges, interpolated between its neighbouring bins.
 // floorDb for an empty vector or an fftSize that is not above 0.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/LiveSpectrum.h"
+#include "display/SpectrumComponentBarImages.h"
 #include "display/SpectrumPlotMapping.h"
 #include "display/StillLayerImage.h"
 #include "display/TraceStyle.h"
@@ -165,6 +166,20 @@ private:
         juce::Colour colour;
     };
 
+    // How the bars look this frame: the style of the plain bars (dimmed while a band is lit) and
+    // the bands lit for measurements, each in its measurement's colour.
+    struct BarLook
+    {
+        TraceStyle plain;
+        std::vector<BandHighlight> highlights;
+        TraceStyle styleOf (int band) const;
+    };
+
+    struct BarGradients
+    {
+        juce::ColourGradient base, strong;
+    };
+
     // What the live layer shows beyond the traces, which change only with new frames: the bars'
     // levels and envelopes, the meters' read-outs, and what the reference overlays follow.
     struct LiveLook
@@ -175,6 +190,16 @@ private:
         ReferenceKey referenceKey;
         bool operator== (const LiveLook& other) const noexcept;
     };
+
+    // The frequency of each pixel column's left edge, and of the last column's right edge: the
+    // traces' and the reference curves' columns, kept while the width and range stay.
+    struct ColumnFrequencies
+    {
+        float width = -1.0f, minFreq = 0.0f, maxFreq = 0.0f;
+        std::vector<float> hz;
+    };
+
+    const std::vector<float>& columnFrequencies (const SpectrumPlotMapping& mapping) const;
 
     SignalSource currentSource() const noexcept;
     float currentTilt() const noexcept;
@@ -187,14 +212,19 @@ private:
 
     void paintLayers (juce::Graphics& g, bool fromImage);
     void paintStillLayers (juce::Graphics& g, const SpectrumPlotMapping& mapping) const;
-    void paintLiveLayer (juce::Graphics& g, const SpectrumPlotMapping& mapping) const;
+    // Bars come from their images when given, else are blended directly.
+    void paintLiveLayer (juce::Graphics& g, const SpectrumPlotMapping& mapping, const SpectrumComponentBarImages* bars) const;
+    BarLook currentBarLook() const;
+    // A bar's base gradient over the plot's height, and the stronger one of its DR part.
+    static BarGradients barGradients (const SpectrumPlotMapping& mapping, const TraceStyle& style);
+    std::vector<SpectrumComponentBarImages::Bar> barsOf (const SpectrumPlotMapping& mapping, const BarLook& look) const;
 
     void paintTrace (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<float>& values, const TraceStyle& style) const;
-    void paintBands (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<float>& values, const TraceStyle& style, const std::vector<BandHighlight>& skipped) const;
+    void paintBands (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<float>& values, const TraceStyle& style, const std::vector<BandHighlight>& skipped, const SpectrumComponentBarImages* bars) const;
     // The smoothed trace's highest level inside the edges of one band of the current count.
     float traceLevelOverBand (int band) const;
-    void paintBandBar (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, std::optional<std::pair<float, float>> envelope) const;
-    void paintHighlightedBand (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, float drMin, float drMax) const;
+    void paintBandBar (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, std::optional<std::pair<float, float>> envelope, const SpectrumComponentBarImages* bars) const;
+    void paintHighlightedBand (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, float drMin, float drMax, const SpectrumComponentBarImages* bars) const;
     void paintSnapshotTrace (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot, const TraceStyle& style) const;
     void paintSnapshotBands (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot, const TraceStyle& style) const;
     void paintMeter (juce::Graphics& g, const SpectrumPlotMapping& mapping, float frequency, float level, float drMax, float drMin, bool labels) const;
@@ -233,7 +263,9 @@ private:
     double referenceSweepRate = 0.0;
 
     std::function<void (juce::Graphics&)> backdropPainter;
-    StillLayerImage stillLayers; // the backdrop and the snapshot layers
+    StillLayerImage stillLayers;                    // the backdrop and the snapshot layers
+    SpectrumComponentBarImages barImages;           // the bars' gradients over the still layers
+    mutable ColumnFrequencies columnFrequencyCache; // a cache the painting fills
     LiveLook lastLiveLook;
 
     // The view takes frames on every tick from construction to destruction, shown or not, so it

@@ -73,24 +73,27 @@ juce::Colour withAlphaTimes (juce::Colour c, float factor)
 }
 
 // One point per pixel column: the highest bin the column covers, or the interpolation between
-// the two bins around its left edge where a column is narrower than a bin.
+// the two bins around its left edge where a column is narrower than a bin. columnHz holds each
+// column edge's frequency, one more than the columns.
 template <typename ValueOfBinRange>
-juce::Path columnPath (const SpectrumPlotMapping& mapping,
+juce::Path columnPath (const std::vector<float>& columnHz,
                        const std::vector<float>& values,
                        double sampleRateHz,
                        int fftSize,
-                       ValueOfBinRange&& valueOfBinRange)
+                       ValueOfBinRange&& valueOfBinRange,
+                       const SpectrumPlotMapping& mapping)
 {
     juce::Path path;
-    const auto columns = (int) mapping.width;
+    const auto columns = (int) columnHz.size() - 1;
     const auto binsPerHz = fftSize / SpectrumBins::effectiveSampleRate (sampleRateHz);
+    path.preallocateSpace (3 * columns);
 
     for (int i = 0; i < columns; ++i)
     {
-        const auto b0 = mapping.frequencyAtColumn ((float) i) * binsPerHz;
-        const auto b1 = mapping.frequencyAtColumn ((float) (i + 1)) * binsPerHz;
+        const auto b0 = columnHz[(size_t) i] * binsPerHz;
+        const auto b1 = columnHz[(size_t) i + 1] * binsPerHz;
         const auto value = b1 - b0 >= 1.0 ? valueOfBinRange (b0, b1)
-                                          : SpectrumBins::interpolateBins (values, sampleRateHz, fftSize, mapping.frequencyAtColumn ((float) i));
+                                          : SpectrumBins::interpolateBins (values, sampleRateHz, fftSize, columnHz[(size_t) i]);
         const auto y = mapping.yOfLevel (value);
 
         if (i == 0)
@@ -143,6 +146,22 @@ SpectrumPlotMapping SpectrumComponent::plotMapping (float width, float height) c
     return SpectrumPlotMapping::fromViewport (viewportRange, width, height);
 }
 
+const std::vector<float>& SpectrumComponent::columnFrequencies (const SpectrumPlotMapping& mapping) const
+{
+    auto& cache = columnFrequencyCache;
+    const auto columns = std::max (0, (int) mapping.width);
+
+    if (! (juce::exactlyEqual (cache.width, mapping.width) && juce::exactlyEqual (cache.minFreq, mapping.minFreq) && juce::exactlyEqual (cache.maxFreq, mapping.maxFreq)))
+    {
+        cache = { mapping.width, mapping.minFreq, mapping.maxFreq, std::vector<float> ((size_t) columns + 1) };
+
+        for (int i = 0; i <= columns; ++i)
+            cache.hz[(size_t) i] = mapping.frequencyAtColumn ((float) i);
+    }
+
+    return cache.hz;
+}
+
 void SpectrumComponent::paint (juce::Graphics& g) { paintLayers (g, true); }
 void SpectrumComponent::paintUncached (juce::Graphics& g) { paintLayers (g, false); }
 
@@ -155,15 +174,87 @@ void SpectrumComponent::paintLayers (juce::Graphics& g, bool fromImage)
 
     const auto anySnapshotShown = annotationModel.snapshotsVisible
                                   && std::any_of (annotationModel.snapshots.begin(), annotationModel.snapshots.end(), [] (const auto* s) { return s->visible; });
+    const auto paintStill = [&] (juce::Graphics& target) {
+        stillLayers.draw (target, getWidth(), getHeight(), [&] (juce::Graphics& imageGraphics) { paintStillLayers (imageGraphics, mapping); });
+    };
 
     if (backdropPainter == nullptr && ! anySnapshotShown)
         stillLayers.release(); // nothing lies beneath the live layer
     else if (fromImage)
-        stillLayers.draw (g, getWidth(), getHeight(), [&] (juce::Graphics& imageGraphics) { paintStillLayers (imageGraphics, mapping); });
+        paintStill (g);
     else
         paintStillLayers (g, mapping);
 
-    paintLiveLayer (g, mapping);
+    // The bars come from their images over an opaque still layer drawn one pixel to one pixel.
+    const auto barsFromImages = fromImage && backdropPainter != nullptr && displayMode.bandsVisible && live.getSmoothedTrace().size() >= 2
+                                && juce::exactlyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f)
+                                && barImages.prepare (barsOf (mapping, currentBarLook()), getWidth(), getHeight(), stillLayers.getRenderCount(), paintStill);
+
+    if (! displayMode.bandsVisible)
+        barImages.release();
+
+    paintLiveLayer (g, mapping, barsFromImages ? &barImages : nullptr);
+}
+
+SpectrumComponent::BarLook SpectrumComponent::currentBarLook() const
+{
+    const auto bandCount = displayMode.bandCount;
+    const auto& bandDrMin = live.getBandDrMin();
+    const auto& bandDrMax = live.getBandDrMax();
+    BarLook look;
+
+    if (annotationModel.layersVisible)
+    {
+        for (const auto* measurement : annotationModel.measurements)
+        {
+            const auto band = RtaBandLayout::bandNumber (measurement->freq, bandCount);
+            const auto alreadyLit = std::any_of (look.highlights.begin(), look.highlights.end(), [band] (const auto& h) { return h.band == band; });
+
+            if (measurement->visible && band >= 0 && ! alreadyLit)
+                look.highlights.push_back ({ band, measurement->colour });
+        }
+    }
+
+    look.plain = TraceStyle::retinted (TraceStyles::bandBarStyle, AnnotationModel::paletteColour (bandColourIndex));
+
+    if (! look.highlights.empty())
+        look.plain = TraceStyle::dimmed (look.plain);
+
+    // Only highlights within the envelopes' length are drawn (and skipped by the plain bars).
+    const auto drawable = [&] (const BandHighlight& h) { return (size_t) h.band < bandDrMin.size() && (size_t) h.band < bandDrMax.size(); };
+    look.highlights.erase (std::remove_if (look.highlights.begin(), look.highlights.end(), [&] (const auto& h) { return ! drawable (h); }), look.highlights.end());
+    return look;
+}
+
+SpectrumComponent::BarGradients SpectrumComponent::barGradients (const SpectrumPlotMapping& mapping, const TraceStyle& style)
+{
+    return { juce::ColourGradient (style.fill, 0.0f, 0.0f, style.fillFaint, 0.0f, mapping.height, false),
+             juce::ColourGradient (withAlphaTimes (style.fill, strongGradientFactor), 0.0f, 0.0f, withAlphaTimes (style.fillFaint, strongGradientFactor), 0.0f, mapping.height, false) };
+}
+
+TraceStyle SpectrumComponent::BarLook::styleOf (int band) const
+{
+    for (const auto& h : highlights)
+        if (h.band == band)
+            return TraceStyle::retinted (TraceStyles::bandBarStyle, h.colour);
+
+    return plain;
+}
+
+std::vector<SpectrumComponentBarImages::Bar> SpectrumComponent::barsOf (const SpectrumPlotMapping& mapping, const BarLook& look) const
+{
+    std::vector<SpectrumComponentBarImages::Bar> bars;
+
+    for (int j = 0; j < displayMode.bandCount; ++j)
+    {
+        if (const auto bar = mapping.bandBar (j, displayMode.bandCount))
+        {
+            const auto gradients = barGradients (mapping, look.styleOf (j));
+            bars.push_back ({ *bar, gradients.base, gradients.strong });
+        }
+    }
+
+    return bars;
 }
 
 void SpectrumComponent::paintStillLayers (juce::Graphics& g, const SpectrumPlotMapping& mapping) const
@@ -189,7 +280,7 @@ void SpectrumComponent::paintStillLayers (juce::Graphics& g, const SpectrumPlotM
     }
 }
 
-void SpectrumComponent::paintLiveLayer (juce::Graphics& g, const SpectrumPlotMapping& mapping) const
+void SpectrumComponent::paintLiveLayer (juce::Graphics& g, const SpectrumPlotMapping& mapping, const SpectrumComponentBarImages* bars) const
 {
     const auto& smoothedTrace = live.getSmoothedTrace();
     const auto& peakTrace = live.getPeakTrace();
@@ -199,41 +290,20 @@ void SpectrumComponent::paintLiveLayer (juce::Graphics& g, const SpectrumPlotMap
 
     if (displayMode.bandsVisible)
     {
-        const auto bandCount = displayMode.bandCount;
         const auto& bandDrMin = live.getBandDrMin();
         const auto& bandDrMax = live.getBandDrMax();
-        std::vector<BandHighlight> highlights;
+        const auto look = currentBarLook();
 
-        if (annotationModel.layersVisible)
-        {
-            for (const auto* measurement : annotationModel.measurements)
-            {
-                const auto band = RtaBandLayout::bandNumber (measurement->freq, bandCount);
-                const auto alreadyLit = std::any_of (highlights.begin(), highlights.end(), [band] (const auto& h) { return h.band == band; });
+        paintBands (g, mapping, smoothedTrace, look.plain, look.highlights, bars);
 
-                if (measurement->visible && band >= 0 && ! alreadyLit)
-                    highlights.push_back ({ band, measurement->colour });
-            }
-        }
-
-        auto barStyle = TraceStyle::retinted (TraceStyles::bandBarStyle, AnnotationModel::paletteColour (bandColourIndex));
-
-        if (! highlights.empty())
-            barStyle = TraceStyle::dimmed (barStyle);
-
-        // Only highlights within the envelopes' length are drawn (and skipped by the plain bars).
-        const auto drawable = [&] (const BandHighlight& h) { return (size_t) h.band < bandDrMin.size() && (size_t) h.band < bandDrMax.size(); };
-        highlights.erase (std::remove_if (highlights.begin(), highlights.end(), [&] (const auto& h) { return ! drawable (h); }), highlights.end());
-
-        paintBands (g, mapping, smoothedTrace, barStyle, highlights);
-
-        for (const auto& highlight : highlights)
+        for (const auto& highlight : look.highlights)
             paintHighlightedBand (g,
                                   mapping,
                                   highlight.band,
-                                  TraceStyle::retinted (TraceStyles::bandBarStyle, highlight.colour),
+                                  look.styleOf (highlight.band),
                                   bandDrMin[(size_t) highlight.band],
-                                  bandDrMax[(size_t) highlight.band]);
+                                  bandDrMax[(size_t) highlight.band],
+                                  bars);
     }
 
     if (displayMode.fftVisible)
@@ -311,11 +381,17 @@ void SpectrumComponent::paintTrace (juce::Graphics& g, const SpectrumPlotMapping
         return;
 
     const auto size = (int) values.size();
-    const auto path = columnPath (mapping, values, mainAnalyzer.getSampleRate(), live.getTraceFftSize(), [&] (double b0, double b1) {
-        const auto k = SpectrumBins::clampedBinIndex (b0, size - 1);
-        const auto end = std::clamp (SpectrumBins::clampedBinIndex (std::ceil (b1), size), k + 1, size);
-        return *std::max_element (values.begin() + k, values.begin() + end);
-    });
+    const auto path = columnPath (
+        columnFrequencies (mapping),
+        values,
+        mainAnalyzer.getSampleRate(),
+        live.getTraceFftSize(),
+        [&] (double b0, double b1) {
+            const auto k = SpectrumBins::clampedBinIndex (b0, size - 1);
+            const auto end = std::clamp (SpectrumBins::clampedBinIndex (std::ceil (b1), size), k + 1, size);
+            return SpectrumBins::highestOf (values.data() + k, end - k);
+        },
+        mapping);
 
     if (style.filled)
     {
@@ -344,34 +420,43 @@ void SpectrumComponent::paintBandBar (juce::Graphics& g,
                                       const SpectrumPlotMapping& mapping,
                                       int band,
                                       const TraceStyle& style,
-                                      std::optional<std::pair<float, float>> envelope) const
+                                      std::optional<std::pair<float, float>> envelope,
+                                      const SpectrumComponentBarImages* bars) const
 {
     const auto bar = mapping.bandBar (band, displayMode.bandCount);
 
     if (! bar.has_value())
         return;
 
-    const auto base = juce::ColourGradient (style.fill, 0.0f, 0.0f, style.fillFaint, 0.0f, mapping.height, false);
-    const auto strong = juce::ColourGradient (withAlphaTimes (style.fill, strongGradientFactor), 0.0f, 0.0f, withAlphaTimes (style.fillFaint, strongGradientFactor), 0.0f, mapping.height, false);
-    const auto y = mapping.yOfLevel (traceLevelOverBand (band));
+    using Kind = SpectrumComponentBarImages::Kind;
+    const auto gradients = barGradients (mapping, style);
+    const auto fill = [&] (Kind kind, juce::Rectangle<float> rect) {
+        const auto& gradient = kind == Kind::base ? gradients.base : gradients.strong;
+
+        if (bars != nullptr)
+        {
+            bars->fill (g, kind, gradient, rect);
+        }
+        else
+        {
+            g.setGradientFill (gradient);
+            g.fillRect (rect);
+        }
+    };
 
     if (envelope.has_value())
     {
         const auto yMin = mapping.yOfLevel (envelope->first);
         const auto yMax = mapping.yOfLevel (envelope->second);
-        g.setGradientFill (base);
-        g.fillRect (juce::Rectangle<float> (bar->getStart(), yMin, bar->getLength(), mapping.height - yMin));
+        fill (Kind::base, { bar->getStart(), yMin, bar->getLength(), mapping.height - yMin });
 
         if (yMin - yMax > minimumDrPartPx)
-        {
-            g.setGradientFill (strong);
-            g.fillRect (juce::Rectangle<float> (bar->getStart(), yMax, bar->getLength(), yMin - yMax));
-        }
+            fill (Kind::strong, { bar->getStart(), yMax, bar->getLength(), yMin - yMax });
     }
     else
     {
-        g.setGradientFill (base);
-        g.fillRect (juce::Rectangle<float> (bar->getStart(), y, bar->getLength(), mapping.height - y));
+        const auto y = mapping.yOfLevel (traceLevelOverBand (band));
+        fill (Kind::base, { bar->getStart(), y, bar->getLength(), mapping.height - y });
     }
 }
 
@@ -379,7 +464,8 @@ void SpectrumComponent::paintBands (juce::Graphics& g,
                                     const SpectrumPlotMapping& mapping,
                                     const std::vector<float>& values,
                                     const TraceStyle& style,
-                                    const std::vector<BandHighlight>& skipped) const
+                                    const std::vector<BandHighlight>& skipped,
+                                    const SpectrumComponentBarImages* bars) const
 {
     const auto bandCount = displayMode.bandCount;
 
@@ -393,7 +479,7 @@ void SpectrumComponent::paintBands (juce::Graphics& g,
 
     for (int j = 0; j < bandCount; ++j)
         if (! isSkipped (j))
-            paintBandBar (g, mapping, j, style, withEnvelopes ? std::optional (std::pair (drMin[(size_t) j], drMax[(size_t) j])) : std::nullopt);
+            paintBandBar (g, mapping, j, style, withEnvelopes ? std::optional (std::pair (drMin[(size_t) j], drMax[(size_t) j])) : std::nullopt, bars);
 
     // The level lines go on top of every bar, in one stroke.
     juce::Path levelLines;
@@ -416,9 +502,9 @@ void SpectrumComponent::paintBands (juce::Graphics& g,
     g.strokePath (levelLines, juce::PathStrokeType (traceStrokePx));
 }
 
-void SpectrumComponent::paintHighlightedBand (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, float drMin, float drMax) const
+void SpectrumComponent::paintHighlightedBand (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, float drMin, float drMax, const SpectrumComponentBarImages* bars) const
 {
-    paintBandBar (g, mapping, band, style, std::pair (drMin, drMax));
+    paintBandBar (g, mapping, band, style, std::pair (drMin, drMax), bars);
 
     if (const auto bar = mapping.bandBar (band, displayMode.bandCount))
     {
@@ -433,15 +519,21 @@ void SpectrumComponent::paintSnapshotTrace (juce::Graphics& g, const SpectrumPlo
 {
     const auto& values = snapshot.fftMagnitudes;
     const auto size = (int) values.size();
-    const auto path = columnPath (mapping, values, snapshot.sampleRate, snapshot.fftSize, [&] (double b0, double b1) {
-        const auto first = SpectrumBins::clampedBinIndex (b0, size);
-        const auto end = std::min (SpectrumBins::clampedBinIndex (std::ceil (b1), size), size);
+    const auto path = columnPath (
+        columnFrequencies (mapping),
+        values,
+        snapshot.sampleRate,
+        snapshot.fftSize,
+        [&] (double b0, double b1) {
+            const auto first = SpectrumBins::clampedBinIndex (b0, size);
+            const auto end = std::min (SpectrumBins::clampedBinIndex (std::ceil (b1), size), size);
 
-        if (end <= first)
-            return floorDb;
+            if (end <= first)
+                return floorDb;
 
-        return std::max (floorDb, *std::max_element (values.begin() + first, values.begin() + end));
-    });
+            return std::max (floorDb, SpectrumBins::highestOf (values.data() + first, end - first));
+        },
+        mapping);
 
     g.setColour (style.stroke);
     g.strokePath (path, juce::PathStrokeType (traceStrokePx));
@@ -597,9 +689,11 @@ void SpectrumComponent::paintReferenceCurve (juce::Graphics& g,
     juce::Path curve;
     auto startNew = true;
 
-    for (int i = 0; i < (int) mapping.width; ++i)
+    const auto& columnHz = columnFrequencies (mapping);
+
+    for (int i = 0; i + 1 < (int) columnHz.size(); ++i)
     {
-        const auto hz = mapping.frequencyAtColumn ((float) i);
+        const auto hz = columnHz[(size_t) i];
 
         // Columns outside 20..20000 Hz are skipped; the next one inside starts a new piece.
         if (hz < RtaBandLayout::lowestHz || hz > RtaBandLayout::highestHz)

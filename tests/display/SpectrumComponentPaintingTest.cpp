@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 // Pictures of the spectrum view, rendered headless over the theme's background and checked at the
 // pixels that the plot mapping gives. Each test writes its pictures as PNG files for a look.
@@ -293,6 +294,80 @@ TEST (SpectrumComponentPainting, MetersAndHighlightsFollowTheLayerAndLabelFlags)
 
         measurement->labelVisible = true;
         EXPECT_GT (meterInkColumns (render (*rig.view), span, false), 20) << "labels reach beyond the band";
+    }
+}
+
+// Over a backdrop the bars come from images of their gradients over the still layers, whole rows
+// copied and the partly covered end rows blended: the picture of every band count (the finest
+// with bars that share pixel columns) is the one the bars blended directly give, at the smallest,
+// default and largest plot, with a band lit and the DR parts open.
+TEST_P (SpectrumComponentPicture, BarsFromTheirImagesEqualTheBarsBlendedDirectly)
+{
+    struct Size
+    {
+        int width, height;
+    };
+
+    const auto sloped = [] (float offsetDb) {
+        std::vector<float> levels ((size_t) SpectrumComponentTestRig::order13Bins);
+
+        for (size_t k = 0; k < levels.size(); ++k)
+            levels[k] = -18.0f - 14.0f * std::log10 (1.0f + (float) k / 40.0f) + offsetDb;
+
+        return levels;
+    };
+
+    for (const auto size : { Size{ 462, 324 }, Size{ 762, 491 }, Size{ 1662, 991 } })
+    {
+        for (const auto bandCount : { 11, 31, 62, 93, 124 })
+        {
+            SpectrumComponentTestRig rig (size.width, size.height);
+            rig.displayMode.bandCount = bandCount;
+            rig.annotationModel.measurements.add (new FrequencyMeasurement())->freq = 1000.0f;
+            rig.annotationModel.measurements.getLast()->colour = AnnotationModel::paletteColour (4);
+            // A backdrop that differs from pixel to pixel, as the editor's glow does.
+            rig.view->setBackdropPainter ([&] (juce::Graphics& g) {
+                g.setGradientFill (juce::ColourGradient (Theme::background(), 0.0f, 0.0f, Theme::gridLine(), (float) size.width, (float) size.height, false));
+                g.fillAll();
+            });
+
+            rig.settleAt (sloped (0.0f));
+            for (int i = 0; i < 8; ++i)
+                rig.publishAndTick (sloped (i % 2 == 0 ? -30.0f : 6.0f)); // the DR envelopes open
+
+            juce::Image fromImages (juce::Image::RGB, size.width, size.height, true);
+            juce::Image blended (juce::Image::RGB, size.width, size.height, true);
+            {
+                juce::Graphics g (fromImages);
+                rig.view->paintEntireComponent (g, false);
+            }
+            {
+                juce::Graphics g (blended);
+                rig.view->paintUncached (g);
+            }
+
+            auto largest = 0;
+            juce::Point<int> at;
+
+            for (int y = 0; y < size.height; ++y)
+            {
+                for (int x = 0; x < size.width; ++x)
+                {
+                    const auto d = channelDistance (fromImages.getPixelAt (x, y), blended.getPixelAt (x, y));
+
+                    if (d > largest)
+                        std::tie (largest, at) = std::tuple (d, juce::Point<int> (x, y));
+                }
+            }
+
+            EXPECT_LE (largest, 1) << themeName() << ", " << size.width << " x " << size.height << ", " << bandCount << " bands, at " << at.toString();
+
+            if (largest > 1)
+            {
+                writePng (fromImages, "spectrum-bars-from-images-" + juce::String (bandCount) + "-" + themeName());
+                writePng (blended, "spectrum-bars-blended-" + juce::String (bandCount) + "-" + themeName());
+            }
+        }
     }
 }
 

@@ -1,0 +1,127 @@
+#include "display/SpectrumComponentBarImages.h"
+
+#include <algorithm>
+
+namespace
+{
+// JUCE's edge tables hold positions in 1/256 of a pixel.
+constexpr int subPixels = 256;
+
+int fixedPoint (float px) { return juce::roundToInt (px * (float) subPixels); }
+
+// The pixel columns an edge table of the range touches: [first, end).
+juce::Range<int> touchedColumns (juce::Range<float> columns)
+{
+    const auto left = fixedPoint (columns.getStart());
+    const auto right = fixedPoint (columns.getEnd());
+    return { left / subPixels, (right + subPixels - 1) / subPixels };
+}
+} // namespace
+
+bool SpectrumComponentBarImages::Key::operator== (const Key& other) const
+{
+    return widthPx == other.widthPx && heightPx == other.heightPx && stillVersion == other.stillVersion
+           && std::equal (bars.begin(), bars.end(), other.bars.begin(), other.bars.end(), [] (const Bar& a, const Bar& b) {
+                  return a.columns == b.columns && a.base == b.base && a.strong == b.strong;
+              });
+}
+
+bool SpectrumComponentBarImages::ownTheirColumns (const std::vector<Bar>& bars)
+{
+    for (size_t j = 1; j < bars.size(); ++j)
+        if (touchedColumns (bars[j - 1].columns).getEnd() > touchedColumns (bars[j].columns).getStart())
+            return false;
+
+    return true;
+}
+
+bool SpectrumComponentBarImages::prepare (const std::vector<Bar>& bars, int widthPx, int heightPx, int stillVersion, const std::function<void (juce::Graphics&)>& paintStill)
+{
+    Key wanted{ bars, widthPx, heightPx, stillVersion };
+
+    if (ready && wanted == key)
+        return true;
+
+    ready = widthPx > 0 && heightPx > 0 && ownTheirColumns (bars);
+    key = std::move (wanted);
+
+    if (! ready)
+    {
+        baseImage = strongImage = {};
+        return false;
+    }
+
+    for (const auto kind : { Kind::base, Kind::strong })
+    {
+        auto& image = kind == Kind::base ? baseImage : strongImage;
+
+        if (image.getWidth() != widthPx || image.getHeight() != heightPx)
+            image = juce::Image (juce::Image::RGB, widthPx, heightPx, false);
+
+        juce::Graphics g (image);
+        paintStill (g);
+
+        for (const auto& bar : key.bars)
+            fillDirectly (g, kind == Kind::base ? bar.base : bar.strong, { bar.columns.getStart(), 0.0f, bar.columns.getLength(), (float) heightPx });
+    }
+
+    return true;
+}
+
+void SpectrumComponentBarImages::release()
+{
+    ready = false;
+    key = {};
+    baseImage = strongImage = {};
+}
+
+void SpectrumComponentBarImages::fillDirectly (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> rect)
+{
+    g.setGradientFill (gradient);
+    g.fillRect (rect);
+}
+
+void SpectrumComponentBarImages::fill (juce::Graphics& g, Kind kind, const juce::ColourGradient& gradient, juce::Rectangle<float> rect) const
+{
+    const auto top = fixedPoint (rect.getY());
+    const auto bottom = fixedPoint (rect.getBottom());
+    const auto firstRow = top / subPixels;
+    const auto endRow = bottom / subPixels;
+
+    if (! ready || rect.isEmpty() || top < 0 || firstRow == endRow)
+    {
+        fillDirectly (g, gradient, rect);
+        return;
+    }
+
+    // An edge table gives a rectangle's first row 255 - (top & 255) of 256, its last the
+    // fraction of the row it covers and the rows between 255, which is full. The end rows are
+    // drawn alone, as one-row rectangles with the same coverage, over the still layers.
+    auto wholeFrom = firstRow;
+
+    if ((top % subPixels) != 0)
+    {
+        const auto rowEnd = (float) (firstRow * subPixels + subPixels - 1) / (float) subPixels;
+        fillDirectly (g, gradient, { rect.getX(), rect.getY(), rect.getWidth(), rowEnd - rect.getY() });
+        ++wholeFrom;
+    }
+
+    if (endRow > wholeFrom)
+    {
+        // Only the rows' piece of the image is drawn: a whole image under a smaller clip would
+        // cost an edge table of the image's height.
+        const auto& image = kind == Kind::base ? baseImage : strongImage;
+        const auto columns = touchedColumns ({ rect.getX(), rect.getRight() });
+        const auto piece = juce::Rectangle<int> (columns.getStart(), wholeFrom, columns.getLength(), endRow - wholeFrom).getIntersection (image.getBounds());
+
+        if (! piece.isEmpty())
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOpacity (1.0f);
+            g.drawImageAt (image.getClippedImage (piece), piece.getX(), piece.getY());
+        }
+    }
+
+    if ((bottom % subPixels) != 0)
+        fillDirectly (g, gradient, { rect.getX(), (float) endRow, rect.getWidth(), rect.getBottom() - (float) endRow });
+}

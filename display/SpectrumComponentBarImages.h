@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <vector>
+
+// The RTA bars' vertical gradients composited once over the spectrum view's still layers, so a
+// frame copies a bar's whole rows from an image instead of blending a gradient into each pixel.
+// One image per gradient kind (the base fill, the strong DR part) holds every bar at the plot's
+// full height over the still layers beneath it. fill() draws a gradient rectangle as
+// Graphics::fillRect would: the rows the rectangle covers wholly come from the image, and the
+// partly covered rows at its ends are blended directly, with the coverage JUCE's edge table
+// gives them; the pixels are the same.
+//
+// The images stand in for a fill only over the still layers drawn one pixel to one pixel, and
+// only while no two bars share a pixel column (a column holds one bar's blend in the image).
+//
+// Message thread only, inside the view's paint.
+class SpectrumComponentBarImages
+{
+public:
+    enum class Kind
+    {
+        base,
+        strong
+    };
+
+    // One bar: its horizontal extent in view pixels and its two gradients.
+    struct Bar
+    {
+        juce::Range<float> columns;
+        juce::ColourGradient base, strong;
+    };
+
+    // Makes the images hold these bars over the still layers that paintStill draws (at
+    // widthPx x heightPx, scale 1), unless they already do for the same stillVersion. False, and
+    // fill() then blends directly, when two bars share a pixel column.
+    bool prepare (const std::vector<Bar>& bars, int widthPx, int heightPx, int stillVersion, const std::function<void (juce::Graphics&)>& paintStill);
+    void release();
+
+    // The bar's gradient of this kind over rect, which lies inside the bar's columns: from the
+    // image when prepared, else as g.setGradientFill and g.fillRect draw it.
+    void fill (juce::Graphics& g, Kind kind, const juce::ColourGradient& gradient, juce::Rectangle<float> rect) const;
+
+    // Whether bars drawn as given share no pixel column (a bar's columns run from its left edge's
+    // pixel to its right edge's, in JUCE's 1/256 pixel steps).
+    static bool ownTheirColumns (const std::vector<Bar>& bars);
+
+private:
+    struct Key
+    {
+        std::vector<Bar> bars;
+        int widthPx = 0, heightPx = 0, stillVersion = -1;
+        bool operator== (const Key& other) const;
+    };
+
+    static void fillDirectly (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> rect);
+
+    Key key;
+    bool ready = false;
+    juce::Image baseImage, strongImage;
+};
