@@ -144,20 +144,30 @@ SpectrumComponent::LiveLook SpectrumComponent::currentLiveLook() const
 {
     LiveLook look{ live.getBandLevels(), live.getBandDrMin(), live.getBandDrMax(), {}, (int) currentSource(), currentTilt(), referenceModelKey };
 
-    if (annotationModel.layersVisible)
-    {
-        for (const auto* measurement : annotationModel.measurements)
-        {
-            if (! measurement->visible)
-                continue;
-
-            float level = 0.0f, drMin = 0.0f, drMax = 0.0f;
-            levelsAt (measurement->freq, level, drMin, drMax);
-            look.meterReadouts.insert (look.meterReadouts.end(), { level, drMin, drMax });
-        }
-    }
+    for (const auto& reading : shownMeterReadings())
+        look.meterReadouts.insert (look.meterReadouts.end(), { reading.level, reading.drMin, reading.drMax });
 
     return look;
+}
+
+std::vector<SpectrumComponent::MeterReading> SpectrumComponent::shownMeterReadings() const
+{
+    std::vector<MeterReading> readings;
+
+    if (! annotationModel.layersVisible)
+        return readings;
+
+    for (const auto* measurement : annotationModel.measurements)
+    {
+        if (! measurement->visible)
+            continue;
+
+        float level = 0.0f, drMin = 0.0f, drMax = 0.0f;
+        levelsAt (measurement->freq, level, drMin, drMax);
+        readings.push_back ({ *measurement, level, drMin, drMax });
+    }
+
+    return readings;
 }
 
 void SpectrumComponent::repaintLiveLayer (bool force)

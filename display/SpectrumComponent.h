@@ -206,6 +206,13 @@ private:
     // True when it built a new model, which the overlays then show.
     bool refreshReferenceModel();
     LiveLook currentLiveLook() const;
+    // The shown measurements' meters, each with its read-out levels: what the live layer draws of them.
+    struct MeterReading
+    {
+        const FrequencyMeasurement& measurement;
+        float level, drMin, drMax;
+    };
+    std::vector<MeterReading> shownMeterReadings() const;
     // Repaints when the live layer's look differs from the one last seen, or when forced.
     void repaintLiveLayer (bool force);
     void stillLayersChanged();

@@ -320,18 +320,8 @@ void SpectrumComponent::paintLiveLayer (juce::Graphics& g, const SpectrumPlotMap
     if (displayMode.bandsVisible || displayMode.fftVisible)
         paintReferenceTraceOverlay (g, mapping, displayMode.fftVisible);
 
-    if (annotationModel.layersVisible)
-    {
-        for (const auto* measurement : annotationModel.measurements)
-        {
-            if (! measurement->visible)
-                continue;
-
-            float level = 0.0f, drMin = 0.0f, drMax = 0.0f;
-            levelsAt (measurement->freq, level, drMin, drMax);
-            paintMeter (g, mapping, measurement->freq, level, drMax, drMin, measurement->labelVisible);
-        }
-    }
+    for (const auto& reading : shownMeterReadings())
+        paintMeter (g, mapping, reading.measurement.freq, reading.level, reading.drMax, reading.drMin, reading.measurement.labelVisible);
 }
 
 void SpectrumComponent::paintSnapshotContents (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot) const
