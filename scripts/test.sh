@@ -16,13 +16,18 @@ start=$(date +%s)
 mkdir -p "$buildDir" "$buildDir-fuzz"
 configure -DQUELVISTO_BUILD_TESTS=ON -DQUELVISTO_BUILD_BENCH=ON -DQUELVISTO_BUILD_TSAN=ON \
     -DQUELVISTO_SANITIZED_BUNDLE="$buildDir-fuzz/Quelvisto_artefacts/Release/VST3/Quelvisto.vst3"
-ninja -C "$buildDir" -j "$jobs"
 
 # The fuzzer needs clang and sanitizers over all code: a build folder of its own. Its bundle is
-# the one the host's editor lifecycle test loads under AddressSanitizer.
+# the one the host's editor lifecycle test loads under AddressSanitizer. It builds beside the
+# main build, with half the jobs, so that neither build's last long compiles leave a core idle.
 CC=clang CXX=clang++ buildDir="$buildDir-fuzz" configure \
     -DQUELVISTO_BUILD_TESTS=OFF -DQUELVISTO_BUILD_BENCH=OFF -DQUELVISTO_BUILD_FUZZ=ON
-ninja -C "$buildDir-fuzz" -j "$jobs" QuelvistoStateFuzzer QuelvistoViewFuzzer QuelvistoAddressSanitizerTests QuelvistoExportSanitizerTest Quelvisto_VST3
+ninja -C "$buildDir-fuzz" -j "$(( (jobs + 1) / 2 ))" QuelvistoStateFuzzer QuelvistoViewFuzzer \
+    QuelvistoAddressSanitizerTests QuelvistoExportSanitizerTest Quelvisto_VST3 \
+    > "$buildDir-fuzz/build.log" 2>&1 &
+fuzzBuild=$!
+ninja -C "$buildDir" -j "$jobs" || { wait "$fuzzBuild" || true; exit 1; }
+wait "$fuzzBuild" || { cat "$buildDir-fuzz/build.log"; exit 1; }
 echo "builds took $(( $(date +%s) - start )) s"
 
 status=0
