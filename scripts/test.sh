@@ -19,10 +19,11 @@ configure -DQUELVISTO_BUILD_TESTS=ON -DQUELVISTO_BUILD_BENCH=ON -DQUELVISTO_BUIL
 
 # The fuzzer needs clang and sanitizers over all code: a build folder of its own. Its bundle is
 # the one the host's editor lifecycle test loads under AddressSanitizer. It builds beside the
-# main build, with half the jobs, so that neither build's last long compiles leave a core idle.
+# main build, so that neither build's last long compiles leave a core idle: with as many jobs on
+# a few cores, and half as many on more, where many clang compiles at once would want much memory.
 CC=clang CXX=clang++ buildDir="$buildDir-fuzz" configure \
     -DQUELVISTO_BUILD_TESTS=OFF -DQUELVISTO_BUILD_BENCH=OFF -DQUELVISTO_BUILD_FUZZ=ON
-ninja -C "$buildDir-fuzz" -j "$(( (jobs + 1) / 2 ))" QuelvistoStateFuzzer QuelvistoViewFuzzer \
+ninja -C "$buildDir-fuzz" -j "$(( jobs > 4 ? jobs / 2 : jobs ))" QuelvistoStateFuzzer QuelvistoViewFuzzer \
     QuelvistoAddressSanitizerTests QuelvistoExportSanitizerTest Quelvisto_VST3 \
     > "$buildDir-fuzz/build.log" 2>&1 &
 fuzzBuild=$!
@@ -32,5 +33,5 @@ echo "builds took $(( $(date +%s) - start )) s"
 
 status=0
 (cd "$buildDir" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
-(cd "$buildDir-fuzz" && ctest --output-on-failure -V) || status=1
+(cd "$buildDir-fuzz" && ctest --output-on-failure -V -j "$jobs") || status=1
 exit $status
