@@ -225,7 +225,7 @@ TEST (SidePanelPictures, ALiveThemeSwitchPaintsAsAPanelBuiltInTheNewTheme)
     ScopedThemeArrangement arrangement;
 
     const auto check = [] (auto makeAndFill) {
-        for (const auto [from, to] : { std::pair{ Theme::ThemeMode::dark, Theme::ThemeMode::light }, std::pair{ Theme::ThemeMode::light, Theme::ThemeMode::dark } })
+        for (const auto& [from, to] : { std::pair{ Theme::ThemeMode::dark, Theme::ThemeMode::light }, std::pair{ Theme::ThemeMode::light, Theme::ThemeMode::dark } })
         {
             Theme::setThemeMode (from);
             AnnotationModel model;
