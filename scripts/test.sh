@@ -19,19 +19,27 @@ configure -DQUELVISTO_BUILD_TESTS=ON -DQUELVISTO_BUILD_BENCH=ON -DQUELVISTO_BUIL
 
 # The fuzzer needs clang and sanitizers over all code: a build folder of its own. Its bundle is
 # the one the host's editor lifecycle test loads under AddressSanitizer. It builds beside the
-# main build, so that neither build's last long compiles leave a core idle: with as many jobs on
-# a few cores, and half as many on more, where many clang compiles at once would want much memory.
+# main build with half the jobs, and the main build's tests run while it finishes, so that
+# neither build's last long compiles leave a core idle.
 CC=clang CXX=clang++ buildDir="$buildDir-fuzz" configure \
     -DQUELVISTO_BUILD_TESTS=OFF -DQUELVISTO_BUILD_BENCH=OFF -DQUELVISTO_BUILD_FUZZ=ON
-ninja -C "$buildDir-fuzz" -j "$(( jobs > 4 ? jobs / 2 : jobs ))" QuelvistoStateFuzzer QuelvistoViewFuzzer \
+ninja -C "$buildDir-fuzz" -j "$(( (jobs + 1) / 2 ))" QuelvistoStateFuzzer QuelvistoViewFuzzer \
     QuelvistoAddressSanitizerTests QuelvistoExportSanitizerTest Quelvisto_VST3 \
     > "$buildDir-fuzz/build.log" 2>&1 &
 fuzzBuild=$!
 ninja -C "$buildDir" -j "$jobs" || { wait "$fuzzBuild" || true; exit 1; }
-wait "$fuzzBuild" || { cat "$buildDir-fuzz/build.log"; exit 1; }
-echo "builds took $(( $(date +%s) - start )) s"
+echo "main build took $(( $(date +%s) - start )) s"
 
 status=0
-(cd "$buildDir" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+sanitizedHost='^Host\.EditorLifecycleUnderAddressSanitizer$'
+(cd "$buildDir" && ctest --output-on-failure -j "$jobs" --timeout 900 -E "$sanitizedHost") || status=1
+
+wait "$fuzzBuild" || { cat "$buildDir-fuzz/build.log"; exit 1; }
+echo "both builds done after $(( $(date +%s) - start )) s"
+# The sanitized host test runs beside the fuzzing build's tests; its log follows theirs.
+(cd "$buildDir" && ctest --output-on-failure --timeout 900 -R "$sanitizedHost") > "$buildDir/sanitized-host.log" 2>&1 &
+sanitizedRun=$!
 (cd "$buildDir-fuzz" && ctest --output-on-failure -V -j "$jobs") || status=1
+wait "$sanitizedRun" || status=1
+cat "$buildDir/sanitized-host.log"
 exit $status
