@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -401,8 +402,13 @@ void AnnotationLayer::timerCallback()
     // Settled envelopes, a still line and an unchanged read-out need no new picture.
     if (auto look = currentLiveLook(); ! (look == lastLiveLook))
     {
+        const auto readoutChanged = look.readout != lastLiveLook.readout;
         lastLiveLook = std::move (look);
-        repaint();
+
+        if (readoutChanged)
+            repaint();
+        else
+            repaint (liveStrokeArea().getUnion (std::exchange (strokeAreaDrawn, {})));
     }
 }
 

@@ -147,6 +147,9 @@ private:
         bool operator== (const LiveLook& other) const noexcept;
     };
     LiveLook currentLiveLook() const;
+    // Where the live strokes draw in the current state: their points and curves, with a jittered
+    // line's whole reach, whatever the jitter frame, widened by the line.
+    juce::Rectangle<int> liveStrokeArea() const;
 
     void paintBands (juce::Graphics& g);
     void paintModifications (juce::Graphics& g);
@@ -175,6 +178,8 @@ private:
     // blending the snapshots in turn, which would cost a composite of their area per snapshot.
     StillLayerImage snapshotStrokeLayer;
     LiveLook lastLiveLook;
+    // Where paints have drawn live strokes since a tick last asked to repaint them.
+    juce::Rectangle<int> strokeAreaDrawn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnnotationLayer)
 };

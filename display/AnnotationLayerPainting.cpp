@@ -73,7 +73,11 @@ juce::String AnnotationLayer::noteLabelText (const juce::String& note)
     return note.substring (0, noteLabelMaxChars) + "...";
 }
 
-void AnnotationLayer::paint (juce::Graphics& g) { paintLayers (g, true); }
+void AnnotationLayer::paint (juce::Graphics& g)
+{
+    strokeAreaDrawn = strokeAreaDrawn.getUnion (liveStrokeArea());
+    paintLayers (g, true);
+}
 void AnnotationLayer::paintUncached (juce::Graphics& g) { paintLayers (g, false); }
 
 void AnnotationLayer::paintLayers (juce::Graphics& g, bool fromImages)
@@ -134,6 +138,53 @@ AnnotationLayer::LiveLook AnnotationLayer::currentLiveLook() const
     }
 
     return look;
+}
+
+juce::Rectangle<int> AnnotationLayer::liveStrokeArea() const
+{
+    if (! model.layersVisible)
+        return {};
+
+    const auto map = mapping();
+    std::vector<juce::Point<float>> reached;
+    const auto include = [&] (float x, float levelDb) {
+        if (const juce::Point<float> p (x, map.yOf (levelDb)); p.isFinite())
+            reached.push_back (p);
+    };
+    const auto valueAt = [] (const std::vector<float>& curve, size_t i, float otherwise) { return i < curve.size() ? curve[i] : otherwise; };
+
+    for (const auto* stroke : model.strokes)
+    {
+        if (! stroke->visible || stroke->points.size() < 2)
+            continue;
+
+        const auto& style = DrawingModes::styleFor (stroke->drawingMode);
+        const auto* cache = findEnvelopeCache (stroke->id);
+
+        for (size_t i = 0; i < stroke->points.size(); ++i)
+        {
+            const auto x = map.xOf (stroke->points[i].x);
+            const auto v = stroke->points[i].y;
+            include (x, v);
+
+            if (cache == nullptr)
+                continue;
+
+            const auto e = valueAt (cache->levelEdge, i, v);
+            const auto driven = v + (e - v) * style.drive;
+            const auto reach = std::abs (e - driven) * style.jitter;
+
+            for (const auto level : { valueAt (cache->upper, i, v), valueAt (cache->lower, i, v), e, driven - reach, driven + reach })
+                include (x, level);
+        }
+    }
+
+    if (reached.empty())
+        return {};
+
+    constexpr auto lineReachPx = StrokePainting::lineWidthPx + 1.0f; // half the line, its round cap and the edge's smoothing
+    const auto area = juce::Rectangle<float>::findAreaContainingPoints (reached.data(), (int) reached.size());
+    return area.expanded (lineReachPx).getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
 void AnnotationLayer::paintBands (juce::Graphics& g)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -177,7 +178,7 @@ void SpectrumComponent::repaintLiveLayer (bool force)
     if (force || ! (look == lastLiveLook))
     {
         lastLiveLook = std::move (look);
-        repaint();
+        repaint (liveLayerArea().getUnion (std::exchange (liveAreaDrawn, {})));
     }
 }
 

@@ -213,8 +213,13 @@ private:
         float level, drMin, drMax;
     };
     std::vector<MeterReading> shownMeterReadings() const;
-    // Repaints when the live layer's look differs from the one last seen, or when forced.
+    // Repaints when the live layer's look differs from the one last seen, or when forced: where
+    // the live layer draws now and where it was last drawn, not the whole view.
     void repaintLiveLayer (bool force);
+    // Where the live layer draws in the current state. Everything in it hangs from a level down
+    // to the bottom or sits at one (traces, bars, meters with their labels), so it is the band
+    // from its highest level to the bottom; the whole view while the reference overlays show.
+    juce::Rectangle<int> liveLayerArea() const;
     void stillLayersChanged();
 
     void paintLayers (juce::Graphics& g, bool fromImage);
@@ -274,6 +279,9 @@ private:
     SpectrumComponentBarImages barImages;           // the bars' gradients over the still layers
     mutable ColumnFrequencies columnFrequencyCache; // a cache the painting fills
     LiveLook lastLiveLook;
+    // Where paints have drawn the live layer since a tick last asked to repaint it: what the next
+    // tick must repaint to clear, whatever made those paints.
+    juce::Rectangle<int> liveAreaDrawn;
 
     // The view takes frames on every tick from construction to destruction, shown or not, so it
     // is a reader of both analyzers for exactly that long: they analyse while an editor exists.

@@ -162,7 +162,11 @@ const std::vector<float>& SpectrumComponent::columnFrequencies (const SpectrumPl
     return cache.hz;
 }
 
-void SpectrumComponent::paint (juce::Graphics& g) { paintLayers (g, true); }
+void SpectrumComponent::paint (juce::Graphics& g)
+{
+    liveAreaDrawn = liveAreaDrawn.getUnion (liveLayerArea());
+    paintLayers (g, true);
+}
 void SpectrumComponent::paintUncached (juce::Graphics& g) { paintLayers (g, false); }
 
 void SpectrumComponent::paintLayers (juce::Graphics& g, bool fromImage)
@@ -194,6 +198,44 @@ void SpectrumComponent::paintLayers (juce::Graphics& g, bool fromImage)
         barImages.release();
 
     paintLiveLayer (g, mapping, barsFromImages ? &barImages : nullptr);
+}
+
+juce::Rectangle<int> SpectrumComponent::liveLayerArea() const
+{
+    const auto& trace = live.getSmoothedTrace();
+
+    if (trace.size() < 2)
+        return {};
+
+    if (referenceVisible)
+        return getLocalBounds();
+
+    // The bars, their level lines and the highlighted bands stand no higher than the trace or
+    // their envelopes; a meter's label is centred on its level.
+    auto highestDb = SpectrumBins::highestOf (trace.data(), (int) trace.size());
+    const auto raiseTo = [&highestDb] (const std::vector<float>& levels) {
+        if (! levels.empty())
+            highestDb = std::max (highestDb, SpectrumBins::highestOf (levels.data(), (int) levels.size()));
+    };
+
+    if (displayMode.fftVisible)
+        raiseTo (live.getPeakTrace());
+
+    if (displayMode.bandsVisible)
+    {
+        raiseTo (live.getBandDrMax());
+        raiseTo (live.getBandDrMin());
+    }
+
+    for (const auto& reading : shownMeterReadings())
+        highestDb = std::max ({ highestDb, reading.level, reading.drMin, reading.drMax });
+
+    const auto top = plotMapping ((float) getWidth(), (float) getHeight()).yOfLevel (highestDb) - labelBoxHeightPx / 2.0f - traceStrokePx - 2.0f;
+
+    if (! (top > 0.0f)) // also a level that is not a number
+        return getLocalBounds();
+
+    return getLocalBounds().withTop ((int) std::min (top, (float) getHeight()));
 }
 
 SpectrumComponent::BarLook SpectrumComponent::currentBarLook() const

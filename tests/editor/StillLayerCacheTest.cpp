@@ -311,14 +311,59 @@ TEST (StillLayerCache, EveryChangeShowsOnTheNextFrame)
     }
 }
 
+// The busy editor as a window without a screen shows it, painted whole once: then each paint
+// draws only what was asked to repaint, as a peer's does.
+struct BusyWindow
+{
+    BusyWindow()
+    {
+        editor.repaint();
+        recorder.paintPending (window);
+    }
+
+    BusyEditor busy{ false };
+    QuelvistoEditor& editor = *busy.rig.editor;
+    RepaintRecorder& recorder = RepaintRecorder::installOn (editor);
+    juce::Image window{ juce::Image::RGB, editor.getWidth(), editor.getHeight(), true };
+};
+
+// A tick repaints only where the live layer and the live strokes were drawn or now draw. Through
+// frames that rise past the top, fall to the floor and move the strokes' envelopes, the window it
+// leaves equals the whole picture drawn afresh.
+TEST (StillLayerCache, TicksRepaintWhereTheLiveContentWasOrIsAndLeaveTheWholePicture)
+{
+    BusyWindow busyWindow;
+    auto& [busy, editor, recorder, window] = busyWindow;
+    const auto plot = editor.getPlotBounds();
+    auto narrowestTop = plot.getY();
+    editor.getSpectrum().setDrWindowSeconds (0.01f); // the bars' envelopes fall with the frames
+
+    struct Frames
+    {
+        float offsetDb;
+        int ticks;
+    };
+
+    for (const auto [offsetDb, ticks] : { Frames{ 0.0f, 5 }, { 30.0f, 5 }, { -40.0f, 30 }, { 8.0f, 5 }, { -70.0f, 30 }, { -20.0f, 5 } })
+    {
+        for (int i = 0; i < ticks; ++i)
+        {
+            busy.tick (shapedLevels (offsetDb));
+            ASSERT_FALSE (recorder.getPending().isEmpty());
+            narrowestTop = std::max (narrowestTop, recorder.getPending().getBounds().getY());
+            recorder.paintPending (window);
+            const auto difference = channelDifference (window, editorPicture (editor));
+            ASSERT_EQ (difference.largest, 0) << "frames at " << offsetDb << " dB, tick " << i << ", at " << difference.at.toString();
+        }
+    }
+
+    EXPECT_GT (narrowestTop, plot.getY() + plot.getHeight() / 4) << "a quiet frame repaints the plot's lower part";
+}
+
 TEST (StillLayerCache, TicksKeepTheImagesAndNothingChangingAsksForNoPaint)
 {
-    BusyEditor busy (false);
-    auto& editor = *busy.rig.editor;
-    auto& recorder = RepaintRecorder::installOn (editor);
-    juce::Image window (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
-    editor.repaint();
-    recorder.paintPending (window);
+    BusyWindow busyWindow;
+    auto& [busy, editor, recorder, window] = busyWindow;
 
     const auto renders = [&editor] {
         return std::vector<int>{ editor.getSpectrum().getStillLayerRenderCount(), editor.getGrid().getRenderCount(), editor.getLayer().getStillLayerRenderCount() };
