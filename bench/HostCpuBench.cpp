@@ -8,8 +8,9 @@
 //     time through the plug-in's own editor;
 //   - the floor of any software display of 30 frames a second: an empty plug-in whose editor of
 //     the same size repaints one still image of the plot's size 30 times a second.
-// Each phase settles for 2 s and is then measured for 10 s, the busy document and its floor one
-// after the other at each size, so that both meet the same load from the rest of the machine.
+// Each phase settles for 2 s and is then measured for 10 s. At each size the busy document and
+// its floor take turns for three rounds, and the ratio is the median of the rounds' ratios: on a
+// shared machine the load from elsewhere moves a 10 s figure by half, but rarely both of a pair.
 // Besides the CPU it counts the frames that reach the X server (DisplayFrameCounter). Needs an X
 // display with the RECORD extension (run it through tests/window/with-xvfb.sh).
 //
@@ -26,8 +27,10 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -37,6 +40,7 @@ constexpr int settleSeconds = 2;
 constexpr int playSeconds = 10;
 constexpr int framesPerSecondWanted = 30;
 constexpr double floorRatioGoal = 2.0;
+constexpr int floorRounds = 3;
 
 struct EditorSize
 {
@@ -174,18 +178,60 @@ void printRun (const char* label, const Run& run, std::optional<EditorSize> size
     std::printf ("\n");
 }
 
-void printAgainstFloor (const EditorSize& size, const Run& busy, const Run& still)
+// The busy document and the floor at one size, measured in turns.
+struct AgainstFloor
 {
-    const auto ratio = still.cpuMsPerSecond() > 0.0 ? busy.cpuMsPerSecond() / still.cpuMsPerSecond() : 0.0;
-    std::printf ("  %d x %d: busy Quelvisto / still floor %5.2f x (goal at most %.1f: %s); display %5.1f frames/s (goal %d: %s)\n",
-                 size.width,
-                 size.height,
+    EditorSize size;
+    std::vector<Run> busy, still;
+
+    double medianRatio() const
+    {
+        std::vector<double> ratios;
+
+        for (size_t i = 0; i < busy.size() && i < still.size(); ++i)
+            ratios.push_back (still[i].cpuMsPerSecond() > 0.0 ? busy[i].cpuMsPerSecond() / still[i].cpuMsPerSecond() : 0.0);
+
+        std::sort (ratios.begin(), ratios.end());
+        return ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    }
+
+    double slowestFramesPerSecond() const
+    {
+        auto slowest = busy.empty() ? 0.0 : busy.front().framesPerSecond();
+
+        for (const auto& run : busy)
+            slowest = std::min (slowest, run.framesPerSecond());
+
+        return slowest;
+    }
+};
+
+void printRounds (const AgainstFloor& measured)
+{
+    std::printf ("At %d x %d, in turns:\n", measured.size.width, measured.size.height);
+
+    for (size_t i = 0; i < measured.busy.size(); ++i)
+    {
+        const auto label = [i] (const char* what) { return juce::String (what) + ", round " + juce::String ((int) i + 1); };
+        printRun (label ("busy Quelvisto").toRawUTF8(), measured.busy[i], measured.size);
+        printRun (label ("still floor").toRawUTF8(), measured.still[i], measured.size);
+    }
+}
+
+void printAgainstFloor (const AgainstFloor& measured)
+{
+    const auto ratio = measured.medianRatio();
+    const auto framesPerSecond = measured.slowestFramesPerSecond();
+    std::printf ("  %d x %d: busy Quelvisto / still floor %5.2f x, median of %d rounds (goal at most %.1f: %s); display at least %5.1f frames/s (goal %d: %s)\n",
+                 measured.size.width,
+                 measured.size.height,
                  ratio,
+                 (int) measured.busy.size(),
                  floorRatioGoal,
                  ratio <= floorRatioGoal ? "met" : "not met",
-                 busy.framesPerSecond(),
+                 framesPerSecond,
                  framesPerSecondWanted,
-                 busy.framesPerSecond() >= framesPerSecondWanted - 1.0 ? "kept" : "not kept");
+                 framesPerSecond >= framesPerSecondWanted - 1.0 ? "kept" : "not kept");
 }
 } // namespace
 
@@ -242,26 +288,33 @@ int main (int argc, char** argv)
     const auto empty1800 = playOn (*quelvisto, largestSize);
 
     restoreState (*quelvisto, busyState);
-    const auto busy900 = playOn (*quelvisto, defaultSize);
-    const auto still900 = playOn (*still, defaultSize);
-    const auto busy1800 = playOn (*quelvisto, largestSize);
-    const auto still1800 = playOn (*still, largestSize);
+    const auto inTurns = [&] (const EditorSize& size) {
+        AgainstFloor measured{ size, {}, {} };
+
+        for (int round = 0; round < floorRounds; ++round)
+        {
+            measured.busy.push_back (playOn (*quelvisto, size));
+            measured.still.push_back (playOn (*still, size));
+        }
+
+        return measured;
+    };
+    const auto against900 = inTurns (defaultSize);
+    const auto against1800 = inTurns (largestSize);
 
     std::printf ("\nQuelvisto, empty document:\n");
     printRun ("editor closed", closed);
     printRun ("editor open 900 x 568", empty900, defaultSize);
     printRun ("editor open 1800 x 1068", empty1800, largestSize);
-    std::printf ("Quelvisto, busy document (8 snapshots, 4 measurements, 4 strokes, FFT and bars):\n");
-    printRun ("editor open 900 x 568", busy900, defaultSize);
-    printRun ("editor open 1800 x 1068", busy1800, largestSize);
-    std::printf ("Floor: an empty plug-in repainting one still image of the plot's size 30 times a second:\n");
-    printRun ("editor open 900 x 568", still900, defaultSize);
-    printRun ("editor open 1800 x 1068", still1800, largestSize);
+    std::printf ("Quelvisto, busy document (8 snapshots, 4 measurements, 4 strokes, FFT and bars), against the floor:\n"
+                 "an empty plug-in repainting one still image of the plot's size 30 times a second.\n");
+    printRounds (against900);
+    printRounds (against1800);
 
     std::printf ("\nRatios measured in this run (whole host process):\n");
     std::printf ("  editor open 900 x 568 / closed, empty document %5.2f x\n", closed.cpuMsPerSecond() > 0.0 ? empty900.cpuMsPerSecond() / closed.cpuMsPerSecond() : 0.0);
-    printAgainstFloor (defaultSize, busy900, still900);
-    printAgainstFloor (largestSize, busy1800, still1800);
+    printAgainstFloor (against900);
+    printAgainstFloor (against1800);
     std::printf ("(frames/s: frames that reached the X server; plots drawn a frame: the pixels blitted in a frame over the plot's area)\n");
     return 0;
 }
