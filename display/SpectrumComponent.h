@@ -235,8 +235,21 @@ private:
     void paintBands (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<float>& values, const TraceStyle& style, const std::vector<BandHighlight>& skipped, const SpectrumComponentBarImages* bars) const;
     // The smoothed trace's highest level inside the edges of one band of the current count.
     float traceLevelOverBand (int band) const;
+    // What one bar fills: its base gradient from its level (or its envelope's low end) down, and
+    // with an envelope the strong part between the envelope's ends.
+    struct BarFill
+    {
+        SpectrumComponentBarImages::Kind kind;
+        juce::Rectangle<float> rect;
+    };
+    std::vector<BarFill> barFills (const SpectrumPlotMapping& mapping, int band, std::optional<std::pair<float, float>> envelope) const;
+    // The DR envelope a bar is drawn with: a lit band's always, a plain one's while the envelopes
+    // cover every band.
+    std::optional<std::pair<float, float>> barEnvelope (int band, bool highlighted) const;
+    // Every shown bar's base fill this frame, lit bands included.
+    std::vector<juce::Rectangle<float>> baseBarFills (const SpectrumPlotMapping& mapping, const BarLook& look) const;
     void paintBandBar (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, std::optional<std::pair<float, float>> envelope, const SpectrumComponentBarImages* bars) const;
-    void paintHighlightedBand (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, float drMin, float drMax, const SpectrumComponentBarImages* bars) const;
+    void paintHighlightedBand (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, const SpectrumComponentBarImages* bars) const;
     void paintSnapshotTrace (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot, const TraceStyle& style) const;
     void paintSnapshotBands (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot, const TraceStyle& style) const;
     void paintMeter (juce::Graphics& g, const SpectrumPlotMapping& mapping, float frequency, float level, float drMax, float drMin, bool labels) const;

@@ -44,6 +44,7 @@ bool SpectrumComponentBarImages::prepare (const std::vector<Bar>& bars, int widt
 
     ready = widthPx > 0 && heightPx > 0 && ownTheirColumns (bars);
     key = std::move (wanted);
+    shared = {};
 
     if (! ready)
     {
@@ -73,12 +74,74 @@ void SpectrumComponentBarImages::release()
     ready = false;
     key = {};
     baseImage = strongImage = {};
+    shared = {};
 }
 
 void SpectrumComponentBarImages::fillDirectly (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> rect)
 {
     g.setGradientFill (gradient);
     g.fillRect (rect);
+}
+
+juce::Rectangle<int> SpectrumComponentBarImages::wholeRowPiece (juce::Rectangle<float> rect) const
+{
+    const auto top = fixedPoint (rect.getY());
+    const auto firstRow = top / subPixels;
+    const auto endRow = fixedPoint (rect.getBottom()) / subPixels;
+
+    if (! ready || rect.isEmpty() || top < 0 || firstRow == endRow)
+        return {};
+
+    // An edge table gives a rectangle's first row 255 - (top & 255) of 256, its last the
+    // fraction of the row it covers and the rows between 255, which is full. Only the rows
+    // between come from the image.
+    const auto wholeFrom = (top % subPixels) != 0 ? firstRow + 1 : firstRow;
+    const auto wholeEnd = shared.isEmpty() ? endRow : std::min (endRow, shared.getY());
+    const auto columns = touchedColumns ({ rect.getX(), rect.getRight() });
+    return juce::Rectangle<int> (columns.getStart(), wholeFrom, columns.getLength(), std::max (0, wholeEnd - wholeFrom)).getIntersection (baseImage.getBounds());
+}
+
+juce::Rectangle<int> SpectrumComponentBarImages::shareRowsCoveredByAll (const std::vector<juce::Rectangle<float>>& baseFills)
+{
+    shared = {};
+
+    if (! ready || baseFills.empty())
+        return {};
+
+    auto rows = baseImage.getBounds().getVerticalRange();
+    auto columns = wholeRowPiece (baseFills.front()).getHorizontalRange();
+
+    for (const auto& rect : baseFills)
+    {
+        const auto piece = wholeRowPiece (rect);
+
+        if (piece.isEmpty())
+            return {};
+
+        rows = rows.getIntersectionWith (piece.getVerticalRange());
+        columns = columns.getUnionWith (piece.getHorizontalRange());
+    }
+
+    shared = juce::Rectangle<int> (columns.getStart(), rows.getStart(), columns.getLength(), rows.getLength());
+    return shared;
+}
+
+void SpectrumComponentBarImages::drawShared (juce::Graphics& g) const
+{
+    if (ready)
+        drawPiece (g, baseImage, shared);
+}
+
+void SpectrumComponentBarImages::drawPiece (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> piece)
+{
+    // Only the piece of the image is drawn: a whole image under a smaller clip would cost an
+    // edge table of the image's height.
+    if (piece.isEmpty())
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+    g.drawImageAt (image.getClippedImage (piece), piece.getX(), piece.getY());
 }
 
 void SpectrumComponentBarImages::fill (juce::Graphics& g, Kind kind, const juce::ColourGradient& gradient, juce::Rectangle<float> rect) const
@@ -94,33 +157,15 @@ void SpectrumComponentBarImages::fill (juce::Graphics& g, Kind kind, const juce:
         return;
     }
 
-    // An edge table gives a rectangle's first row 255 - (top & 255) of 256, its last the
-    // fraction of the row it covers and the rows between 255, which is full. The end rows are
-    // drawn alone, as one-row rectangles with the same coverage, over the still layers.
-    auto wholeFrom = firstRow;
-
+    // The end rows are drawn alone, as one-row rectangles with the coverage an edge table gives
+    // them, over the still layers.
     if ((top % subPixels) != 0)
     {
         const auto rowEnd = (float) (firstRow * subPixels + subPixels - 1) / (float) subPixels;
         fillDirectly (g, gradient, { rect.getX(), rect.getY(), rect.getWidth(), rowEnd - rect.getY() });
-        ++wholeFrom;
     }
 
-    if (endRow > wholeFrom)
-    {
-        // Only the rows' piece of the image is drawn: a whole image under a smaller clip would
-        // cost an edge table of the image's height.
-        const auto& image = kind == Kind::base ? baseImage : strongImage;
-        const auto columns = touchedColumns ({ rect.getX(), rect.getRight() });
-        const auto piece = juce::Rectangle<int> (columns.getStart(), wholeFrom, columns.getLength(), endRow - wholeFrom).getIntersection (image.getBounds());
-
-        if (! piece.isEmpty())
-        {
-            const juce::Graphics::ScopedSaveState saved (g);
-            g.setOpacity (1.0f);
-            g.drawImageAt (image.getClippedImage (piece), piece.getX(), piece.getY());
-        }
-    }
+    drawPiece (g, kind == Kind::base ? baseImage : strongImage, wholeRowPiece (rect));
 
     if ((bottom % subPixels) != 0)
         fillDirectly (g, gradient, { rect.getX(), (float) endRow, rect.getWidth(), rect.getBottom() - (float) endRow });

@@ -43,6 +43,13 @@ public:
     // image when prepared, else as g.setGradientFill and g.fillRect draw it.
     void fill (juce::Graphics& g, Kind kind, const juce::ColourGradient& gradient, juce::Rectangle<float> rect) const;
 
+    // Shares out the rows that every bar's base fill (one rect a bar) covers
+    // wholly, from the first bar's columns to the last's: in them the base image is the still
+    // layers with every bar over them, so drawShared() copies them once, and fill() copies from
+    // its image only the rows above them. The area is returned, for the still layers to leave out.
+    juce::Rectangle<int> shareRowsCoveredByAll (const std::vector<juce::Rectangle<float>>& baseFills);
+    void drawShared (juce::Graphics& g) const;
+
     // Whether bars drawn as given share no pixel column (a bar's columns run from its left edge's
     // pixel to its right edge's, in JUCE's 1/256 pixel steps).
     static bool ownTheirColumns (const std::vector<Bar>& bars);
@@ -56,8 +63,13 @@ private:
     };
 
     static void fillDirectly (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> rect);
+    // The rows that fill() copies from an image for rect, over the columns it touches, less the
+    // shared rows; empty when it would blend it all directly.
+    juce::Rectangle<int> wholeRowPiece (juce::Rectangle<float> rect) const;
+    static void drawPiece (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> piece);
 
     Key key;
     bool ready = false;
     juce::Image baseImage, strongImage;
+    juce::Rectangle<int> shared;
 };

@@ -178,24 +178,44 @@ void SpectrumComponent::paintLayers (juce::Graphics& g, bool fromImage)
 
     const auto anySnapshotShown = annotationModel.snapshotsVisible
                                   && std::any_of (annotationModel.snapshots.begin(), annotationModel.snapshots.end(), [] (const auto* s) { return s->visible; });
-    const auto paintStill = [&] (juce::Graphics& target) {
-        stillLayers.draw (target, getWidth(), getHeight(), [&] (juce::Graphics& imageGraphics) { paintStillLayers (imageGraphics, mapping); });
-    };
+    const auto paintStillLayersInto = [&] (juce::Graphics& imageGraphics) { paintStillLayers (imageGraphics, mapping); };
+    const auto paintStill = [&] (juce::Graphics& target) { stillLayers.draw (target, getWidth(), getHeight(), paintStillLayersInto); };
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto stillShown = backdropPainter != nullptr || anySnapshotShown;
 
-    if (backdropPainter == nullptr && ! anySnapshotShown)
+    if (! stillShown)
         stillLayers.release(); // nothing lies beneath the live layer
     else if (fromImage)
-        paintStill (g);
-    else
-        paintStillLayers (g, mapping);
+        stillLayers.refresh (scale, getWidth(), getHeight(), paintStillLayersInto); // the bars' images are keyed to its render
 
     // The bars come from their images over an opaque still layer drawn one pixel to one pixel.
+    const auto look = currentBarLook();
     const auto barsFromImages = fromImage && backdropPainter != nullptr && displayMode.bandsVisible && live.getSmoothedTrace().size() >= 2
-                                && juce::exactlyEqual (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f)
-                                && barImages.prepare (barsOf (mapping, currentBarLook()), getWidth(), getHeight(), stillLayers.getRenderCount(), paintStill);
+                                && juce::exactlyEqual (scale, 1.0f)
+                                && barImages.prepare (barsOf (mapping, look), getWidth(), getHeight(), stillLayers.getRenderCount(), paintStill);
 
     if (! displayMode.bandsVisible)
         barImages.release();
+
+    if (barsFromImages)
+    {
+        // Where every bar stands, the base bars' image already holds the still layers: those
+        // rows are copied once, not drawn twice.
+        const auto shared = barImages.shareRowsCoveredByAll (baseBarFills (mapping, look));
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.excludeClipRegion (shared);
+            paintStill (g);
+        }
+        barImages.drawShared (g);
+    }
+    else if (stillShown)
+    {
+        if (fromImage)
+            paintStill (g);
+        else
+            paintStillLayers (g, mapping);
+    }
 
     paintLiveLayer (g, mapping, barsFromImages ? &barImages : nullptr);
 }
@@ -332,20 +352,12 @@ void SpectrumComponent::paintLiveLayer (juce::Graphics& g, const SpectrumPlotMap
 
     if (displayMode.bandsVisible)
     {
-        const auto& bandDrMin = live.getBandDrMin();
-        const auto& bandDrMax = live.getBandDrMax();
         const auto look = currentBarLook();
 
         paintBands (g, mapping, smoothedTrace, look.plain, look.highlights, bars);
 
         for (const auto& highlight : look.highlights)
-            paintHighlightedBand (g,
-                                  mapping,
-                                  highlight.band,
-                                  look.styleOf (highlight.band),
-                                  bandDrMin[(size_t) highlight.band],
-                                  bandDrMax[(size_t) highlight.band],
-                                  bars);
+            paintHighlightedBand (g, mapping, highlight.band, look.styleOf (highlight.band), bars);
     }
 
     if (displayMode.fftVisible)
@@ -448,6 +460,59 @@ float SpectrumComponent::traceLevelOverBand (int band) const
                                           RtaBandLayout::highEdgeHz (band, displayMode.bandCount));
 }
 
+std::vector<SpectrumComponent::BarFill> SpectrumComponent::barFills (const SpectrumPlotMapping& mapping, int band, std::optional<std::pair<float, float>> envelope) const
+{
+    const auto bar = mapping.bandBar (band, displayMode.bandCount);
+
+    if (! bar.has_value())
+        return {};
+
+    using Kind = SpectrumComponentBarImages::Kind;
+
+    if (! envelope.has_value())
+    {
+        const auto y = mapping.yOfLevel (traceLevelOverBand (band));
+        return { { Kind::base, { bar->getStart(), y, bar->getLength(), mapping.height - y } } };
+    }
+
+    const auto yMin = mapping.yOfLevel (envelope->first);
+    const auto yMax = mapping.yOfLevel (envelope->second);
+    std::vector<BarFill> fills{ { Kind::base, { bar->getStart(), yMin, bar->getLength(), mapping.height - yMin } } };
+
+    if (yMin - yMax > minimumDrPartPx)
+        fills.push_back ({ Kind::strong, { bar->getStart(), yMax, bar->getLength(), yMin - yMax } });
+
+    return fills;
+}
+
+std::optional<std::pair<float, float>> SpectrumComponent::barEnvelope (int band, bool highlighted) const
+{
+    const auto& drMin = live.getBandDrMin();
+    const auto& drMax = live.getBandDrMax();
+    const auto everyBand = drMin.size() == (size_t) displayMode.bandCount && drMax.size() == (size_t) displayMode.bandCount;
+
+    if (! (highlighted || everyBand) || (size_t) band >= drMin.size() || (size_t) band >= drMax.size())
+        return std::nullopt;
+
+    return std::pair (drMin[(size_t) band], drMax[(size_t) band]);
+}
+
+std::vector<juce::Rectangle<float>> SpectrumComponent::baseBarFills (const SpectrumPlotMapping& mapping, const BarLook& look) const
+{
+    std::vector<juce::Rectangle<float>> rects;
+
+    for (int j = 0; j < displayMode.bandCount; ++j)
+    {
+        const auto highlighted = std::any_of (look.highlights.begin(), look.highlights.end(), [j] (const auto& h) { return h.band == j; });
+
+        for (const auto& fill : barFills (mapping, j, barEnvelope (j, highlighted)))
+            if (fill.kind == SpectrumComponentBarImages::Kind::base)
+                rects.push_back (fill.rect);
+    }
+
+    return rects;
+}
+
 void SpectrumComponent::paintBandBar (juce::Graphics& g,
                                       const SpectrumPlotMapping& mapping,
                                       int band,
@@ -455,40 +520,22 @@ void SpectrumComponent::paintBandBar (juce::Graphics& g,
                                       std::optional<std::pair<float, float>> envelope,
                                       const SpectrumComponentBarImages* bars) const
 {
-    const auto bar = mapping.bandBar (band, displayMode.bandCount);
-
-    if (! bar.has_value())
-        return;
-
     using Kind = SpectrumComponentBarImages::Kind;
     const auto gradients = barGradients (mapping, style);
-    const auto fill = [&] (Kind kind, juce::Rectangle<float> rect) {
-        const auto& gradient = kind == Kind::base ? gradients.base : gradients.strong;
+
+    for (const auto& fill : barFills (mapping, band, envelope))
+    {
+        const auto& gradient = fill.kind == Kind::base ? gradients.base : gradients.strong;
 
         if (bars != nullptr)
         {
-            bars->fill (g, kind, gradient, rect);
+            bars->fill (g, fill.kind, gradient, fill.rect);
         }
         else
         {
             g.setGradientFill (gradient);
-            g.fillRect (rect);
+            g.fillRect (fill.rect);
         }
-    };
-
-    if (envelope.has_value())
-    {
-        const auto yMin = mapping.yOfLevel (envelope->first);
-        const auto yMax = mapping.yOfLevel (envelope->second);
-        fill (Kind::base, { bar->getStart(), yMin, bar->getLength(), mapping.height - yMin });
-
-        if (yMin - yMax > minimumDrPartPx)
-            fill (Kind::strong, { bar->getStart(), yMax, bar->getLength(), yMin - yMax });
-    }
-    else
-    {
-        const auto y = mapping.yOfLevel (traceLevelOverBand (band));
-        fill (Kind::base, { bar->getStart(), y, bar->getLength(), mapping.height - y });
     }
 }
 
@@ -504,14 +551,11 @@ void SpectrumComponent::paintBands (juce::Graphics& g,
     if (values.size() < 2 || bandCount <= 0)
         return;
 
-    const auto& drMin = live.getBandDrMin();
-    const auto& drMax = live.getBandDrMax();
-    const auto withEnvelopes = drMin.size() == (size_t) bandCount && drMax.size() == (size_t) bandCount;
     const auto isSkipped = [&] (int band) { return std::any_of (skipped.begin(), skipped.end(), [band] (const auto& h) { return h.band == band; }); };
 
     for (int j = 0; j < bandCount; ++j)
         if (! isSkipped (j))
-            paintBandBar (g, mapping, j, style, withEnvelopes ? std::optional (std::pair (drMin[(size_t) j], drMax[(size_t) j])) : std::nullopt, bars);
+            paintBandBar (g, mapping, j, style, barEnvelope (j, false), bars);
 
     // The level lines go on top of every bar, in one stroke.
     juce::Path levelLines;
@@ -534,9 +578,9 @@ void SpectrumComponent::paintBands (juce::Graphics& g,
     g.strokePath (levelLines, juce::PathStrokeType (traceStrokePx));
 }
 
-void SpectrumComponent::paintHighlightedBand (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, float drMin, float drMax, const SpectrumComponentBarImages* bars) const
+void SpectrumComponent::paintHighlightedBand (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, const SpectrumComponentBarImages* bars) const
 {
-    paintBandBar (g, mapping, band, style, std::pair (drMin, drMax), bars);
+    paintBandBar (g, mapping, band, style, barEnvelope (band, true), bars);
 
     if (const auto bar = mapping.bandBar (band, displayMode.bandCount))
     {

@@ -14,34 +14,43 @@ void StillLayerImage::release()
     valid = false;
 }
 
-void StillLayerImage::draw (juce::Graphics& g, int widthPx, int heightPx, const Painter& paintLayer)
+void StillLayerImage::refresh (float scale, int widthPx, int heightPx, const Painter& paintLayer)
 {
     if (widthPx < 1 || heightPx < 1)
         return;
 
     // Rendered at the display's pixel scale, so the image is drawn one pixel to one pixel.
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto imageWidth = std::max (1, juce::roundToInt ((float) widthPx * scale));
     const auto imageHeight = std::max (1, juce::roundToInt ((float) heightPx * scale));
 
-    if (! valid || image.getWidth() != imageWidth || image.getHeight() != imageHeight || ! juce::exactlyEqual (scale, imageScale))
+    if (valid && image.getWidth() == imageWidth && image.getHeight() == imageHeight && juce::exactlyEqual (scale, imageScale))
+        return;
+
+    if (image.getWidth() != imageWidth || image.getHeight() != imageHeight)
+        image = juce::Image (opaqueLayer ? juce::Image::RGB : juce::Image::ARGB, imageWidth, imageHeight, true);
+    else
+        image.clear (image.getBounds());
+
     {
-        if (image.getWidth() != imageWidth || image.getHeight() != imageHeight)
-            image = juce::Image (opaqueLayer ? juce::Image::RGB : juce::Image::ARGB, imageWidth, imageHeight, true);
-        else
-            image.clear (image.getBounds());
-
-        {
-            juce::Graphics imageGraphics (image);
-            imageGraphics.addTransform (juce::AffineTransform::scale ((float) imageWidth / (float) widthPx, (float) imageHeight / (float) heightPx));
-            paintLayer (imageGraphics);
-        }
-
-        contentTiles = opaqueLayer ? juce::RectangleList<int> (image.getBounds()) : tilesWithContent (image);
-        imageScale = scale;
-        valid = true;
-        ++renderCount;
+        juce::Graphics imageGraphics (image);
+        imageGraphics.addTransform (juce::AffineTransform::scale ((float) imageWidth / (float) widthPx, (float) imageHeight / (float) heightPx));
+        paintLayer (imageGraphics);
     }
+
+    contentTiles = opaqueLayer ? juce::RectangleList<int> (image.getBounds()) : tilesWithContent (image);
+    imageScale = scale;
+    valid = true;
+    ++renderCount;
+}
+
+void StillLayerImage::draw (juce::Graphics& g, int widthPx, int heightPx, const Painter& paintLayer)
+{
+    if (widthPx < 1 || heightPx < 1)
+        return;
+
+    refresh (g.getInternalContext().getPhysicalPixelScaleFactor(), widthPx, heightPx, paintLayer);
+    const auto imageWidth = image.getWidth();
+    const auto imageHeight = image.getHeight();
 
     if (contentTiles.isEmpty())
         return;

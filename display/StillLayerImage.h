@@ -29,6 +29,9 @@ public:
     // Draws the layer over a view of the given size in logical pixels at (0, 0), rendering it
     // with the painter first when needed. The painter draws in the view's logical coordinates.
     void draw (juce::Graphics& g, int widthPx, int heightPx, const Painter& paintLayer);
+    // Renders the layer now when draw() would, for a display of this pixel scale: for a caller
+    // that must know the layer's render count before it draws.
+    void refresh (float scale, int widthPx, int heightPx, const Painter& paintLayer);
 
     bool isValid() const noexcept { return valid; }
     // How often the layer was drawn afresh: what a test counts to see a cache kept.
