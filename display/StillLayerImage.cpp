@@ -62,8 +62,13 @@ void StillLayerImage::draw (juce::Graphics& g, int widthPx, int heightPx, const 
 
     if (image.getWidth() == widthPx && image.getHeight() == heightPx)
     {
-        if (g.reduceClipRegion (contentTiles))
-            g.drawImageAt (image, 0, 0);
+        // Tile by tile: under a clip of many tiles, JUCE would carve the image's edge table by
+        // every rectangle between them, row by row, which costs more than the tiles' own blends.
+        const auto clip = g.getClipBounds();
+
+        for (const auto& tile : contentTiles)
+            if (const auto piece = tile.getIntersection (clip); ! piece.isEmpty())
+                g.drawImageAt (image.getClippedImage (piece), piece.getX(), piece.getY());
 
         return;
     }
