@@ -16,6 +16,24 @@ juce::Range<int> touchedColumns (juce::Range<float> columns)
     const auto right = fixedPoint (columns.getEnd());
     return { left / subPixels, (right + subPixels - 1) / subPixels };
 }
+
+// Whether a fill of the area would blend a run of pixels at 254 of 255: there JUCE blends an
+// image's pixels whole but a gradient's at that level, the one place where the two differ.
+bool hasRunAtNearlyFull (juce::Rectangle<float> area)
+{
+    struct Probe
+    {
+        bool found = false;
+        void setEdgeTableYPos (int) noexcept {}
+        void handleEdgeTablePixel (int, int) noexcept {}
+        void handleEdgeTablePixelFull (int) noexcept {}
+        void handleEdgeTableLine (int, int, int level) noexcept { found = found || level == 0xfe; }
+        void handleEdgeTableLineFull (int, int) noexcept {}
+    } probe;
+
+    juce::EdgeTable (area).iterate (probe);
+    return probe.found;
+}
 } // namespace
 
 bool SpectrumComponentBarImages::Key::operator== (const Key& other) const
@@ -45,12 +63,18 @@ bool SpectrumComponentBarImages::prepare (const std::vector<Bar>& bars, int widt
     ready = widthPx > 0 && heightPx > 0 && ownTheirColumns (bars);
     key = std::move (wanted);
     shared = {};
+    gradientColumns.clear();
 
     if (! ready)
     {
         baseImage = strongImage = {};
         return false;
     }
+
+    for (const auto& bar : key.bars)
+        for (const auto* gradient : { &bar.base, &bar.strong })
+            if (std::none_of (gradientColumns.begin(), gradientColumns.end(), [&] (const GradientColumn& known) { return known.gradient == *gradient; }))
+                gradientColumns.push_back (columnOf (*gradient, heightPx));
 
     for (const auto kind : { Kind::base, Kind::strong })
     {
@@ -74,6 +98,7 @@ void SpectrumComponentBarImages::release()
     ready = false;
     key = {};
     baseImage = strongImage = {};
+    gradientColumns.clear();
     shared = {};
 }
 
@@ -81,6 +106,31 @@ void SpectrumComponentBarImages::fillDirectly (juce::Graphics& g, const juce::Co
 {
     g.setGradientFill (gradient);
     g.fillRect (rect);
+}
+
+SpectrumComponentBarImages::GradientColumn SpectrumComponentBarImages::columnOf (const juce::ColourGradient& gradient, int heightPx)
+{
+    // Over a transparent pixel, a full blend leaves the gradient's own pixel.
+    juce::Image column (juce::Image::ARGB, 1, heightPx, true);
+    juce::Graphics g (column);
+    fillDirectly (g, gradient, { 0.0f, 0.0f, 1.0f, (float) heightPx });
+    return { gradient, column };
+}
+
+void SpectrumComponentBarImages::fillEndRow (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> row) const
+{
+    // The column repeated across the row blends each pixel as the gradient would, without the
+    // lookup table of the gradient's whole length that JUCE builds for every gradient fill.
+    const auto known = std::find_if (gradientColumns.begin(), gradientColumns.end(), [&] (const GradientColumn& c) { return c.gradient == gradient; });
+
+    if (known == gradientColumns.end() || hasRunAtNearlyFull (row))
+    {
+        fillDirectly (g, gradient, row);
+        return;
+    }
+
+    g.setFillType (juce::FillType (known->column, {}));
+    g.fillRect (row);
 }
 
 juce::Rectangle<int> SpectrumComponentBarImages::wholeRowPiece (juce::Rectangle<float> rect) const
@@ -162,11 +212,11 @@ void SpectrumComponentBarImages::fill (juce::Graphics& g, Kind kind, const juce:
     if ((top % subPixels) != 0)
     {
         const auto rowEnd = (float) (firstRow * subPixels + subPixels - 1) / (float) subPixels;
-        fillDirectly (g, gradient, { rect.getX(), rect.getY(), rect.getWidth(), rowEnd - rect.getY() });
+        fillEndRow (g, gradient, { rect.getX(), rect.getY(), rect.getWidth(), rowEnd - rect.getY() });
     }
 
     drawPiece (g, kind == Kind::base ? baseImage : strongImage, wholeRowPiece (rect));
 
     if ((bottom % subPixels) != 0)
-        fillDirectly (g, gradient, { rect.getX(), (float) endRow, rect.getWidth(), rect.getBottom() - (float) endRow });
+        fillEndRow (g, gradient, { rect.getX(), (float) endRow, rect.getWidth(), rect.getBottom() - (float) endRow });
 }

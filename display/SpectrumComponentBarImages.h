@@ -10,8 +10,8 @@
 // One image per gradient kind (the base fill, the strong DR part) holds every bar at the plot's
 // full height over the still layers beneath it. fill() draws a gradient rectangle as
 // Graphics::fillRect would: the rows the rectangle covers wholly come from the image, and the
-// partly covered rows at its ends are blended directly, with the coverage JUCE's edge table
-// gives them; the pixels are the same.
+// partly covered rows at its ends are blended with the coverage JUCE's edge table gives them, from
+// a column of the gradient; the pixels are the same.
 //
 // The images stand in for a fill only over the still layers drawn one pixel to one pixel, and
 // only while no two bars share a pixel column (a column holds one bar's blend in the image).
@@ -62,7 +62,18 @@ private:
         bool operator== (const Key& other) const;
     };
 
+    // A gradient drawn into a column one pixel wide over nothing: each row holds the very pixel
+    // the gradient blends on that row.
+    struct GradientColumn
+    {
+        juce::ColourGradient gradient;
+        juce::Image column;
+    };
+
     static void fillDirectly (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> rect);
+    static GradientColumn columnOf (const juce::ColourGradient& gradient, int heightPx);
+    // One partly covered row of a gradient rectangle.
+    void fillEndRow (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> row) const;
     // The rows that fill() copies from an image for rect, over the columns it touches, less the
     // shared rows; empty when it would blend it all directly.
     juce::Rectangle<int> wholeRowPiece (juce::Rectangle<float> rect) const;
@@ -71,5 +82,6 @@ private:
     Key key;
     bool ready = false;
     juce::Image baseImage, strongImage;
+    std::vector<GradientColumn> gradientColumns; // one for each gradient of the bars
     juce::Rectangle<int> shared;
 };

@@ -360,9 +360,9 @@ TEST_P (SpectrumComponentPicture, BarsFromTheirImagesEqualTheBarsBlendedDirectly
                 }
             }
 
-            EXPECT_LE (largest, 1) << themeName() << ", " << size.width << " x " << size.height << ", " << bandCount << " bands, at " << at.toString();
+            EXPECT_EQ (largest, 0) << themeName() << ", " << size.width << " x " << size.height << ", " << bandCount << " bands, at " << at.toString();
 
-            if (largest > 1)
+            if (largest > 0)
             {
                 writePng (fromImages, "spectrum-bars-from-images-" + juce::String (bandCount) + "-" + themeName());
                 writePng (blended, "spectrum-bars-blended-" + juce::String (bandCount) + "-" + themeName());
