@@ -95,18 +95,20 @@ juce::RectangleList<int> StillLayerImage::tilesWithContent (const juce::Image& i
         for (int left = 0; left < image.getWidth(); left += tileSizePx)
         {
             const auto right = std::min (left + tileSizePx, image.getWidth());
-            auto anyInk = false;
+            juce::Rectangle<int> ink;
 
-            for (int y = top; y < bottom && ! anyInk; ++y)
+            // Each tile keeps only the box around its ink, since a thin stroke crosses a tile.
+            for (int y = top; y < bottom; ++y)
             {
                 const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
 
-                for (int x = left; x < right && ! anyInk; ++x)
-                    anyInk = row[x].getAlpha() != 0;
+                for (int x = left; x < right; ++x)
+                    if (row[x].getAlpha() != 0)
+                        ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
             }
 
-            if (anyInk)
-                tiles.add (juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom));
+            if (! ink.isEmpty())
+                tiles.addWithoutMerging (ink);
         }
     }
 
