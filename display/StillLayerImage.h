@@ -38,7 +38,7 @@ public:
     int getRenderCount() const noexcept { return renderCount; }
 
 private:
-    static constexpr int tileSizePx = 32;
+    static constexpr int tileSizePx = 16;
     // The tiles of an ARGB image that hold a pixel not fully transparent, merged where they touch.
     static juce::RectangleList<int> tilesWithContent (const juce::Image& image);
 
