@@ -1,3 +1,4 @@
+#include "display/BoundedDrawing.h"
 #include "display/SnapshotOpacity.h"
 #include "display/SpectrumBins.h"
 #include "display/SpectrumComponent.h"
@@ -448,7 +449,7 @@ void SpectrumComponent::paintTrace (juce::Graphics& g, const SpectrumPlotMapping
     }
 
     g.setColour (style.stroke);
-    g.strokePath (path, juce::PathStrokeType (traceStrokePx));
+    BoundedDrawing::strokePath (g, path, juce::PathStrokeType (traceStrokePx));
 }
 
 float SpectrumComponent::traceLevelOverBand (int band) const
@@ -575,7 +576,7 @@ void SpectrumComponent::paintBands (juce::Graphics& g,
     }
 
     g.setColour (style.stroke);
-    g.strokePath (levelLines, juce::PathStrokeType (traceStrokePx));
+    BoundedDrawing::strokePath (g, levelLines, juce::PathStrokeType (traceStrokePx));
 }
 
 void SpectrumComponent::paintHighlightedBand (juce::Graphics& g, const SpectrumPlotMapping& mapping, int band, const TraceStyle& style, const SpectrumComponentBarImages* bars) const
@@ -586,7 +587,7 @@ void SpectrumComponent::paintHighlightedBand (juce::Graphics& g, const SpectrumP
     {
         const auto y = mapping.yOfLevel (traceLevelOverBand (band));
         g.setColour (style.stroke);
-        g.drawLine (bar->getStart(), y, bar->getEnd(), y, traceStrokePx);
+        BoundedDrawing::drawLine (g, { bar->getStart(), y, bar->getEnd(), y }, traceStrokePx);
     }
 }
 
@@ -612,7 +613,7 @@ void SpectrumComponent::paintSnapshotTrace (juce::Graphics& g, const SpectrumPlo
         mapping);
 
     g.setColour (style.stroke);
-    g.strokePath (path, juce::PathStrokeType (traceStrokePx));
+    BoundedDrawing::strokePath (g, path, juce::PathStrokeType (traceStrokePx));
 }
 
 void SpectrumComponent::paintSnapshotBands (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot, const TraceStyle& style) const
@@ -641,13 +642,13 @@ void SpectrumComponent::paintSnapshotBands (juce::Graphics& g, const SpectrumPlo
             g.setColour (fill);
             g.fillRect (juce::Rectangle<float> (bar->getStart(), top, bar->getLength(), std::max (1.0f, bottom - top)));
             g.setColour (line);
-            g.drawLine (bar->getStart(), top, bar->getEnd(), top, thinLinePx);
-            g.drawLine (bar->getStart(), bottom, bar->getEnd(), bottom, thinLinePx);
+            BoundedDrawing::drawLine (g, { bar->getStart(), top, bar->getEnd(), top }, thinLinePx);
+            BoundedDrawing::drawLine (g, { bar->getStart(), bottom, bar->getEnd(), bottom }, thinLinePx);
         }
         else
         {
             g.setColour (line);
-            g.drawLine (bar->getStart(), top, bar->getEnd(), top, traceStrokePx);
+            BoundedDrawing::drawLine (g, { bar->getStart(), top, bar->getEnd(), top }, traceStrokePx);
         }
     }
 }
@@ -685,12 +686,12 @@ void SpectrumComponent::paintMeter (juce::Graphics& g, const SpectrumPlotMapping
     if (labels)
     {
         const auto end = std::min (x1 + barWidth * 2.0f / 3.0f, w - 1.0f);
-        g.drawLine (x0, yLevel, end, yLevel, traceStrokePx);
+        BoundedDrawing::drawLine (g, { x0, yLevel, end, yLevel }, traceStrokePx);
         drawLabel (g, meterLevelText (level), labelBox (end + 5.0f, yLevel, w), juce::Justification::centredLeft);
     }
     else
     {
-        g.drawLine (x0, yLevel, x1, yLevel, traceStrokePx);
+        BoundedDrawing::drawLine (g, { x0, yLevel, x1, yLevel }, traceStrokePx);
     }
 
     g.setColour (meterDrColour);
@@ -700,16 +701,16 @@ void SpectrumComponent::paintMeter (juce::Graphics& g, const SpectrumPlotMapping
         const auto a = barWidth / 3.0f;
         const auto u = std::max (x0 - a, 1.0f);
         const auto t = std::max (u - a, 1.0f);
-        g.drawLine (u, yMax, x1, yMax, traceStrokePx);
-        g.drawLine (u, yMin, x1, yMin, traceStrokePx);
-        g.drawLine (u, yMax, u, yMin, traceStrokePx);
-        g.drawLine (t, yMid, u, yMid, traceStrokePx);
+        BoundedDrawing::drawLine (g, { u, yMax, x1, yMax }, traceStrokePx);
+        BoundedDrawing::drawLine (g, { u, yMin, x1, yMin }, traceStrokePx);
+        BoundedDrawing::drawLine (g, { u, yMax, u, yMin }, traceStrokePx);
+        BoundedDrawing::drawLine (g, { t, yMid, u, yMid }, traceStrokePx);
         drawLabel (g, meterDrText (drMax, drMin), labelBox (t - 59.0f, yMid, w), juce::Justification::centredRight);
     }
     else
     {
-        g.drawLine (x0, yMax, x1, yMax, traceStrokePx);
-        g.drawLine (x0, yMin, x1, yMin, traceStrokePx);
+        BoundedDrawing::drawLine (g, { x0, yMax, x1, yMax }, traceStrokePx);
+        BoundedDrawing::drawLine (g, { x0, yMin, x1, yMin }, traceStrokePx);
     }
 }
 
@@ -728,9 +729,9 @@ void SpectrumComponent::paintMeterAtFrequency (juce::Graphics& g, const Spectrum
     if (labels)
     {
         g.setColour (meterDrColour);
-        g.drawLine (left, yMid, x, yMid, traceStrokePx);
+        BoundedDrawing::drawLine (g, { left, yMid, x, yMid }, traceStrokePx);
         g.setColour (meterLevelColour);
-        g.drawLine (x, yLevel, right, yLevel, traceStrokePx);
+        BoundedDrawing::drawLine (g, { x, yLevel, right, yLevel }, traceStrokePx);
     }
 
     g.setColour (meterDrColour);

@@ -1,6 +1,7 @@
 #include "display/StrokePainting.h"
 
 #include "display/AnnotationMapping.h"
+#include "display/BoundedDrawing.h"
 #include "display/DrawingModeStyle.h"
 
 namespace StrokePainting
@@ -19,7 +20,7 @@ std::vector<float> pointLevels (const FreehandStroke& stroke)
 void strokeLine (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
 {
     g.setColour (colour);
-    g.strokePath (path, juce::PathStrokeType (lineWidthPx, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    BoundedDrawing::strokePath (g, path, juce::PathStrokeType (lineWidthPx, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 void paintEnvelopePolygon (juce::Graphics& g, const FreehandStroke& stroke, const std::vector<float>& a, const std::vector<float>& b, float alpha, const ViewportRange& range, float width, float height)
@@ -48,7 +49,7 @@ void paintEnvelopePolygon (juce::Graphics& g, const FreehandStroke& stroke, cons
 
     polygon.closeSubPath();
     g.setColour (stroke.colour.withAlpha (alpha));
-    g.fillPath (polygon);
+    BoundedDrawing::fillPath (g, polygon);
 }
 
 void paintStroke (juce::Graphics& g, const FreehandStroke& stroke, const ViewportRange& range, float width, float height)
