@@ -123,7 +123,8 @@ void SpectrumComponentBarImages::fillEndRow (juce::Graphics& g, const juce::Colo
     // lookup table of the gradient's whole length that JUCE builds for every gradient fill.
     const auto known = std::find_if (gradientColumns.begin(), gradientColumns.end(), [&] (const GradientColumn& c) { return c.gradient == gradient; });
 
-    if (known == gradientColumns.end() || hasRunAtNearlyFull (row))
+    // The column repeats downwards too, so a row beyond it would take another row's colour.
+    if (known == gradientColumns.end() || row.getY() < 0.0f || row.getBottom() > (float) known->column.getHeight() || hasRunAtNearlyFull (row))
     {
         fillDirectly (g, gradient, row);
         return;

@@ -39,7 +39,7 @@ public:
 
 private:
     static constexpr int tileSizePx = 16;
-    // The tiles of an ARGB image that hold a pixel not fully transparent, merged where they touch.
+    // For each tile of an ARGB image that holds a pixel not fully transparent, the box around them.
     static juce::RectangleList<int> tilesWithContent (const juce::Image& image);
 
     bool opaqueLayer;
