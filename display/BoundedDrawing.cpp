@@ -2,9 +2,9 @@
 
 namespace
 {
-// How far a stroke's outline reaches beyond its path: half its thickness at a curved joint or a
-// rounded cap, up to about three and a half times it at a mitered joint, which JUCE bevels beyond
-// three thicknesses.
+// How far a stroke's outline can reach beyond its path, with room to spare: half its thickness at
+// a curved joint or a rounded cap, about three thicknesses at a mitered joint, beyond which JUCE
+// bevels the joint.
 float reachOf (const juce::PathStrokeType& stroke) { return 4.0f * stroke.getStrokeThickness(); }
 
 template <typename Draw>
