@@ -174,8 +174,9 @@ private:
     bool hoverActive = false;
     StillLayerImage bandLayer; // the bands and their modifications
     // The strokes all snapshots hold, each snapshot faded in its own transparency layer, in one
-    // image: blending it over what lies beneath rounds up to a level a snapshot apart from
-    // blending the snapshots in turn, which would cost a composite of their area per snapshot.
+    // image blended once over what lies beneath. Blending the snapshots over it in turn would
+    // cost a composite of their area per snapshot; the two orders round apart by a few levels where
+    // several snapshots' strokes overlap, and lie equally close to the exact blend.
     StillLayerImage snapshotStrokeLayer;
     LiveLook lastLiveLook;
     // Where paints have drawn live strokes since a tick last asked to repaint them.

@@ -85,14 +85,24 @@ void AnnotationLayer::paintLayers (juce::Graphics& g, bool fromImages)
     if (getWidth() < 1 || getHeight() < 1)
         return;
 
-    // A layer that shows nothing keeps no image and costs nothing to composite.
+    // A layer that shows nothing keeps no image and costs nothing to composite. A still layer is
+    // one picture blended over what lies beneath, so drawn directly it is drawn as one group: its
+    // snapshots' faded strokes meet each other first, as they do in its image.
     const auto paintStill = [&] (StillLayerImage& layer, bool shown, const StillLayerImage::Painter& painter) {
         if (! shown)
+        {
             layer.release();
+        }
         else if (fromImages)
+        {
             layer.draw (g, getWidth(), getHeight(), painter);
+        }
         else
+        {
+            g.beginTransparencyLayer (1.0f);
             painter (g);
+            g.endTransparencyLayer();
+        }
     };
 
     // Modifications are drawn against their bands, so without bands there is nothing to show.

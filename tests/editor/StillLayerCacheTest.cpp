@@ -17,6 +17,7 @@
 // image must follow, made once the images are drawn, and a tick.
 namespace
 {
+// An image holds the very pixels drawn directly; a change that must show moves more than this.
 constexpr int maximumChannelDifference = 1;
 
 // A falling spectrum with a tone, moved by an offset, so that frames and snapshots differ.
@@ -128,21 +129,12 @@ struct View
     const char* name;
     std::function<juce::Component&(QuelvistoEditor&)> component;
     std::function<void (QuelvistoEditor&, juce::Graphics&)> paintDirectly;
-    int tolerance = maximumChannelDifference;
 };
-
-// The strokes of the snapshots are composited into their image first and over what lies beneath
-// them afterwards, where drawn directly each snapshot's layer goes over it in turn. JUCE's 8-bit
-// blend keeps dest x (256 - alpha) / 256, so the two orders part by up to a level a layer where
-// six snapshots' strokes lie over bands, live strokes or the spectrum. An image a snapshot,
-// composited in turn at its opacity, keeps every channel within 1 level, but then a frame blends
-// each snapshot's strokes over the whole area they cover: 3.6 times the busy frame at 900 x 568.
-constexpr int stackedSnapshotStrokesTolerance = 6;
 
 const std::vector<View> views{
     { "spectrum", [] (QuelvistoEditor& e) -> juce::Component& { return e.getSpectrum(); }, [] (QuelvistoEditor& e, juce::Graphics& g) { e.getSpectrum().paintUncached (g); } },
     { "grid", [] (QuelvistoEditor& e) -> juce::Component& { return e.getGrid(); }, [] (QuelvistoEditor& e, juce::Graphics& g) { e.getGrid().paintUncached (g); } },
-    { "annotation layer", [] (QuelvistoEditor& e) -> juce::Component& { return e.getLayer(); }, [] (QuelvistoEditor& e, juce::Graphics& g) { e.getLayer().paintUncached (g); }, stackedSnapshotStrokesTolerance },
+    { "annotation layer", [] (QuelvistoEditor& e) -> juce::Component& { return e.getLayer(); }, [] (QuelvistoEditor& e, juce::Graphics& g) { e.getLayer().paintUncached (g); } },
 };
 
 juce::Image pictureOf (QuelvistoEditor& editor, const View& view, bool fromImages)
@@ -209,9 +201,9 @@ void expectImagesMatchDirectDrawing (QuelvistoEditor& editor, const juce::String
     for (const auto& view : views)
     {
         const auto difference = differenceFromDirectDrawing (editor, view);
-        EXPECT_LE (difference.largest, view.tolerance) << view.name << ", " << what << ", at " << difference.at.toString() << ": " << difference.first.toDisplayString (true) << " against " << difference.second.toDisplayString (true);
+        EXPECT_EQ (difference.largest, 0) << view.name << ", " << what << ", at " << difference.at.toString() << ": " << difference.first.toDisplayString (true) << " against " << difference.second.toDisplayString (true);
 
-        if (difference.largest > view.tolerance)
+        if (difference.largest > 0)
         {
             Pictures::writePng (pictureOf (editor, view, true), "editor", "still-layer-from-image-" + juce::String (view.name).replace (" ", "-"));
             Pictures::writePng (pictureOf (editor, view, false), "editor", "still-layer-drawn-" + juce::String (view.name).replace (" ", "-"));
