@@ -2,6 +2,11 @@
 
 #include <utility>
 
+namespace
+{
+int area (juce::Rectangle<int> r) noexcept { return r.getWidth() * r.getHeight(); }
+} // namespace
+
 void StillLayerImage::setOpaque (bool opaque)
 {
     if (std::exchange (opaqueLayer, opaque) != opaque)
@@ -91,6 +96,7 @@ juce::RectangleList<int> StillLayerImage::tilesWithContent (const juce::Image& i
     for (int top = 0; top < image.getHeight(); top += tileSizePx)
     {
         const auto bottom = std::min (top + tileSizePx, image.getHeight());
+        juce::Rectangle<int> run; // the boxes of this row of tiles not yet added
 
         for (int left = 0; left < image.getWidth(); left += tileSizePx)
         {
@@ -107,9 +113,26 @@ juce::RectangleList<int> StillLayerImage::tilesWithContent (const juce::Image& i
                         ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
             }
 
-            if (! ink.isEmpty())
-                tiles.addWithoutMerging (ink);
+            if (ink.isEmpty())
+                continue;
+
+            // Neighbours in a row of tiles are joined while the pixels that adds cost less than a
+            // draw of its own, which costs about as much as blending 150 pixels. Joined boxes stay
+            // within their row, so no pixel is blended twice.
+            const auto joined = run.getUnion (ink);
+
+            if (run.isEmpty() || area (joined) - area (run) - area (ink) <= joinBudgetPx)
+            {
+                run = joined;
+                continue;
+            }
+
+            tiles.addWithoutMerging (run);
+            run = ink;
         }
+
+        if (! run.isEmpty())
+            tiles.addWithoutMerging (run);
     }
 
     return tiles;

@@ -39,7 +39,9 @@ public:
 
 private:
     static constexpr int tileSizePx = 16;
-    // For each tile of an ARGB image that holds a pixel not fully transparent, the box around them.
+    static constexpr int joinBudgetPx = 128;
+    // For each tile of an ARGB image that holds a pixel not fully transparent, the box around them,
+    // neighbouring boxes joined where that is cheaper to draw.
     static juce::RectangleList<int> tilesWithContent (const juce::Image& image);
 
     bool opaqueLayer;
