@@ -43,7 +43,7 @@ enum class Document
 
 struct EditorRig
 {
-    EditorRig (int order, int width, int height, Document document)
+    EditorRig (int order, int width, int height, Document document, int snapshotCount)
         : fftSize (4 << order)
     {
         processor.mainAnalyzer.setSampleRate (sampleRateHz);
@@ -65,7 +65,7 @@ struct EditorRig
             tick();
 
         if (document == Document::busy)
-            addBusyDocument();
+            addBusyDocument (snapshotCount);
 
         for (int i = 0; i < 5; ++i)
             tick();
@@ -81,7 +81,7 @@ struct EditorRig
         editor->getLayer().timerCallback();
     }
 
-    void addBusyDocument()
+    void addBusyDocument (int snapshotCount)
     {
         auto& model = processor.annotationModel;
 
@@ -112,7 +112,7 @@ struct EditorRig
         for (int i = 0; i < 20; ++i)
             tick();
 
-        for (int step = 0; step < 8; ++step)
+        for (int step = 0; step < snapshotCount; ++step)
         {
             editor->takeSnapshot();
             model.snapshots.getLast()->opacity = step % 6;
@@ -142,9 +142,9 @@ enum class FramePart
 };
 
 // The window's image is RGB, as the X11 peer's is for an opaque window.
-void editorFrame (benchmark::State& state, int order, int width, int height, Document document, FramePart part = FramePart::tickAndRepaint)
+void editorFrame (benchmark::State& state, int order, int width, int height, Document document, FramePart part = FramePart::tickAndRepaint, int snapshotCount = 8)
 {
-    EditorRig rig (order, width, height, document);
+    EditorRig rig (order, width, height, document, snapshotCount);
     juce::Image image (juce::Image::RGB, width, height, true);
     rig.editor->repaint();
     rig.paintPending (image); // the first paint draws the still layers
@@ -192,6 +192,8 @@ void BM_Repaint900x568Order13 (benchmark::State& state) { editorFrame (state, 13
 void BM_Repaint900x568Order16 (benchmark::State& state) { editorFrame (state, 16, 900, 568, Document::busy, FramePart::repaintOnly); }
 void BM_Repaint1800x1068Order13 (benchmark::State& state) { editorFrame (state, 13, 1800, 1068, Document::busy, FramePart::repaintOnly); }
 void BM_Repaint1800x1068Order16 (benchmark::State& state) { editorFrame (state, 16, 1800, 1068, Document::busy, FramePart::repaintOnly); }
+// How the busy frame grows with its snapshots: the measurements and strokes with 0 to 8 of them.
+void BM_EditorFrame900x568BySnapshots (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::busy, FramePart::tickAndRepaint, (int) state.range (0)); }
 void BM_Fill900x568 (benchmark::State& state) { fillOfArea (state, 900, 568); }
 void BM_Fill1800x1068 (benchmark::State& state) { fillOfArea (state, 1800, 1068); }
 } // namespace
@@ -208,5 +210,6 @@ BENCHMARK (BM_Repaint900x568Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Repaint900x568Order16)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Repaint1800x1068Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Repaint1800x1068Order16)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFrame900x568BySnapshots)->Arg (0)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Fill900x568)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Fill1800x1068)->Unit (benchmark::kMillisecond);
