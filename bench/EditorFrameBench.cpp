@@ -141,11 +141,12 @@ enum class FramePart
     repaintOnly
 };
 
-// The window's image is RGB, as the X11 peer's is for an opaque window.
+// The window's image is ARGB, as the X11 peer's is wherever the server has shared memory with
+// 32 bits a pixel (Xvfb and the usual desktop servers), and the peer clears what it repaints.
 void editorFrame (benchmark::State& state, int order, int width, int height, Document document, FramePart part = FramePart::tickAndRepaint, int snapshotCount = 8)
 {
     EditorRig rig (order, width, height, document, snapshotCount);
-    juce::Image image (juce::Image::RGB, width, height, true);
+    juce::Image image (juce::Image::ARGB, width, height, true);
     rig.editor->repaint();
     rig.paintPending (image); // the first paint draws the still layers
 
@@ -167,7 +168,7 @@ void editorFrame (benchmark::State& state, int order, int width, int height, Doc
 
 void fillOfArea (benchmark::State& state, int width, int height)
 {
-    juce::Image image (juce::Image::RGB, width, height, true);
+    juce::Image image (juce::Image::ARGB, width, height, true);
     auto colour = juce::Colour (0xff0e1111);
 
     for (auto _ : state)

@@ -316,7 +316,7 @@ struct BusyWindow
     BusyEditor busy{ false };
     QuelvistoEditor& editor = *busy.rig.editor;
     RepaintRecorder& recorder = RepaintRecorder::installOn (editor);
-    juce::Image window{ juce::Image::RGB, editor.getWidth(), editor.getHeight(), true };
+    juce::Image window{ juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true }; // as the X11 peer paints
 };
 
 // A tick repaints only where the live layer and the live strokes were drawn or now draw. Through

@@ -20,11 +20,16 @@ public:
     const juce::RectangleList<int>& getPending() const noexcept { return pending; }
     void forget() { pending.clear(); }
 
-    // Paints the pending region of the component into the image at the component's scale.
+    // Paints the pending region of the component into the image at the component's scale. An
+    // image with alpha is cleared there first, as the X11 peer clears its ARGB image.
     void paintPending (juce::Image& image)
     {
         if (! pending.isEmpty())
         {
+            if (image.hasAlphaChannel())
+                for (const auto& area : pending)
+                    image.clear (area);
+
             juce::Graphics g (image);
 
             if (g.reduceClipRegion (pending))
