@@ -117,8 +117,9 @@ juce::RectangleList<int> StillLayerImage::tilesWithContent (const juce::Image& i
                 continue;
 
             // Neighbours in a row of tiles are joined while the pixels that adds cost less than a
-            // draw of its own, which costs about as much as blending 150 pixels. Joined boxes stay
-            // within their row, so no pixel is blended twice.
+            // draw of its own, which costs about as much as blending 150 pixels onto an RGB window
+            // and 300 onto an ARGB one. Joined boxes stay within their row, so no pixel is blended
+            // twice.
             const auto joined = run.getUnion (ink);
 
             if (run.isEmpty() || area (joined) - area (run) - area (ink) <= joinBudgetPx)
