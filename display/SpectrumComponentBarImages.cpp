@@ -1,5 +1,7 @@
 #include "display/SpectrumComponentBarImages.h"
 
+#include "display/CopyingSoftwareRenderer.h"
+
 #include <algorithm>
 
 namespace
@@ -38,7 +40,7 @@ bool hasRunAtNearlyFull (juce::Rectangle<float> area)
 
 bool SpectrumComponentBarImages::Key::operator== (const Key& other) const
 {
-    return widthPx == other.widthPx && heightPx == other.heightPx && stillVersion == other.stillVersion
+    return format == other.format && widthPx == other.widthPx && heightPx == other.heightPx && stillVersion == other.stillVersion
            && std::equal (bars.begin(), bars.end(), other.bars.begin(), other.bars.end(), [] (const Bar& a, const Bar& b) {
                   return a.columns == b.columns && a.base == b.base && a.strong == b.strong;
               });
@@ -53,9 +55,9 @@ bool SpectrumComponentBarImages::ownTheirColumns (const std::vector<Bar>& bars)
     return true;
 }
 
-bool SpectrumComponentBarImages::prepare (const std::vector<Bar>& bars, int widthPx, int heightPx, int stillVersion, const std::function<void (juce::Graphics&)>& paintStill)
+bool SpectrumComponentBarImages::prepare (const std::vector<Bar>& bars, juce::Image::PixelFormat format, int widthPx, int heightPx, int stillVersion, const std::function<void (juce::Graphics&)>& paintStill)
 {
-    Key wanted{ bars, widthPx, heightPx, stillVersion };
+    Key wanted{ bars, format, widthPx, heightPx, stillVersion };
 
     if (ready && wanted == key)
         return true;
@@ -80,8 +82,8 @@ bool SpectrumComponentBarImages::prepare (const std::vector<Bar>& bars, int widt
     {
         auto& image = kind == Kind::base ? baseImage : strongImage;
 
-        if (image.getWidth() != widthPx || image.getHeight() != heightPx)
-            image = juce::Image (juce::Image::RGB, widthPx, heightPx, false);
+        if (image.getWidth() != widthPx || image.getHeight() != heightPx || image.getFormat() != format)
+            image = juce::Image (format, widthPx, heightPx, false);
 
         juce::Graphics g (image);
         paintStill (g);
@@ -192,7 +194,7 @@ void SpectrumComponentBarImages::drawPiece (juce::Graphics& g, const juce::Image
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
-    g.drawImageAt (image.getClippedImage (piece), piece.getX(), piece.getY());
+    CopyingSoftwareRenderer::drawOpaqueImageAt (g, image.getClippedImage (piece), piece.getX(), piece.getY());
 }
 
 void SpectrumComponentBarImages::fill (juce::Graphics& g, Kind kind, const juce::ColourGradient& gradient, juce::Rectangle<float> rect) const

@@ -34,9 +34,9 @@ public:
     };
 
     // Makes the images hold these bars over the still layers that paintStill draws (at
-    // widthPx x heightPx, scale 1), unless they already do for the same stillVersion. False, and
-    // fill() then blends directly, when two bars share a pixel column.
-    bool prepare (const std::vector<Bar>& bars, int widthPx, int heightPx, int stillVersion, const std::function<void (juce::Graphics&)>& paintStill);
+    // widthPx x heightPx, scale 1, in the given pixel format), unless they already do for the same
+    // stillVersion. False, and fill() then blends directly, when two bars share a pixel column.
+    bool prepare (const std::vector<Bar>& bars, juce::Image::PixelFormat format, int widthPx, int heightPx, int stillVersion, const std::function<void (juce::Graphics&)>& paintStill);
     void release();
 
     // The bar's gradient of this kind over rect, which lies inside the bar's columns: from the
@@ -58,6 +58,7 @@ private:
     struct Key
     {
         std::vector<Bar> bars;
+        juce::Image::PixelFormat format = juce::Image::RGB;
         int widthPx = 0, heightPx = 0, stillVersion = -1;
         bool operator== (const Key& other) const;
     };

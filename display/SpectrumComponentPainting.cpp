@@ -1,4 +1,5 @@
 #include "display/BoundedDrawing.h"
+#include "display/CopyingSoftwareRenderer.h"
 #include "display/SnapshotOpacity.h"
 #include "display/SpectrumBins.h"
 #include "display/SpectrumComponent.h"
@@ -187,13 +188,13 @@ void SpectrumComponent::paintLayers (juce::Graphics& g, bool fromImage)
     if (! stillShown)
         stillLayers.release(); // nothing lies beneath the live layer
     else if (fromImage)
-        stillLayers.refresh (scale, getWidth(), getHeight(), paintStillLayersInto); // the bars' images are keyed to its render
+        stillLayers.refresh (g, getWidth(), getHeight(), paintStillLayersInto); // the bars' images are keyed to its render
 
     // The bars come from their images over an opaque still layer drawn one pixel to one pixel.
     const auto look = currentBarLook();
     const auto barsFromImages = fromImage && backdropPainter != nullptr && displayMode.bandsVisible && live.getSmoothedTrace().size() >= 2
                                 && juce::exactlyEqual (scale, 1.0f)
-                                && barImages.prepare (barsOf (mapping, look), getWidth(), getHeight(), stillLayers.getRenderCount(), paintStill);
+                                && barImages.prepare (barsOf (mapping, look), CopyingSoftwareRenderer::copyFormatOf (g).value_or (juce::Image::RGB), getWidth(), getHeight(), stillLayers.getRenderCount(), paintStill);
 
     if (! displayMode.bandsVisible)
         barImages.release();

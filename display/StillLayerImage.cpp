@@ -1,5 +1,7 @@
 #include "display/StillLayerImage.h"
 
+#include "display/CopyingSoftwareRenderer.h"
+
 #include <utility>
 
 namespace
@@ -19,20 +21,27 @@ void StillLayerImage::release()
     valid = false;
 }
 
-void StillLayerImage::refresh (float scale, int widthPx, int heightPx, const Painter& paintLayer)
+void StillLayerImage::refresh (juce::Graphics& g, int widthPx, int heightPx, const Painter& paintLayer)
 {
     if (widthPx < 1 || heightPx < 1)
         return;
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    // An opaque layer drawn into a plain context, such as another layer's image, keeps its format.
+    const auto keptFormat = image.isValid() ? image.getFormat() : juce::Image::RGB;
+    const auto format = opaqueLayer ? CopyingSoftwareRenderer::copyFormatOf (g).value_or (keptFormat) : juce::Image::ARGB;
 
     // Rendered at the display's pixel scale, so the image is drawn one pixel to one pixel.
     const auto imageWidth = std::max (1, juce::roundToInt ((float) widthPx * scale));
     const auto imageHeight = std::max (1, juce::roundToInt ((float) heightPx * scale));
 
-    if (valid && image.getWidth() == imageWidth && image.getHeight() == imageHeight && juce::exactlyEqual (scale, imageScale))
+    const auto sameImage = image.getWidth() == imageWidth && image.getHeight() == imageHeight && image.getFormat() == format;
+
+    if (valid && sameImage && juce::exactlyEqual (scale, imageScale))
         return;
 
-    if (image.getWidth() != imageWidth || image.getHeight() != imageHeight)
-        image = juce::Image (opaqueLayer ? juce::Image::RGB : juce::Image::ARGB, imageWidth, imageHeight, true);
+    if (! sameImage)
+        image = juce::Image (format, imageWidth, imageHeight, true);
     else
         image.clear (image.getBounds());
 
@@ -53,7 +62,7 @@ void StillLayerImage::draw (juce::Graphics& g, int widthPx, int heightPx, const 
     if (widthPx < 1 || heightPx < 1)
         return;
 
-    refresh (g.getInternalContext().getPhysicalPixelScaleFactor(), widthPx, heightPx, paintLayer);
+    refresh (g, widthPx, heightPx, paintLayer);
     const auto imageWidth = image.getWidth();
     const auto imageHeight = image.getHeight();
 
@@ -73,7 +82,12 @@ void StillLayerImage::draw (juce::Graphics& g, int widthPx, int heightPx, const 
 
         for (const auto& tile : contentTiles)
             if (const auto piece = tile.getIntersection (clip); ! piece.isEmpty())
-                g.drawImageAt (image.getClippedImage (piece), piece.getX(), piece.getY());
+            {
+                if (opaqueLayer)
+                    CopyingSoftwareRenderer::drawOpaqueImageAt (g, image.getClippedImage (piece), piece.getX(), piece.getY());
+                else
+                    g.drawImageAt (image.getClippedImage (piece), piece.getX(), piece.getY());
+            }
 
         return;
     }

@@ -15,7 +15,8 @@ class StillLayerImage
 public:
     using Painter = std::function<void (juce::Graphics&)>;
 
-    // An opaque layer (one that covers every pixel) keeps an RGB image, any other an ARGB one.
+    // An opaque layer (one that covers every pixel) keeps an image in the format it can be copied
+    // into its target in (CopyingSoftwareRenderer), any other an ARGB one.
     explicit StillLayerImage (bool opaque = false)
         : opaqueLayer (opaque)
     {
@@ -29,9 +30,9 @@ public:
     // Draws the layer over a view of the given size in logical pixels at (0, 0), rendering it
     // with the painter first when needed. The painter draws in the view's logical coordinates.
     void draw (juce::Graphics& g, int widthPx, int heightPx, const Painter& paintLayer);
-    // Renders the layer now when draw() would, for a display of this pixel scale: for a caller
-    // that must know the layer's render count before it draws.
-    void refresh (float scale, int widthPx, int heightPx, const Painter& paintLayer);
+    // Renders the layer now when draw() into this context would: for a caller that must know the
+    // layer's render count before it draws.
+    void refresh (juce::Graphics& g, int widthPx, int heightPx, const Painter& paintLayer);
 
     bool isValid() const noexcept { return valid; }
     // How often the layer was drawn afresh: what a test counts to see a cache kept.

@@ -6,6 +6,7 @@
 #include "display/RangeSelector.h"
 #include "display/SpectrumComponent.h"
 #include "editor/AnalyzerToolbars.h"
+#include "editor/EditorLookAndFeel.h"
 #include "editor/LayersPanel.h"
 #include "editor/NotePopover.h"
 #include "editor/SnapshotsPanel.h"
@@ -145,6 +146,8 @@ private:
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow-field")
     QuelvistoProcessor& processor;
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    // Before the views, so the look outlives them.
+    juce::SharedResourcePointer<EditorLookAndFeel> lookAndFeel;
     AnalyzerToolbars toolbars;
     SpectrumComponent spectrum;
     FrequencyGrid grid;

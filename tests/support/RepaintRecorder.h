@@ -30,10 +30,10 @@ public:
                 for (const auto& area : pending)
                     image.clear (area);
 
-            juce::Graphics g (image);
-
-            if (g.reduceClipRegion (pending))
-                owner.paintEntireComponent (g, true);
+            // The context comes from the look and feel, as the peer's does.
+            const auto context = owner.getLookAndFeel().createGraphicsContext (image, {}, pending);
+            juce::Graphics g (*context);
+            owner.paintEntireComponent (g, true);
         }
 
         pending.clear();
