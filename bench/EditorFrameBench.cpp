@@ -11,9 +11,10 @@
 
 // One editor frame as the display refresh makes it: a tick of the spectrum view that takes a new
 // analyzer frame and of the annotation layer, then a paint of what they asked to repaint, as the
-// window's peer would paint it (software renderer, as on Linux), with the FFT trace and the bars
-// shown, over an empty document and a busy one. The baselines are one fill of the same area and
-// the empty document's frame. The analyzer threads do not run: the bench publishes their frames.
+// window's peer would paint it (through the look and feel's software renderer, as on Linux),
+// with the FFT trace and the bars shown, over an empty document and a busy one. The baselines are
+// one fill of the same area and the empty document's frame. The analyzer threads do not run: the
+// bench publishes their frames.
 namespace
 {
 constexpr double sampleRateHz = 48000.0;

@@ -1,3 +1,4 @@
+#include "display/CopyingSoftwareRenderer.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorTestRig.h"
 #include "engine/AnalysisChoices.h"
@@ -508,4 +509,26 @@ TEST (QuelvistoEditor, ClosingLeavesNothingBehindAndReopeningStartsAfresh)
     EXPECT_FALSE (rig.editor->getLayersPanel().isVisible());
     EXPECT_FALSE (rig.editor->getSpectrum().isReferenceCurveVisible());
     EXPECT_EQ (rig.host.dirtyNotices, 0);
+}
+
+// A window's peer takes its graphics context from the look and feel of its top component, which
+// inside a host's wrapper is the default: the editors' own while one is open, JUCE's after.
+TEST (QuelvistoEditorLookAndFeel, IsTheDefaultWhileAnEditorIsOpenAndGivesWindowsTheCopyingRenderer)
+{
+    const auto editorsLook = [] { return dynamic_cast<EditorLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr; };
+    ASSERT_FALSE (editorsLook());
+
+    auto first = std::make_unique<EditorRig>();
+    auto second = std::make_unique<EditorRig>();
+    EXPECT_TRUE (editorsLook());
+
+    juce::Image window (juce::Image::ARGB, 16, 16, true);
+    const juce::Component wrapper; // a host's wrapper around the editor, with no look of its own
+    const auto context = wrapper.getLookAndFeel().createGraphicsContext (window, {}, juce::RectangleList<int> (window.getBounds()));
+    EXPECT_NE (dynamic_cast<CopyingSoftwareRenderer*> (context.get()), nullptr);
+
+    first.reset();
+    EXPECT_TRUE (editorsLook()) << "the other editor is still open";
+    second.reset();
+    EXPECT_FALSE (editorsLook());
 }
