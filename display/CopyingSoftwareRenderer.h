@@ -9,9 +9,10 @@
 // JUCE draws an image pixel by pixel, converting and blending each, and copies rows only from an
 // RGB image to an RGB target; a window's image is ARGB wherever the X server allows. An opaque
 // layer the size of the plot drawn that way costs several fills a frame. This renderer copies
-// the rows of an image that is wholly opaque and has the target's own pixel format wherever the
-// clip is a list of rectangles and the transform a whole-pixel translation, which leaves exactly
-// the pixels JUCE's own drawing leaves. Anywhere else it draws through JUCE.
+// the rows of an image that is wholly opaque and has the target's own pixel format, and blends
+// the rows of a translucent ARGB image onto an ARGB target with JUCE's arithmetic on four pixels at
+// once, wherever the clip is a list of rectangles and the transform a whole-pixel translation:
+// either leaves exactly the pixels JUCE's own drawing leaves. Anywhere else it draws through JUCE.
 //
 // Message thread only, as any graphics context.
 class CopyingSoftwareRenderer : public juce::LowLevelGraphicsSoftwareRenderer
@@ -29,7 +30,18 @@ public:
     // copied them.
     static bool drawOpaqueImageAt (juce::Graphics& g, const juce::Image& image, int x, int y);
 
+    // Draws an ARGB image with its top left at (x, y), as Graphics::drawImageAt draws it, blending
+    // its rows four pixels at a time with JUCE's own arithmetic where g's context allows. True
+    // where it blended them.
+    static bool drawTranslucentImageAt (juce::Graphics& g, const juce::Image& image, int x, int y);
+
 private:
-    // Copies the image's rows where the current state allows; false where JUCE must draw it.
-    bool copyOpaque (const juce::Image& image, juce::Point<int> topLeft);
+    enum class Rows
+    {
+        copied,
+        blended
+    };
+
+    // Copies or blends the image's rows where the current state allows; false where JUCE must.
+    bool drawRows (const juce::Image& image, juce::Point<int> topLeft, Rows rows);
 };

@@ -86,7 +86,7 @@ void StillLayerImage::draw (juce::Graphics& g, int widthPx, int heightPx, const 
                 if (opaqueLayer)
                     CopyingSoftwareRenderer::drawOpaqueImageAt (g, image.getClippedImage (piece), piece.getX(), piece.getY());
                 else
-                    g.drawImageAt (image.getClippedImage (piece), piece.getX(), piece.getY());
+                    CopyingSoftwareRenderer::drawTranslucentImageAt (g, image.getClippedImage (piece), piece.getX(), piece.getY());
             }
 
         return;

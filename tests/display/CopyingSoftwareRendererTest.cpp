@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 // An opaque image drawn through the copying renderer leaves exactly the pixels that JUCE's own
@@ -11,14 +12,26 @@ namespace
 {
 constexpr int targetWidth = 96, targetHeight = 64;
 
+enum class Alpha
+{
+    opaque,
+    varied // every alpha from none to full, the colours premultiplied as JUCE stores them
+};
+
 // Every pixel differs from its neighbours, so a row copied one pixel off shows.
-juce::Image patterned (juce::Image::PixelFormat format, int width, int height, juce::uint32 seed)
+juce::Image patterned (juce::Image::PixelFormat format, int width, int height, juce::uint32 seed, Alpha alpha = Alpha::opaque)
 {
     juce::Image image (format, width, height, false);
 
     for (int y = 0; y < height; ++y)
+    {
         for (int x = 0; x < width; ++x)
-            image.setPixelAt (x, y, juce::Colour ((juce::uint32) (0xff000000u | ((juce::uint32) (x * 37 + y * 11) * seed & 0xffffffu))));
+        {
+            const auto value = (juce::uint32) (x * 37 + y * 11) * seed;
+            const auto pixelAlpha = alpha == Alpha::opaque ? 0xffu : std::array{ 0u, 0xffu, value >> 24 }[(size_t) (x + y) % 3];
+            image.setPixelAt (x, y, juce::Colour ((pixelAlpha << 24) | (value & 0xffffffu)));
+        }
+    }
 
     return image;
 }
@@ -63,10 +76,12 @@ struct Picture
     bool copied = false;
 };
 
+using DrawImage = bool (*) (juce::Graphics&, const juce::Image&, int, int);
+
 // The image drawn over a patterned target: through JUCE's renderer, or through the copying one.
-Picture draw (const DrawState& state, juce::Image::PixelFormat targetFormat, const juce::Image& image, juce::Point<int> at, bool copying)
+Picture draw (const DrawState& state, juce::Image::PixelFormat targetFormat, const juce::Image& image, juce::Point<int> at, bool copying, DrawImage drawImage = &CopyingSoftwareRenderer::drawOpaqueImageAt)
 {
-    Picture picture{ patterned (targetFormat, targetWidth, targetHeight, 7919u) };
+    Picture picture{ patterned (targetFormat, targetWidth, targetHeight, 7919u, drawImage == &CopyingSoftwareRenderer::drawOpaqueImageAt ? Alpha::opaque : Alpha::varied) };
     const juce::RectangleList<int> wholeTarget (picture.target.getBounds());
     std::unique_ptr<juce::LowLevelGraphicsContext> context;
 
@@ -78,7 +93,7 @@ Picture draw (const DrawState& state, juce::Image::PixelFormat targetFormat, con
     {
         juce::Graphics g (*context);
         state.arrange (g);
-        picture.copied = CopyingSoftwareRenderer::drawOpaqueImageAt (g, image, at.x, at.y);
+        picture.copied = drawImage (g, image, at.x, at.y);
         state.finish (g);
     }
 
@@ -96,21 +111,23 @@ int differingPixels (const juce::Image& a, const juce::Image& b)
     return count;
 }
 
+struct Placement
+{
+    const char* name;
+    juce::Point<int> at;
+};
+
+const std::vector<Placement> placements{ { "inside", { 9, 6 } }, { "over the top left edges", { -20, -15 } }, { "over the bottom right edges", { 60, 40 } } };
+
 TEST (CopyingSoftwareRenderer, LeavesJucesOwnPixelsInEveryDrawingState)
 {
-    struct Placement
-    {
-        const char* name;
-        juce::Point<int> at;
-    };
-
     for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
     {
         const auto image = patterned (format, 70, 50, 104729u);
 
         for (const auto& state : states)
         {
-            for (const auto& [where, at] : { Placement{ "inside", { 9, 6 } }, { "over the top left edges", { -20, -15 } }, { "over the bottom right edges", { 60, 40 } } })
+            for (const auto& [where, at] : placements)
             {
                 const auto juces = draw (state, format, image, at, false);
                 const auto copied = draw (state, format, image, at, true);
@@ -118,6 +135,30 @@ TEST (CopyingSoftwareRenderer, LeavesJucesOwnPixelsInEveryDrawingState)
 
                 EXPECT_EQ (copied.copied, state.copies && (format == juce::Image::ARGB || ! state.drawsOnLayer)) << what;
                 EXPECT_EQ (differingPixels (juces.target, copied.target), 0) << what;
+            }
+        }
+    }
+}
+
+// A translucent image over a translucent target: blended where the opaque one is copied, and only
+// onto an ARGB target. Its rows of 70 pixels end in a part of four.
+TEST (CopyingSoftwareRenderer, BlendsTranslucentImagesAsJuceDoesInEveryDrawingState)
+{
+    const auto image = patterned (juce::Image::ARGB, 70, 50, 104729u, Alpha::varied);
+    const auto drawTranslucent = &CopyingSoftwareRenderer::drawTranslucentImageAt;
+
+    for (const auto targetFormat : { juce::Image::ARGB, juce::Image::RGB })
+    {
+        for (const auto& state : states)
+        {
+            for (const auto& [where, at] : placements)
+            {
+                const auto juces = draw (state, targetFormat, image, at, false, drawTranslucent);
+                const auto blended = draw (state, targetFormat, image, at, true, drawTranslucent);
+                const auto what = juce::String (state.name) + ", " + where + (targetFormat == juce::Image::ARGB ? ", onto ARGB" : ", onto RGB");
+
+                EXPECT_EQ (blended.copied, state.copies && (targetFormat == juce::Image::ARGB || state.drawsOnLayer)) << what;
+                EXPECT_EQ (differingPixels (juces.target, blended.target), 0) << what;
             }
         }
     }
