@@ -1,46 +1,51 @@
 #include "display/CopyingSoftwareRenderer.h"
 
-#include <cstring>
+#include "display/PixelBlending.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define QUELVISTO_SSE2_BLEND 1
-#endif
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
 using RectangleClip = juce::RenderingHelpers::SoftwareRendererSavedState::RectangleListRegionType;
+using EdgeTableClip = juce::RenderingHelpers::SoftwareRendererSavedState::EdgeTableRegionType;
 
-// PixelARGB::blend on each pixel: the target's channels scaled by 256 less the source's alpha,
-// shifted down by 8 and added to the source's, at most 255. In 16-bit lanes each product and sum
-// fits, so four pixels at a time give the very same values.
-void blendRow (juce::PixelARGB* to, const juce::PixelARGB* from, int width) noexcept
+// What JUCE's solid colour filler does to an ARGB image, the runs of pixels blended by
+// PixelBlending: a run the colour covers fully at full alpha is set, any other blended.
+class SolidColourBlend
 {
-    int x = 0;
-#if QUELVISTO_SSE2_BLEND
-    const auto lowBytes = _mm_set1_epi32 (0x00ff00ff);
-    const auto full = _mm_set1_epi32 (0x100);
-    const auto largest = _mm_set1_epi16 (0xff);
-
-    for (; x + 4 <= width; x += 4)
+public:
+    SolidColourBlend (const juce::Image::BitmapData& target, juce::PixelARGB colour)
+        : pixels (target)
+        , sourceColour (colour)
     {
-        const auto source = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + x));
-        const auto target = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (to + x));
-        const auto keep = _mm_sub_epi32 (full, _mm_srli_epi32 (source, 24));
-        const auto keepInBothLanes = _mm_or_si128 (keep, _mm_slli_epi32 (keep, 16));
-        const auto blendBytes = [&] (__m128i sourceBytes, __m128i targetBytes) {
-            const auto scaled = _mm_srli_epi16 (_mm_mullo_epi16 (targetBytes, keepInBothLanes), 8);
-            return _mm_min_epi16 (_mm_add_epi16 (sourceBytes, scaled), largest);
-        };
-        const auto even = blendBytes (_mm_and_si128 (source, lowBytes), _mm_and_si128 (target, lowBytes));
-        const auto odd = blendBytes (_mm_and_si128 (_mm_srli_epi32 (source, 8), lowBytes), _mm_and_si128 (_mm_srli_epi32 (target, 8), lowBytes));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (to + x), _mm_or_si128 (even, _mm_slli_epi32 (odd, 8)));
     }
-#endif
 
-    for (; x < width; ++x)
-        to[x].blend (from[x]);
-}
+    void setEdgeTableYPos (int y) noexcept { line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y)); }
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { line[x].blend (sourceColour, (juce::uint32) alphaLevel); }
+    void handleEdgeTablePixelFull (int x) const noexcept { line[x].blend (sourceColour); }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { fillRun (line + x, sourceColour, width); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
+    {
+        auto colour = sourceColour;
+        colour.multiplyAlpha (alphaLevel);
+        fillRun (line + x, colour, width);
+    }
+
+private:
+    static void fillRun (juce::PixelARGB* run, juce::PixelARGB colour, int width) noexcept
+    {
+        if (colour.getAlpha() >= 0xff)
+            std::fill (run, run + width, colour);
+        else
+            PixelBlending::blendColour (run, colour, width);
+    }
+
+    const juce::Image::BitmapData& pixels;
+    juce::PixelARGB sourceColour;
+    juce::PixelARGB* line = nullptr;
+};
 } // namespace
 
 std::optional<juce::Image::PixelFormat> CopyingSoftwareRenderer::copyFormatOf (juce::Graphics& g)
@@ -70,6 +75,37 @@ bool CopyingSoftwareRenderer::drawTranslucentImageAt (juce::Graphics& g, const j
 
     g.drawImageAt (image, x, y);
     return false;
+}
+
+void CopyingSoftwareRenderer::fillPath (const juce::Path& path, const juce::AffineTransform& transform)
+{
+    auto& state = *stack.operator->();
+
+    if (state.clip == nullptr || ! state.fillType.isColour() || state.image.getFormat() != juce::Image::ARGB)
+    {
+        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
+        return;
+    }
+
+    // As JUCE fills a path: the edge table over the clip's bounds, cut by the clip.
+    const auto toTarget = state.transform.getTransformWith (transform);
+    const auto clipBounds = state.clip->getClipBounds();
+
+    if (! path.getBoundsTransformed (toTarget).getSmallestIntegerContainer().intersects (clipBounds))
+        return;
+
+    const auto shape = state.clip->applyClipTo (*new EdgeTableClip (clipBounds, path, toTarget));
+
+    if (auto* edges = dynamic_cast<EdgeTableClip*> (shape.get()))
+    {
+        const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
+        SolidColourBlend filler (target, state.fillType.colour.getPixelARGB());
+        edges->edgeTable.iterate (filler);
+    }
+    else if (shape != nullptr)
+    {
+        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
+    }
 }
 
 bool CopyingSoftwareRenderer::drawRows (const juce::Image& image, juce::Point<int> topLeft, Rows rows)
@@ -110,7 +146,7 @@ bool CopyingSoftwareRenderer::drawRows (const juce::Image& image, juce::Point<in
             if (rows == Rows::copied)
                 std::memcpy (to, from, rowBytes);
             else
-                blendRow (reinterpret_cast<juce::PixelARGB*> (to), reinterpret_cast<const juce::PixelARGB*> (from), piece.getWidth());
+                PixelBlending::blendRow (reinterpret_cast<juce::PixelARGB*> (to), reinterpret_cast<const juce::PixelARGB*> (from), piece.getWidth());
         }
     }
 

@@ -12,7 +12,8 @@
 // the rows of an image that is wholly opaque and has the target's own pixel format, and blends
 // the rows of a translucent ARGB image onto an ARGB target with JUCE's arithmetic on four pixels at
 // once, wherever the clip is a list of rectangles and the transform a whole-pixel translation:
-// either leaves exactly the pixels JUCE's own drawing leaves. Anywhere else it draws through JUCE.
+// either leaves exactly the pixels JUCE's own drawing leaves. It fills paths in a solid colour
+// the same way. Anywhere else it draws through JUCE.
 //
 // Message thread only, as any graphics context.
 class CopyingSoftwareRenderer : public juce::LowLevelGraphicsSoftwareRenderer
@@ -34,6 +35,10 @@ public:
     // its rows four pixels at a time with JUCE's own arithmetic where g's context allows. True
     // where it blended them.
     static bool drawTranslucentImageAt (juce::Graphics& g, const juce::Image& image, int x, int y);
+
+    // A path in a solid colour onto an ARGB target: JUCE's own edge table under JUCE's own clip,
+    // its runs blended four pixels at a time. Strokes come here too, as their outlines.
+    void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override;
 
 private:
     enum class Rows

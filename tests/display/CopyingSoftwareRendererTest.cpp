@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 
 // An opaque image drawn through the copying renderer leaves exactly the pixels that JUCE's own
@@ -159,6 +160,74 @@ TEST (CopyingSoftwareRenderer, BlendsTranslucentImagesAsJuceDoesInEveryDrawingSt
 
                 EXPECT_EQ (blended.copied, state.copies && (targetFormat == juce::Image::ARGB || state.drawsOnLayer)) << what;
                 EXPECT_EQ (differingPixels (juces.target, blended.target), 0) << what;
+            }
+        }
+    }
+}
+
+// Paths in solid colours, filled and stroked, in every drawing state, onto both formats, and one
+// in a gradient, which JUCE fills: the pixels JUCE's own renderer leaves.
+TEST (CopyingSoftwareRenderer, FillsAndStrokesPathsAsJuceDoes)
+{
+    juce::Path wave;
+    wave.startNewSubPath (-10.0f, 30.0f);
+
+    for (int i = 1; i <= 40; ++i)
+        wave.lineTo ((float) i * 3.0f - 10.0f, 30.0f + 20.0f * std::sin ((float) i * 0.5f));
+
+    juce::Path polygon (wave);
+    polygon.lineTo (110.0f, 70.0f);
+    polygon.lineTo (-10.0f, 70.0f);
+    polygon.closeSubPath();
+    juce::Path ellipse;
+    ellipse.addEllipse (20.3f, 10.7f, 41.5f, 33.2f);
+
+    struct Paint
+    {
+        const char* name;
+        std::function<void (juce::Graphics&)> paint;
+    };
+
+    const std::vector<Paint> paints{
+        { "a polygon at part alpha", [&] (juce::Graphics& g) { g.setColour (juce::Colour (0x2eff6b6b)); g.fillPath (polygon); } },
+        { "an opaque ellipse", [&] (juce::Graphics& g) { g.setColour (juce::Colour (0xff00c9db)); g.fillPath (ellipse); } },
+        { "a stroke with curved joints and rounded ends", [&] (juce::Graphics& g) {
+             g.setColour (juce::Colour (0xd9ff6b6b));
+             g.strokePath (wave, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+         } },
+        { "a polygon in a gradient", [&] (juce::Graphics& g) {
+             g.setGradientFill (juce::ColourGradient (juce::Colour (0x8000c9db), 0.0f, 0.0f, juce::Colour (0x10ff6b6b), 0.0f, 64.0f, false));
+             g.fillPath (polygon);
+         } },
+    };
+
+    for (const auto targetFormat : { juce::Image::ARGB, juce::Image::RGB })
+    {
+        for (const auto& state : states)
+        {
+            for (const auto& [name, paint] : paints)
+            {
+                std::array<juce::Image, 2> pictures;
+
+                for (const auto copying : { false, true })
+                {
+                    auto& target = pictures[copying ? 1 : 0];
+                    target = patterned (targetFormat, targetWidth, targetHeight, 7919u, Alpha::varied);
+                    const juce::RectangleList<int> wholeTarget (target.getBounds());
+                    std::unique_ptr<juce::LowLevelGraphicsContext> context;
+
+                    if (copying)
+                        context = std::make_unique<CopyingSoftwareRenderer> (target, juce::Point<int>(), wholeTarget);
+                    else
+                        context = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (target, juce::Point<int>(), wholeTarget);
+
+                    juce::Graphics g (*context);
+                    state.arrange (g);
+                    paint (g);
+                    state.finish (g);
+                }
+
+                EXPECT_EQ (differingPixels (pictures[0], pictures[1]), 0) << name << ", " << state.name << (targetFormat == juce::Image::ARGB ? ", onto ARGB" : ", onto RGB");
             }
         }
     }
