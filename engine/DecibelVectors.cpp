@@ -1,5 +1,6 @@
 #include "engine/DecibelVectors.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -86,18 +87,23 @@ inline float depthOf (float octaves) noexcept
 
 // The power mean relative to the louder level: its power is 1, the quieter one's 10^(below / 10)
 // with below <= 0, so no power overflows or vanishes whatever the levels. NaN in either level
-// makes below NaN, which fails the last comparison and reads as the floor.
-inline float powerMeanOfLevels (float aDb, float bDb, float floorDb) noexcept
+// makes below NaN, which fails the last comparison and reads as the floor. In two halves: the
+// quieter level's relative power, then the mean's level from it.
+inline float louderOf (float aDb, float bDb) noexcept { return aDb > bDb ? aDb : bDb; }
+inline float belowLouder (float aDb, float bDb) noexcept { return (aDb > bDb ? bDb : aDb) - louderOf (aDb, bDb); }
+
+inline float quieterPowerOf (float aDb, float bDb) noexcept
 {
     constexpr float octavesPerDb = 0.332192809488736f; // log2 (10) / 10
+    return exp2OfDepth (depthOf (belowLouder (aDb, bDb) * octavesPerDb));
+}
 
-    const auto louder = aDb > bDb ? aDb : bDb;
-    const auto below = (aDb > bDb ? bDb : aDb) - louder;
-    const auto octaves = below * octavesPerDb;
-    const auto mean = louder + decibelsOf (0.5f + 0.5f * exp2OfDepth (depthOf (octaves)));
+inline float powerMeanOf (float aDb, float bDb, float quieterPower, float floorDb) noexcept
+{
+    const auto mean = louderOf (aDb, bDb) + decibelsOf (0.5f + 0.5f * quieterPower);
 
     // Bitwise, not logical: both comparisons are made, so that the loop has no branch.
-    return ((below <= 0.0f) & (mean > floorDb)) ? mean : floorDb;
+    return ((belowLouder (aDb, bDb) <= 0.0f) & (mean > floorDb)) ? mean : floorDb;
 }
 
 // With GCC or Clang on x86-64 Linux the loops are also compiled for AVX2, chosen at load time
@@ -136,7 +142,23 @@ void levelsOfBins (const float* bins, float* levels, int count, float referenceD
 QUELVISTO_WITH_AVX2_CLONE
 void powerMeans (const float* aDb, const float* bDb, float* meanDb, int count, float floorDb) noexcept
 {
-    for (int k = 0; k < count; ++k)
-        meanDb[k] = powerMeanOfLevels (aDb[k], bDb[k], floorDb);
+    // Each half is one long chain of dependent arithmetic per bin. Run by run, in a pass each, the
+    // processor has twice as many bins' chains in flight as in one pass of both halves; the
+    // values are the same.
+    constexpr int runBins = 256;
+    float quieterPowers[runBins];
+
+    for (int first = 0; first < count; first += runBins)
+    {
+        const auto n = std::min (runBins, count - first);
+        const auto* a = aDb + first;
+        const auto* b = bDb + first;
+
+        for (int k = 0; k < n; ++k)
+            quieterPowers[k] = quieterPowerOf (a[k], b[k]);
+
+        for (int k = 0; k < n; ++k)
+            meanDb[first + k] = powerMeanOf (a[k], b[k], quieterPowers[k], floorDb);
+    }
 }
 } // namespace DecibelVectors
