@@ -4,7 +4,8 @@
 
 #include <optional>
 
-// JUCE's software renderer, which can also copy an opaque image straight into its target.
+// JUCE's software renderer, with row loops of its own for opaque and translucent images and for
+// solid fills.
 //
 // JUCE draws an image pixel by pixel, converting and blending each, and copies rows only from an
 // RGB image to an RGB target; a window's image is ARGB wherever the X server allows. An opaque
