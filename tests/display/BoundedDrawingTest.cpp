@@ -1,4 +1,5 @@
 #include "display/BoundedDrawing.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,6 @@ juce::Image drawnAt (float scale, const Draw& draw)
     g.setColour (juce::Colour (0xb300c9db));
     draw (g);
     return image;
-}
-
-int pixelsThatDiffer (const juce::Image& a, const juce::Image& b)
-{
-    auto count = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-
-    return count;
 }
 
 // Turns of 30 degrees and more, whose mitered joints reach furthest beyond the points before
@@ -79,8 +69,8 @@ TEST (BoundedDrawing, LeavesThePixelsOfTheUnboundedCalls)
         for (const auto& c : cases)
         {
             const auto expected = drawnAt (scale, c.unbounded);
-            EXPECT_EQ (pixelsThatDiffer (drawnAt (scale, c.bounded), expected), 0) << c.name << " at scale " << scale;
-            EXPECT_GT (pixelsThatDiffer (expected, drawnAt (scale, [] (auto&) {})), 100) << c.name << " draws something";
+            EXPECT_EQ (Pictures::differingPixels (drawnAt (scale, c.bounded), expected), 0) << c.name << " at scale " << scale;
+            EXPECT_GT (Pictures::differingPixels (expected, drawnAt (scale, [] (auto&) {})), 100) << c.name << " draws something";
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "display/CopyingSoftwareRenderer.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -101,17 +102,6 @@ Picture draw (const DrawState& state, juce::Image::PixelFormat targetFormat, con
     return picture;
 }
 
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-
-    return count;
-}
-
 struct Placement
 {
     const char* name;
@@ -135,7 +125,7 @@ TEST (CopyingSoftwareRenderer, LeavesJucesOwnPixelsInEveryDrawingState)
                 const auto what = juce::String (state.name) + ", " + where + (format == juce::Image::ARGB ? ", ARGB" : ", RGB");
 
                 EXPECT_EQ (copied.copied, state.copies && (format == juce::Image::ARGB || ! state.drawsOnLayer)) << what;
-                EXPECT_EQ (differingPixels (juces.target, copied.target), 0) << what;
+                EXPECT_EQ (Pictures::differingPixels (juces.target, copied.target), 0) << what;
             }
         }
     }
@@ -159,7 +149,7 @@ TEST (CopyingSoftwareRenderer, BlendsTranslucentImagesAsJuceDoesInEveryDrawingSt
                 const auto what = juce::String (state.name) + ", " + where + (targetFormat == juce::Image::ARGB ? ", onto ARGB" : ", onto RGB");
 
                 EXPECT_EQ (blended.copied, state.copies && (targetFormat == juce::Image::ARGB || state.drawsOnLayer)) << what;
-                EXPECT_EQ (differingPixels (juces.target, blended.target), 0) << what;
+                EXPECT_EQ (Pictures::differingPixels (juces.target, blended.target), 0) << what;
             }
         }
     }
@@ -227,7 +217,7 @@ TEST (CopyingSoftwareRenderer, FillsAndStrokesPathsAsJuceDoes)
                     state.finish (g);
                 }
 
-                EXPECT_EQ (differingPixels (pictures[0], pictures[1]), 0) << name << ", " << state.name << (targetFormat == juce::Image::ARGB ? ", onto ARGB" : ", onto RGB");
+                EXPECT_EQ (Pictures::differingPixels (pictures[0], pictures[1]), 0) << name << ", " << state.name << (targetFormat == juce::Image::ARGB ? ", onto ARGB" : ", onto RGB");
             }
         }
     }
@@ -244,7 +234,7 @@ TEST (CopyingSoftwareRenderer, DrawsThroughJuceWhereFormatsDifferOrTheContextIsA
         const auto juces = draw (states[0], targetFormat, image, { 9, 6 }, false);
         const auto copied = draw (states[0], targetFormat, image, { 9, 6 }, true);
         EXPECT_FALSE (copied.copied);
-        EXPECT_EQ (differingPixels (juces.target, copied.target), 0);
+        EXPECT_EQ (Pictures::differingPixels (juces.target, copied.target), 0);
     }
 
     juce::Image target (juce::Image::ARGB, 8, 8, true);

@@ -1,4 +1,5 @@
 #include "SidePanelTestSupport.h"
+#include "support/Pictures.h"
 #include "support/ThemedPictures.h"
 #include "widgets/WidgetTestSupport.h"
 
@@ -57,17 +58,6 @@ int largestDifferenceIn (const juce::Image& a, const juce::Image& b, juce::Recta
             largest = std::max (largest, distance (a.getPixelAt (x, y), b.getPixelAt (x, y)));
 
     return largest;
-}
-
-int differingPixelsIn (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    auto count = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-
-    return count;
 }
 
 int nearestIn (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
@@ -240,7 +230,7 @@ TEST (SidePanelPictures, ALiveThemeSwitchPaintsAsAPanelBuiltInTheNewTheme)
             AnnotationModel freshModel;
             auto fresh = makeAndFill (freshModel);
             const auto expected = WidgetTestSupport::render (*fresh, Theme::background());
-            EXPECT_EQ (differingPixelsIn (switched, expected, switched.getBounds()), 0) << WidgetTestSupport::themeName();
+            EXPECT_EQ (Pictures::differingPixels (switched, expected, switched.getBounds()), 0) << WidgetTestSupport::themeName();
         }
     };
 
@@ -291,7 +281,7 @@ TEST (SidePanelPictures, HeaderShowsTheCrossedEyeWhileItsItemsAreHidden)
             Icons::drawFitted (g, *Icons::eyeSlashIcon (Theme::textBody()), eye.toFloat(), 0.8f);
         }
 
-        EXPECT_GT (differingPixelsIn (open, crossed, eye), 10);
+        EXPECT_GT (Pictures::differingPixels (open, crossed, eye), 10);
         EXPECT_LE (largestDifferenceIn (expected, crossed, eye), 4);
     }
 }
