@@ -39,6 +39,8 @@ int main (int argc, char** argv)
     printRatio (reporter, "busy editor frame 1800x1068, order 16", "BM_EditorFrame1800x1068Order16", "BM_Fill1800x1068");
     printRatio (reporter, "  busy against empty document, 900x568", "BM_EditorFrame900x568Order13", "BM_EmptyEditorFrame900x568Order13");
     printRatio (reporter, "  busy against empty document, 1800x1068", "BM_EditorFrame1800x1068Order13", "BM_EmptyEditorFrame1800x1068Order13");
+    printRatio (reporter, "  busy, its strokes hidden, against empty, 900x568", "BM_StrokesHiddenEditorFrame900x568Order13", "BM_EmptyEditorFrame900x568Order13");
+    printRatio (reporter, "  busy, its strokes hidden, against empty, 1800x1068", "BM_StrokesHiddenEditorFrame1800x1068Order13", "BM_EmptyEditorFrame1800x1068Order13");
     printRatio (reporter, "  busy, 1 snapshot against none, 900x568", "BM_EditorFrame900x568BySnapshots/1", "BM_EditorFrame900x568BySnapshots/0");
     printRatio (reporter, "  busy, 8 snapshots against 1, 900x568", "BM_EditorFrame900x568BySnapshots/8", "BM_EditorFrame900x568BySnapshots/1");
     printRatio (reporter, "  order 16 against 13, 900x568", "BM_EditorFrame900x568Order16", "BM_EditorFrame900x568Order13");

@@ -39,7 +39,8 @@ std::vector<float> spectrumLevels (int order, float wobbleDb)
 enum class Document
 {
     empty,
-    busy // 8 snapshots at every opacity step, 4 measurements, 4 strokes in 4 drawing modes
+    busy,             // 8 snapshots at every opacity step, 4 measurements, 4 strokes in 4 drawing modes
+    busyStrokesHidden // the same with its 4 strokes hidden once the snapshots hold them: no live strokes
 };
 
 struct EditorRig
@@ -65,8 +66,16 @@ struct EditorRig
         for (int i = 0; i < 40; ++i)
             tick();
 
-        if (document == Document::busy)
+        if (document != Document::empty)
             addBusyDocument (snapshotCount);
+
+        if (document == Document::busyStrokesHidden)
+        {
+            for (auto* stroke : processor.annotationModel.strokes)
+                stroke->visible = false;
+
+            processor.annotationModel.notifyListeners();
+        }
 
         for (int i = 0; i < 5; ++i)
             tick();
@@ -187,6 +196,9 @@ void BM_EditorFrame1800x1068Order13 (benchmark::State& state) { editorFrame (sta
 void BM_EditorFrame1800x1068Order16 (benchmark::State& state) { editorFrame (state, 16, 1800, 1068, Document::busy); }
 void BM_EmptyEditorFrame900x568Order13 (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::empty); }
 void BM_EmptyEditorFrame1800x1068Order13 (benchmark::State& state) { editorFrame (state, 13, 1800, 1068, Document::empty); }
+// How much of what the busy document adds is its strokes, which follow the band read-out live.
+void BM_StrokesHiddenEditorFrame900x568Order13 (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::busyStrokesHidden); }
+void BM_StrokesHiddenEditorFrame1800x1068Order13 (benchmark::State& state) { editorFrame (state, 13, 1800, 1068, Document::busyStrokesHidden); }
 // Which half dominates: the tick alone and the repaint alone.
 void BM_DisplayTick900x568Order13 (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::busy, FramePart::tickOnly); }
 void BM_DisplayTick900x568Order16 (benchmark::State& state) { editorFrame (state, 16, 900, 568, Document::busy, FramePart::tickOnly); }
@@ -206,6 +218,8 @@ BENCHMARK (BM_EditorFrame1800x1068Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFrame1800x1068Order16)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EmptyEditorFrame900x568Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EmptyEditorFrame1800x1068Order13)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StrokesHiddenEditorFrame900x568Order13)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StrokesHiddenEditorFrame1800x1068Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DisplayTick900x568Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DisplayTick900x568Order16)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Repaint900x568Order13)->Unit (benchmark::kMillisecond);
