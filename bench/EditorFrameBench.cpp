@@ -14,7 +14,7 @@
 // window's peer would paint it (through the look and feel's software renderer, as on Linux),
 // with the FFT trace and the bars shown, over an empty document and a busy one. The baselines are
 // one fill of the same area and the empty document's frame. The analyzer threads do not run: the
-// bench publishes their frames.
+// bench publishes their frames, outside the timed part, as the analyzers do in their own threads.
 namespace
 {
 constexpr double sampleRateHz = 48000.0;
@@ -84,9 +84,19 @@ struct EditorRig
     // A display tick with a new analyzer frame, and the annotation layer's tick beside it.
     void tick()
     {
+        publish();
+        tickViews();
+    }
+
+    void publish()
+    {
         const auto& levels = frames[(size_t) (count++ % 2)];
         SpectrumAnalyzerTestAccess::publishFrame (processor.mainAnalyzer, levels, fftSize);
         SpectrumAnalyzerTestAccess::publishFrame (processor.rightAnalyzer, levels, fftSize);
+    }
+
+    void tickViews()
+    {
         editor->getSpectrum().timerCallback();
         editor->getLayer().timerCallback();
     }
@@ -163,7 +173,13 @@ void editorFrame (benchmark::State& state, int order, int width, int height, Doc
     for (auto _ : state)
     {
         if (part != FramePart::repaintOnly)
-            rig.tick();
+        {
+            // The analyzers publish their frames in their own threads: not the editor's work.
+            state.PauseTiming();
+            rig.publish();
+            state.ResumeTiming();
+            rig.tickViews();
+        }
         else
             rig.editor->getSpectrum().repaint();
 
