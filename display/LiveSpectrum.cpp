@@ -3,6 +3,7 @@
 #include "display/SpectrumBins.h"
 #include "document/RtaBandLayout.h"
 #include "engine/DecibelVectors.h"
+#include "engine/VectorClones.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -31,6 +32,36 @@ void followEnvelope (float level, float& low, float& high, float d)
     const auto crossed = followedLow > followedHigh;
     high = crossed ? level : followedHigh;
     low = crossed ? level : followedLow;
+}
+
+// The loops over every bin of the traces (up to 131073 a tick), vectorised, and for AVX2 as well
+// where the processor has it.
+QUELVISTO_WITH_AVX2_CLONE
+void followEnvelopes (const float* levels, float* low, float* high, size_t count, float d)
+{
+    for (size_t i = 0; i < count; ++i)
+        followEnvelope (levels[i], low[i], high[i], d);
+}
+
+struct Smoothing
+{
+    float attack, release, peakFall;
+};
+
+QUELVISTO_WITH_AVX2_CLONE
+void smoothLevels (const float* levels, float* smoothed, float* peaks, size_t count, Smoothing smoothing)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto v = levels[i];
+        const auto trace = smoothed[i] + (v - smoothed[i]) * (v > smoothed[i] ? smoothing.attack : smoothing.release);
+        smoothed[i] = trace;
+
+        // The peak takes a higher level at once and otherwise falls toward it, faster than the
+        // trace releases (a maximum, as in followEnvelope); it is held at the trace so that it
+        // never runs below the line it is the peak of.
+        peaks[i] = std::max ({ v, peaks[i] + (v - peaks[i]) * smoothing.peakFall, trace });
+    }
 }
 
 // The first of the bins 0..count - 1 at which a condition that holds from some bin on holds, or
@@ -161,20 +192,7 @@ const std::vector<float>& LiveSpectrum::tiltOffsetsFor (size_t binCount, double 
 
 void LiveSpectrum::smoothTraces (const float* levels, float attack, float release, float peakFall)
 {
-    auto* smoothed = smoothedTrace.data();
-    auto* peaks = peakTrace.data();
-
-    for (size_t i = 0; i < smoothedTrace.size(); ++i)
-    {
-        const auto v = levels[i];
-        const auto trace = smoothed[i] + (v - smoothed[i]) * (v > smoothed[i] ? attack : release);
-        smoothed[i] = trace;
-
-        // The peak takes a higher level at once and otherwise falls toward it, faster than the
-        // trace releases (a maximum, as in followEnvelope); it is held at the trace so that it
-        // never runs below the line it is the peak of.
-        peaks[i] = std::max ({ v, peaks[i] + (v - peaks[i]) * peakFall, trace });
-    }
+    smoothLevels (levels, smoothedTrace.data(), peakTrace.data(), smoothedTrace.size(), { attack, release, peakFall });
 }
 
 void LiveSpectrum::updateBands (int bandCount, double sampleRateHz, float drCoefficient)
@@ -227,8 +245,7 @@ void LiveSpectrum::updateTraceEnvelopes (float drCoefficient)
         return;
     }
 
-    for (size_t i = 0; i < smoothedTrace.size(); ++i)
-        followEnvelope (smoothedTrace[i], traceDrMin[i], traceDrMax[i], drCoefficient);
+    followEnvelopes (smoothedTrace.data(), traceDrMin.data(), traceDrMax.data(), smoothedTrace.size(), drCoefficient);
 }
 
 void LiveSpectrum::recomputeBands (double sampleRateHz)
