@@ -342,6 +342,8 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
 {
     const auto map = mapping();
 
+    std::vector<StrokeRecordings> recordings; // those of the strokes this paint draws
+
     if (model.layersVisible)
     {
         const auto frame = (uint32_t) (juce::Time::getMillisecondCounter() / (uint32_t) jitterFrameMs);
@@ -353,14 +355,15 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
 
             const auto& style = DrawingModes::styleFor (stroke->drawingMode);
             const auto* cache = findEnvelopeCache (stroke->id);
+            auto& kept = recordings.emplace_back (takeStrokeRecordings (stroke->id));
 
             if (cache != nullptr)
             {
                 if (style.drPolygon)
-                    StrokePainting::paintEnvelopePolygon (g, *stroke, cache->upper, cache->lower, StrokePainting::drPolygonAlpha, range, map.width, map.height);
+                    StrokePainting::paintEnvelopePolygon (g, *stroke, cache->upper, cache->lower, StrokePainting::drPolygonAlpha, range, map.width, map.height, &kept.drPolygon);
 
                 if (style.levelPolygon)
-                    StrokePainting::paintEnvelopePolygon (g, *stroke, cache->levelEdge, StrokePainting::pointLevels (*stroke), StrokePainting::levelPolygonAlpha, range, map.width, map.height);
+                    StrokePainting::paintEnvelopePolygon (g, *stroke, cache->levelEdge, StrokePainting::pointLevels (*stroke), StrokePainting::levelPolygonAlpha, range, map.width, map.height, &kept.levelPolygon);
             }
 
             if (style.lineKind == 0 || ! stroke->labelVisible)
@@ -392,9 +395,11 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
                     line.lineTo (p);
             }
 
-            StrokePainting::strokeLine (g, line, stroke->colour.withAlpha (StrokePainting::liveLineAlpha));
+            StrokePainting::strokeLine (g, line, stroke->colour.withAlpha (StrokePainting::liveLineAlpha), &kept.line);
         }
     }
+
+    strokeRecordings = std::move (recordings);
 
     if (strokeInProgress && strokePixels.size() >= 2)
     {
@@ -406,6 +411,15 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
 
         StrokePainting::strokeLine (g, drawn, strokeInProgressColour);
     }
+}
+
+AnnotationLayer::StrokeRecordings AnnotationLayer::takeStrokeRecordings (const juce::Uuid& strokeId)
+{
+    for (auto& kept : strokeRecordings)
+        if (kept.strokeId == strokeId)
+            return std::exchange (kept, { juce::Uuid::null(), {}, {}, {} });
+
+    return { strokeId, {}, {}, {} };
 }
 
 void AnnotationLayer::paintSnapshotStrokes (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #include "display/CopyingSoftwareRenderer.h"
 
 #include "display/PixelBlending.h"
+#include "display/ShapeRecording.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,6 +46,55 @@ private:
     const juce::Image::BitmapData& pixels;
     juce::PixelARGB sourceColour;
     juce::PixelARGB* line = nullptr;
+};
+
+// Passes an edge table's iteration on to a filler and keeps it.
+template <typename Filler>
+class RecordingFiller
+{
+public:
+    RecordingFiller (Filler& filler, ShapeRecording& kept)
+        : inner (filler)
+        , recording (kept)
+    {
+    }
+
+    void setEdgeTableYPos (int newY)
+    {
+        y = newY;
+        inner.setEdgeTableYPos (y);
+    }
+
+    void handleEdgeTablePixel (int x, int alphaLevel)
+    {
+        recording.add ({ Kind::pixel, y, x, 1, alphaLevel });
+        inner.handleEdgeTablePixel (x, alphaLevel);
+    }
+
+    void handleEdgeTablePixelFull (int x)
+    {
+        recording.add ({ Kind::pixelFull, y, x, 1, 255 });
+        inner.handleEdgeTablePixelFull (x);
+    }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel)
+    {
+        recording.add ({ Kind::line, y, x, width, alphaLevel });
+        inner.handleEdgeTableLine (x, width, alphaLevel);
+    }
+
+    void handleEdgeTableLineFull (int x, int width)
+    {
+        recording.add ({ Kind::lineFull, y, x, width, 255 });
+        inner.handleEdgeTableLineFull (x, width);
+    }
+
+private:
+    using Kind = ShapeRecording::Run::Kind;
+
+    Filler& inner;
+    ShapeRecording& recording;
+    int y = 0;
 };
 } // namespace
 
@@ -106,6 +156,64 @@ void CopyingSoftwareRenderer::fillPath (const juce::Path& path, const juce::Affi
     {
         juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
     }
+}
+
+bool CopyingSoftwareRenderer::fillRecorded (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType* stroke, ShapeRecording& recording)
+{
+    auto* renderer = dynamic_cast<CopyingSoftwareRenderer*> (&g.getInternalContext());
+    return renderer != nullptr && renderer->fillRecordedShape (path, stroke, recording);
+}
+
+bool CopyingSoftwareRenderer::fillRecordedShape (const juce::Path& path, const juce::PathStrokeType* stroke, ShapeRecording& recording)
+{
+    auto& state = *stack.operator->();
+    const auto* rectangles = dynamic_cast<const RectangleClip*> (state.clip.get());
+
+    if (state.clip == nullptr || path.isEmpty())
+        return true; // JUCE would draw nothing either
+
+    if (rectangles == nullptr || ! state.fillType.isColour() || state.image.getFormat() != juce::Image::ARGB)
+        return false;
+
+    const auto toTarget = state.transform.getTransform();
+    const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
+    SolidColourBlend filler (target, state.fillType.colour.getPixelARGB());
+
+    if (recording.holds (path, stroke, toTarget, rectangles->clip))
+    {
+        recording.replay (filler);
+        return true;
+    }
+
+    // As Graphics::strokePath makes the outline, and fillPath fills it.
+    juce::Path outline;
+
+    if (stroke != nullptr)
+        stroke->createStrokedPath (outline, path, {}, getPhysicalPixelScaleFactor());
+
+    const auto& shape = stroke != nullptr ? outline : path;
+    const auto clipBounds = state.clip->getClipBounds();
+    recording.start (path, stroke, toTarget, rectangles->clip);
+
+    if (! shape.getBoundsTransformed (toTarget).getSmallestIntegerContainer().intersects (clipBounds))
+        return true;
+
+    const auto clipped = state.clip->applyClipTo (*new EdgeTableClip (clipBounds, shape, toTarget));
+
+    if (auto* edges = dynamic_cast<EdgeTableClip*> (clipped.get()))
+    {
+        RecordingFiller<SolidColourBlend> recorder (filler, recording);
+        edges->edgeTable.iterate (recorder);
+    }
+    else
+    {
+        recording.forget();
+
+        if (clipped != nullptr)
+            juce::LowLevelGraphicsSoftwareRenderer::fillPath (shape, {});
+    }
+
+    return true;
 }
 
 bool CopyingSoftwareRenderer::drawRows (const juce::Image& image, juce::Point<int> topLeft, Rows rows)

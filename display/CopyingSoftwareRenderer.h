@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class ShapeRecording;
+
 // JUCE's software renderer, with row loops of its own for opaque and translucent images and for
 // solid fills.
 //
@@ -37,6 +39,13 @@ public:
     // where it blended them.
     static bool drawTranslucentImageAt (juce::Graphics& g, const juce::Image& image, int x, int y);
 
+    // Fills a path, or its outline when a stroke is given (as Graphics::strokePath makes it), in
+    // g's solid colour onto an ARGB target under a clip of rectangles, exactly as fillPath does,
+    // keeping its runs in the recording; while the recording holds the same shape under the same
+    // transform and clip, blends its runs again instead. False, drawing nothing, where g's
+    // context cannot.
+    static bool fillRecorded (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType* stroke, ShapeRecording& recording);
+
     // A path in a solid colour onto an ARGB target: JUCE's own edge table under JUCE's own clip,
     // its runs blended four pixels at a time. Strokes come here too, as their outlines.
     void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override;
@@ -50,4 +59,5 @@ private:
 
     // Copies or blends the image's rows where the current state allows; false where JUCE must.
     bool drawRows (const juce::Image& image, juce::Point<int> topLeft, Rows rows);
+    bool fillRecordedShape (const juce::Path& path, const juce::PathStrokeType* stroke, ShapeRecording& recording);
 };

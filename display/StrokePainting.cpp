@@ -17,13 +17,18 @@ std::vector<float> pointLevels (const FreehandStroke& stroke)
     return levels;
 }
 
-void strokeLine (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
+void strokeLine (juce::Graphics& g, const juce::Path& path, juce::Colour colour, ShapeRecording* recording)
 {
+    const juce::PathStrokeType stroke (lineWidthPx, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     g.setColour (colour);
-    BoundedDrawing::strokePath (g, path, juce::PathStrokeType (lineWidthPx, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    if (recording != nullptr)
+        BoundedDrawing::strokePath (g, path, stroke, *recording);
+    else
+        BoundedDrawing::strokePath (g, path, stroke);
 }
 
-void paintEnvelopePolygon (juce::Graphics& g, const FreehandStroke& stroke, const std::vector<float>& a, const std::vector<float>& b, float alpha, const ViewportRange& range, float width, float height)
+void paintEnvelopePolygon (juce::Graphics& g, const FreehandStroke& stroke, const std::vector<float>& a, const std::vector<float>& b, float alpha, const ViewportRange& range, float width, float height, ShapeRecording* recording)
 {
     const auto n = stroke.points.size();
 
@@ -49,7 +54,11 @@ void paintEnvelopePolygon (juce::Graphics& g, const FreehandStroke& stroke, cons
 
     polygon.closeSubPath();
     g.setColour (stroke.colour.withAlpha (alpha));
-    BoundedDrawing::fillPath (g, polygon);
+
+    if (recording != nullptr)
+        BoundedDrawing::fillPath (g, polygon, *recording);
+    else
+        BoundedDrawing::fillPath (g, polygon);
 }
 
 void paintStroke (juce::Graphics& g, const FreehandStroke& stroke, const ViewportRange& range, float width, float height)

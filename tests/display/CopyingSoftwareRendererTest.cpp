@@ -1,4 +1,5 @@
 #include "display/CopyingSoftwareRenderer.h"
+#include "display/ShapeRecording.h"
 #include "support/Pictures.h"
 
 #include <gtest/gtest.h>
@@ -78,19 +79,24 @@ struct Picture
     bool copied = false;
 };
 
+// A paint of the whole target, through the copying renderer or JUCE's.
+std::unique_ptr<juce::LowLevelGraphicsContext> contextFor (juce::Image& target, bool copying)
+{
+    const juce::RectangleList<int> wholeTarget (target.getBounds());
+
+    if (copying)
+        return std::make_unique<CopyingSoftwareRenderer> (target, juce::Point<int>(), wholeTarget);
+
+    return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (target, juce::Point<int>(), wholeTarget);
+}
+
 using DrawImage = bool (*) (juce::Graphics&, const juce::Image&, int, int);
 
 // The image drawn over a patterned target: through JUCE's renderer, or through the copying one.
 Picture draw (const DrawState& state, juce::Image::PixelFormat targetFormat, const juce::Image& image, juce::Point<int> at, bool copying, DrawImage drawImage = &CopyingSoftwareRenderer::drawOpaqueImageAt)
 {
     Picture picture{ patterned (targetFormat, targetWidth, targetHeight, 7919u, drawImage == &CopyingSoftwareRenderer::drawOpaqueImageAt ? Alpha::opaque : Alpha::varied) };
-    const juce::RectangleList<int> wholeTarget (picture.target.getBounds());
-    std::unique_ptr<juce::LowLevelGraphicsContext> context;
-
-    if (copying)
-        context = std::make_unique<CopyingSoftwareRenderer> (picture.target, juce::Point<int>(), wholeTarget);
-    else
-        context = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (picture.target, juce::Point<int>(), wholeTarget);
+    const auto context = contextFor (picture.target, copying);
 
     {
         juce::Graphics g (*context);
@@ -157,18 +163,31 @@ TEST (CopyingSoftwareRenderer, BlendsTranslucentImagesAsJuceDoesInEveryDrawingSt
 
 // Paths in solid colours, filled and stroked, in every drawing state, onto both formats, and one
 // in a gradient, which JUCE fills: the pixels JUCE's own renderer leaves.
-TEST (CopyingSoftwareRenderer, FillsAndStrokesPathsAsJuceDoes)
+// A line across the target and beyond its edges, and the area beneath it.
+juce::Path wavePath (float raisedPx = 0.0f)
 {
     juce::Path wave;
-    wave.startNewSubPath (-10.0f, 30.0f);
+    wave.startNewSubPath (-10.0f, 30.0f - raisedPx);
 
     for (int i = 1; i <= 40; ++i)
-        wave.lineTo ((float) i * 3.0f - 10.0f, 30.0f + 20.0f * std::sin ((float) i * 0.5f));
+        wave.lineTo ((float) i * 3.0f - 10.0f, 30.0f - raisedPx + 20.0f * std::sin ((float) i * 0.5f));
 
+    return wave;
+}
+
+juce::Path areaBeneath (const juce::Path& wave)
+{
     juce::Path polygon (wave);
     polygon.lineTo (110.0f, 70.0f);
     polygon.lineTo (-10.0f, 70.0f);
     polygon.closeSubPath();
+    return polygon;
+}
+
+TEST (CopyingSoftwareRenderer, FillsAndStrokesPathsAsJuceDoes)
+{
+    const auto wave = wavePath();
+    const auto polygon = areaBeneath (wave);
     juce::Path ellipse;
     ellipse.addEllipse (20.3f, 10.7f, 41.5f, 33.2f);
 
@@ -203,14 +222,7 @@ TEST (CopyingSoftwareRenderer, FillsAndStrokesPathsAsJuceDoes)
                 {
                     auto& target = pictures[copying ? 1 : 0];
                     target = patterned (targetFormat, targetWidth, targetHeight, 7919u, Alpha::varied);
-                    const juce::RectangleList<int> wholeTarget (target.getBounds());
-                    std::unique_ptr<juce::LowLevelGraphicsContext> context;
-
-                    if (copying)
-                        context = std::make_unique<CopyingSoftwareRenderer> (target, juce::Point<int>(), wholeTarget);
-                    else
-                        context = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (target, juce::Point<int>(), wholeTarget);
-
+                    const auto context = contextFor (target, copying);
                     juce::Graphics g (*context);
                     state.arrange (g);
                     paint (g);
@@ -221,6 +233,95 @@ TEST (CopyingSoftwareRenderer, FillsAndStrokesPathsAsJuceDoes)
             }
         }
     }
+}
+
+// Successive window paints that fill a shape through one recording leave the pixels of fresh
+// fills, whether the paint blends the recorded runs again or the shape, its clip or its
+// transform changed since; the colour may change freely.
+TEST (CopyingSoftwareRenderer, RecordedShapesLeaveThePixelsOfFreshFills)
+{
+    const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    struct Fill
+    {
+        juce::Path path;
+        const juce::PathStrokeType* stroke;
+        juce::Colour colour;
+    };
+
+    const std::vector<std::pair<const char*, std::vector<Fill>>> sequences{
+        { "a stroke, again in another colour", { { wavePath(), &stroke, juce::Colour (0xd9ff6b6b) }, { wavePath(), &stroke, juce::Colour (0x8000c9db) } } },
+        { "a stroke, then moved", { { wavePath(), &stroke, juce::Colour (0xd9ff6b6b) }, { wavePath (0.5f), &stroke, juce::Colour (0xd9ff6b6b) } } },
+        { "a polygon, again", { { areaBeneath (wavePath()), nullptr, juce::Colour (0x2eff6b6b) }, { areaBeneath (wavePath()), nullptr, juce::Colour (0xff00c9db) } } },
+        { "a polygon, then the stroke of its path", { { wavePath(), nullptr, juce::Colour (0x2eff6b6b) }, { wavePath(), &stroke, juce::Colour (0x2eff6b6b) } } },
+    };
+
+    // Each paint of a sequence under each state in turn, so that the clip and transform change
+    // between some paints and not between others.
+    for (const auto& [sequenceName, fills] : sequences)
+    {
+        for (const auto& first : states)
+        {
+            for (const auto& second : states)
+            {
+                std::array<juce::Image, 2> pictures;
+                ShapeRecording recording;
+
+                for (const auto copying : { false, true })
+                {
+                    auto& target = pictures[copying ? 1 : 0];
+                    target = patterned (juce::Image::ARGB, targetWidth, targetHeight, 7919u, Alpha::varied);
+
+                    for (size_t paint = 0; paint < fills.size(); ++paint)
+                    {
+                        const auto& fill = fills[paint];
+                        const auto& state = paint == 0 ? first : second;
+                        const auto context = contextFor (target, copying);
+                        juce::Graphics g (*context);
+                        state.arrange (g);
+                        g.setColour (fill.colour);
+
+                        if (! copying || ! CopyingSoftwareRenderer::fillRecorded (g, fill.path, fill.stroke, recording))
+                            fill.stroke != nullptr ? g.strokePath (fill.path, *fill.stroke) : g.fillPath (fill.path);
+
+                        state.finish (g);
+                    }
+                }
+
+                EXPECT_EQ (Pictures::differingPixels (pictures[0], pictures[1]), 0) << sequenceName << ", first " << first.name << ", then " << second.name;
+            }
+        }
+    }
+}
+
+// Where the runs are blended again, the shape is not drawn afresh; where the target is not ARGB,
+// the recording is left to JUCE.
+TEST (CopyingSoftwareRenderer, BlendsARecordedShapeAgainOnlyWhereItCan)
+{
+    const auto wave = wavePath();
+    const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    juce::Image target (juce::Image::ARGB, targetWidth, targetHeight, true);
+    const juce::RectangleList<int> whole (target.getBounds());
+    ShapeRecording recording;
+    EXPECT_FALSE (recording.holds (wave, &stroke, {}, whole));
+
+    {
+        CopyingSoftwareRenderer renderer (target, {}, whole);
+        juce::Graphics g (renderer);
+        g.setColour (juce::Colours::white);
+        EXPECT_TRUE (CopyingSoftwareRenderer::fillRecorded (g, wave, &stroke, recording));
+    }
+
+    EXPECT_TRUE (recording.holds (wave, &stroke, {}, whole));
+    EXPECT_FALSE (recording.holds (wave, nullptr, {}, whole));
+    EXPECT_FALSE (recording.holds (wave, &stroke, juce::AffineTransform::translation (1.0f, 0.0f), whole));
+    EXPECT_FALSE (recording.holds (wave, &stroke, {}, juce::RectangleList<int> ({ 0, 0, 10, 10 })));
+    EXPECT_FALSE (recording.holds (wavePath (0.5f), &stroke, {}, whole));
+
+    juce::Image rgb (juce::Image::RGB, targetWidth, targetHeight, true);
+    CopyingSoftwareRenderer renderer (rgb, {}, whole);
+    juce::Graphics g (renderer);
+    EXPECT_FALSE (CopyingSoftwareRenderer::fillRecorded (g, wave, &stroke, recording));
 }
 
 TEST (CopyingSoftwareRenderer, DrawsThroughJuceWhereFormatsDifferOrTheContextIsAnother)
