@@ -106,6 +106,7 @@ void LiveSpectrum::startTraces (size_t binCount, int fftSize)
     peakTrace.assign (binCount, floorDb);
     traceFftSize = fftSize;
     envelopeRestartSecondsLeft = envelopeRestartSeconds;
+    tracesChanged();
 }
 
 void LiveSpectrum::tick (const Frames* frames, const Settings& settings)
@@ -193,6 +194,17 @@ const std::vector<float>& LiveSpectrum::tiltOffsetsFor (size_t binCount, double 
 void LiveSpectrum::smoothTraces (const float* levels, float attack, float release, float peakFall)
 {
     smoothLevels (levels, smoothedTrace.data(), peakTrace.data(), smoothedTrace.size(), { attack, release, peakFall });
+    tracesChanged();
+}
+
+void LiveSpectrum::tracesChanged()
+{
+    const auto highestOf = [] (const std::vector<float>& trace) {
+        return trace.empty() ? floorDb : SpectrumBins::highestOf (trace.data(), (int) trace.size());
+    };
+
+    highestSmoothedDb = highestOf (smoothedTrace);
+    highestPeakDb = highestOf (peakTrace);
 }
 
 void LiveSpectrum::updateBands (int bandCount, double sampleRateHz, float drCoefficient)
@@ -294,6 +306,7 @@ void LiveSpectrum::restartTraces()
     std::fill (smoothedTrace.begin(), smoothedTrace.end(), floorDb);
     std::fill (peakTrace.begin(), peakTrace.end(), floorDb);
     envelopeRestartSecondsLeft = envelopeRestartSeconds;
+    tracesChanged();
 }
 
 void LiveSpectrum::resetBandMaxHold()

@@ -69,6 +69,10 @@ public:
     //==============================================================================
     const std::vector<float>& getSmoothedTrace() const noexcept { return smoothedTrace; }
     const std::vector<float>& getPeakTrace() const noexcept { return peakTrace; }
+    // The highest level of each trace (floorDb while it is empty), kept as the traces change:
+    // the view asks for it at every tick and paint, and a trace holds up to 131073 bins.
+    float getHighestSmoothedDb() const noexcept { return highestSmoothedDb; }
+    float getHighestPeakDb() const noexcept { return highestPeakDb; }
     int getTraceFftSize() const noexcept { return traceFftSize; }
     const std::vector<float>& getBandLevels() const noexcept { return bandLevels; }
     const std::vector<float>& getBandDrMin() const noexcept { return bandDrMin; }
@@ -85,6 +89,7 @@ private:
     // The tilt of each bin in dB, kept until the bin count, FFT size, rate or tilt changes.
     const std::vector<float>& tiltOffsetsFor (size_t binCount, double sampleRateHz, float tiltDbPerOctave);
     void smoothTraces (const float* levels, float attack, float release, float peakFall);
+    void tracesChanged();
     void updateBands (int bandCount, double sampleRateHz, float drCoefficient);
     void updateTraceEnvelopes (float drCoefficient);
     void recomputeBands (double sampleRateHz);
@@ -92,6 +97,8 @@ private:
     std::vector<float> smoothedTrace; // dB per bin
     std::vector<float> peakTrace;     // dB per bin, never below smoothedTrace
     int traceFftSize = 0;             // bin k of the traces lies at k x sampleRate / traceFftSize Hz
+    float highestSmoothedDb = floorDb;
+    float highestPeakDb = floorDb;
     std::vector<float> bandLevels;
     std::vector<float> bandDrMin;
     std::vector<float> bandDrMax;

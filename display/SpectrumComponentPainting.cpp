@@ -234,14 +234,14 @@ juce::Rectangle<int> SpectrumComponent::liveLayerArea() const
 
     // The bars, their level lines and the highlighted bands stand no higher than the trace or
     // their envelopes; a meter's label is centred on its level.
-    auto highestDb = SpectrumBins::highestOf (trace.data(), (int) trace.size());
+    auto highestDb = live.getHighestSmoothedDb();
     const auto raiseTo = [&highestDb] (const std::vector<float>& levels) {
         if (! levels.empty())
             highestDb = std::max (highestDb, SpectrumBins::highestOf (levels.data(), (int) levels.size()));
     };
 
-    if (displayMode.fftVisible)
-        raiseTo (live.getPeakTrace());
+    if (displayMode.fftVisible && ! live.getPeakTrace().empty())
+        highestDb = std::max (highestDb, live.getHighestPeakDb());
 
     if (displayMode.bandsVisible)
     {

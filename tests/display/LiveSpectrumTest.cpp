@@ -321,3 +321,37 @@ TEST (LiveSpectrum, ABinOnABandEdgeFeedsTheBandThatAMeasurementThereReadsAndSnap
         }
     }
 }
+
+TEST (LiveSpectrum, KeepsEachTracesHighestLevelAsTheTracesChange)
+{
+    Feed feed (48000.0, 16);
+    const auto expectHighest = [&] (const char* after) {
+        const auto highestOf = [] (const std::vector<float>& trace) {
+            return trace.empty() ? LiveSpectrum::floorDb : SpectrumBins::highestOf (trace.data(), (int) trace.size());
+        };
+        EXPECT_EQ (feed.live.getHighestSmoothedDb(), highestOf (feed.live.getSmoothedTrace())) << after;
+        EXPECT_EQ (feed.live.getHighestPeakDb(), highestOf (feed.live.getPeakTrace())) << after;
+    };
+
+    expectHighest ("nothing yet");
+    feed.live.startTraces (9, 16);
+    expectHighest ("a start");
+
+    // A loud frame, then a quiet one that the trace releases toward while the peak falls slower.
+    feed.frame ({ -60, -40, -12, -50, -70, -80, -90, -90, -90 }, 0.05);
+    expectHighest ("a loud frame");
+    feed.frame (std::vector<float> (9, -95.0f), 0.05);
+    expectHighest ("a quiet frame");
+    EXPECT_LT (feed.live.getHighestSmoothedDb(), feed.live.getHighestPeakDb());
+    feed.tickWithoutFrames();
+    expectHighest ("a tick without frames");
+
+    feed.live.restartTraces();
+    expectHighest ("a restart");
+    EXPECT_EQ (feed.live.getHighestPeakDb(), LiveSpectrum::floorDb);
+
+    // Another order: frames of another length replace the traces.
+    feed.fftSize = 32;
+    feed.frame (std::vector<float> (17, -30.0f), instantSeconds);
+    expectHighest ("another order");
+}
