@@ -179,7 +179,9 @@ bool CopyingSoftwareRenderer::fillRecordedShape (const juce::Path& path, const j
     const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
     SolidColourBlend filler (target, state.fillType.colour.getPixelARGB());
 
-    if (recording.holds (path, stroke, toTarget, rectangles->clip))
+    const auto unchanged = recording.isOf (path, stroke, toTarget, rectangles->clip);
+
+    if (unchanged && recording.holdsRuns())
     {
         recording.replay (filler);
         return true;
@@ -193,7 +195,7 @@ bool CopyingSoftwareRenderer::fillRecordedShape (const juce::Path& path, const j
 
     const auto& shape = stroke != nullptr ? outline : path;
     const auto clipBounds = state.clip->getClipBounds();
-    recording.start (path, stroke, toTarget, rectangles->clip);
+    recording.start (path, stroke, toTarget, rectangles->clip, unchanged);
 
     if (! shape.getBoundsTransformed (toTarget).getSmallestIntegerContainer().intersects (clipBounds))
         return true;
@@ -202,8 +204,15 @@ bool CopyingSoftwareRenderer::fillRecordedShape (const juce::Path& path, const j
 
     if (auto* edges = dynamic_cast<EdgeTableClip*> (clipped.get()))
     {
-        RecordingFiller<SolidColourBlend> recorder (filler, recording);
-        edges->edgeTable.iterate (recorder);
+        if (unchanged)
+        {
+            RecordingFiller<SolidColourBlend> recorder (filler, recording);
+            edges->edgeTable.iterate (recorder);
+        }
+        else
+        {
+            edges->edgeTable.iterate (filler);
+        }
     }
     else
     {

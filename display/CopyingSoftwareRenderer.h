@@ -41,9 +41,10 @@ public:
 
     // Fills a path, or its outline when a stroke is given (as Graphics::strokePath makes it), in
     // g's solid colour onto an ARGB target under a clip of rectangles, exactly as fillPath does,
-    // keeping its runs in the recording; while the recording holds the same shape under the same
-    // transform and clip, blends its runs again instead. False, drawing nothing, where g's
-    // context cannot.
+    // and keeps it in the recording: what it was made from, and its runs once it came unchanged
+    // twice in a row; while the recording holds the runs of the same shape under the same
+    // transform and clip, blends them again instead. False, drawing nothing, where g's context
+    // cannot.
     static bool fillRecorded (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType* stroke, ShapeRecording& recording);
 
     // A path in a solid colour onto an ARGB target: JUCE's own edge table under JUCE's own clip,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-bool ShapeRecording::holds (const juce::Path& otherPath, const juce::PathStrokeType* otherStroke, const juce::AffineTransform& otherTransform, const juce::RectangleList<int>& otherClip) const
+bool ShapeRecording::isOf (const juce::Path& otherPath, const juce::PathStrokeType* otherStroke, const juce::AffineTransform& otherTransform, const juce::RectangleList<int>& otherClip) const
 {
     const auto sameStroke = otherStroke == nullptr ? ! stroke.has_value() : stroke.has_value() && *stroke == *otherStroke;
 
@@ -10,9 +10,10 @@ bool ShapeRecording::holds (const juce::Path& otherPath, const juce::PathStrokeT
            && std::equal (clip.begin(), clip.end(), otherClip.begin(), otherClip.end());
 }
 
-void ShapeRecording::start (const juce::Path& newPath, const juce::PathStrokeType* newStroke, const juce::AffineTransform& newTransform, const juce::RectangleList<int>& newClip)
+void ShapeRecording::start (const juce::Path& newPath, const juce::PathStrokeType* newStroke, const juce::AffineTransform& newTransform, const juce::RectangleList<int>& newClip, bool keepRuns)
 {
     valid = true;
+    runsHeld = keepRuns;
     path = newPath;
     stroke.reset();
 
@@ -27,5 +28,6 @@ void ShapeRecording::start (const juce::Path& newPath, const juce::PathStrokeTyp
 void ShapeRecording::forget()
 {
     valid = false;
+    runsHeld = false;
     runs.clear();
 }

@@ -250,19 +250,20 @@ TEST (CopyingSoftwareRenderer, RecordedShapesLeaveThePixelsOfFreshFills)
     };
 
     const std::vector<std::pair<const char*, std::vector<Fill>>> sequences{
-        { "a stroke, again in another colour", { { wavePath(), &stroke, juce::Colour (0xd9ff6b6b) }, { wavePath(), &stroke, juce::Colour (0x8000c9db) } } },
-        { "a stroke, then moved", { { wavePath(), &stroke, juce::Colour (0xd9ff6b6b) }, { wavePath (0.5f), &stroke, juce::Colour (0xd9ff6b6b) } } },
-        { "a polygon, again", { { areaBeneath (wavePath()), nullptr, juce::Colour (0x2eff6b6b) }, { areaBeneath (wavePath()), nullptr, juce::Colour (0xff00c9db) } } },
-        { "a polygon, then the stroke of its path", { { wavePath(), nullptr, juce::Colour (0x2eff6b6b) }, { wavePath(), &stroke, juce::Colour (0x2eff6b6b) } } },
+        { "a stroke, again in other colours", { { wavePath(), &stroke, juce::Colour (0xd9ff6b6b) }, { wavePath(), &stroke, juce::Colour (0x8000c9db) }, { wavePath(), &stroke, juce::Colour (0xff00c9db) } } },
+        { "a stroke, again, then moved", { { wavePath(), &stroke, juce::Colour (0xd9ff6b6b) }, { wavePath(), &stroke, juce::Colour (0xd9ff6b6b) }, { wavePath (0.5f), &stroke, juce::Colour (0xd9ff6b6b) } } },
+        { "a polygon, again", { { areaBeneath (wavePath()), nullptr, juce::Colour (0x2eff6b6b) }, { areaBeneath (wavePath()), nullptr, juce::Colour (0x2eff6b6b) }, { areaBeneath (wavePath()), nullptr, juce::Colour (0xff00c9db) } } },
+        { "a polygon, then the stroke of its path", { { wavePath(), nullptr, juce::Colour (0x2eff6b6b) }, { wavePath(), nullptr, juce::Colour (0x2eff6b6b) }, { wavePath(), &stroke, juce::Colour (0x2eff6b6b) } } },
     };
 
-    // Each paint of a sequence under each state in turn, so that the clip and transform change
-    // between some paints and not between others.
+    // The first two paints of a sequence under one state, which keep the runs of a shape that
+    // stayed the same, the third under each state in turn, so that the clip and transform change
+    // before some replays and not before others.
     for (const auto& [sequenceName, fills] : sequences)
     {
         for (const auto& first : states)
         {
-            for (const auto& second : states)
+            for (const auto& later : states)
             {
                 std::array<juce::Image, 2> pictures;
                 ShapeRecording recording;
@@ -275,7 +276,7 @@ TEST (CopyingSoftwareRenderer, RecordedShapesLeaveThePixelsOfFreshFills)
                     for (size_t paint = 0; paint < fills.size(); ++paint)
                     {
                         const auto& fill = fills[paint];
-                        const auto& state = paint == 0 ? first : second;
+                        const auto& state = paint < 2 ? first : later;
                         const auto context = contextFor (target, copying);
                         juce::Graphics g (*context);
                         state.arrange (g);
@@ -288,14 +289,14 @@ TEST (CopyingSoftwareRenderer, RecordedShapesLeaveThePixelsOfFreshFills)
                     }
                 }
 
-                EXPECT_EQ (Pictures::differingPixels (pictures[0], pictures[1]), 0) << sequenceName << ", first " << first.name << ", then " << second.name;
+                EXPECT_EQ (Pictures::differingPixels (pictures[0], pictures[1]), 0) << sequenceName << ", first " << first.name << ", then " << later.name;
             }
         }
     }
 }
 
-// Where the runs are blended again, the shape is not drawn afresh; where the target is not ARGB,
-// the recording is left to JUCE.
+// Which fills keep their runs, and what a recording tells apart; where the target is not ARGB, the
+// fill is left to JUCE.
 TEST (CopyingSoftwareRenderer, BlendsARecordedShapeAgainOnlyWhereItCan)
 {
     const auto wave = wavePath();
@@ -303,20 +304,27 @@ TEST (CopyingSoftwareRenderer, BlendsARecordedShapeAgainOnlyWhereItCan)
     juce::Image target (juce::Image::ARGB, targetWidth, targetHeight, true);
     const juce::RectangleList<int> whole (target.getBounds());
     ShapeRecording recording;
-    EXPECT_FALSE (recording.holds (wave, &stroke, {}, whole));
-
-    {
+    const auto paint = [&] (const juce::Path& path) {
         CopyingSoftwareRenderer renderer (target, {}, whole);
         juce::Graphics g (renderer);
         g.setColour (juce::Colours::white);
-        EXPECT_TRUE (CopyingSoftwareRenderer::fillRecorded (g, wave, &stroke, recording));
+        EXPECT_TRUE (CopyingSoftwareRenderer::fillRecorded (g, path, &stroke, recording));
+    };
+
+    // A shape keeps its runs from its second fill unchanged on, and while it stays so.
+    const std::vector<std::pair<const juce::Path, bool>> fills{ { wave, false }, { wave, true }, { wave, true }, { wavePath (0.5f), false }, { wave, false } };
+
+    for (const auto& [path, runsHeld] : fills)
+    {
+        paint (path);
+        EXPECT_TRUE (recording.isOf (path, &stroke, {}, whole));
+        EXPECT_EQ (recording.holdsRuns(), runsHeld);
     }
 
-    EXPECT_TRUE (recording.holds (wave, &stroke, {}, whole));
-    EXPECT_FALSE (recording.holds (wave, nullptr, {}, whole));
-    EXPECT_FALSE (recording.holds (wave, &stroke, juce::AffineTransform::translation (1.0f, 0.0f), whole));
-    EXPECT_FALSE (recording.holds (wave, &stroke, {}, juce::RectangleList<int> ({ 0, 0, 10, 10 })));
-    EXPECT_FALSE (recording.holds (wavePath (0.5f), &stroke, {}, whole));
+    EXPECT_FALSE (recording.isOf (wave, nullptr, {}, whole));
+    EXPECT_FALSE (recording.isOf (wave, &stroke, juce::AffineTransform::translation (1.0f, 0.0f), whole));
+    EXPECT_FALSE (recording.isOf (wave, &stroke, {}, juce::RectangleList<int> ({ 0, 0, 10, 10 })));
+    EXPECT_FALSE (recording.isOf (wavePath (0.5f), &stroke, {}, whole));
 
     juce::Image rgb (juce::Image::RGB, targetWidth, targetHeight, true);
     CopyingSoftwareRenderer renderer (rgb, {}, whole);
