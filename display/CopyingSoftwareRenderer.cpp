@@ -48,6 +48,27 @@ private:
     juce::PixelARGB* line = nullptr;
 };
 
+// As JUCE fills a path: the edge table over the clip's bounds, cut by the clip, handed to iterate.
+// False where the clip left a region other than an edge table, which JUCE must fill itself.
+template <typename Iterate>
+bool withClippedEdges (juce::RenderingHelpers::SoftwareRendererSavedState& state, const juce::Path& shape, const juce::AffineTransform& toTarget, Iterate&& iterate)
+{
+    const auto clipBounds = state.clip->getClipBounds();
+
+    if (! shape.getBoundsTransformed (toTarget).getSmallestIntegerContainer().intersects (clipBounds))
+        return true;
+
+    const auto clipped = state.clip->applyClipTo (*new EdgeTableClip (clipBounds, shape, toTarget));
+
+    if (auto* edges = dynamic_cast<EdgeTableClip*> (clipped.get()))
+    {
+        iterate (edges->edgeTable);
+        return true;
+    }
+
+    return clipped == nullptr; // clipped away
+}
+
 // Passes an edge table's iteration on to a filler and keeps it.
 template <typename Filler>
 class RecordingFiller
@@ -137,25 +158,14 @@ void CopyingSoftwareRenderer::fillPath (const juce::Path& path, const juce::Affi
         return;
     }
 
-    // As JUCE fills a path: the edge table over the clip's bounds, cut by the clip.
-    const auto toTarget = state.transform.getTransformWith (transform);
-    const auto clipBounds = state.clip->getClipBounds();
-
-    if (! path.getBoundsTransformed (toTarget).getSmallestIntegerContainer().intersects (clipBounds))
-        return;
-
-    const auto shape = state.clip->applyClipTo (*new EdgeTableClip (clipBounds, path, toTarget));
-
-    if (auto* edges = dynamic_cast<EdgeTableClip*> (shape.get()))
-    {
+    const auto filled = withClippedEdges (state, path, state.transform.getTransformWith (transform), [&] (const juce::EdgeTable& edges) {
         const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
         SolidColourBlend filler (target, state.fillType.colour.getPixelARGB());
-        edges->edgeTable.iterate (filler);
-    }
-    else if (shape != nullptr)
-    {
+        edges.iterate (filler);
+    });
+
+    if (! filled)
         juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
-    }
 }
 
 bool CopyingSoftwareRenderer::fillRecorded (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType* stroke, ShapeRecording& recording)
@@ -194,32 +204,24 @@ bool CopyingSoftwareRenderer::fillRecordedShape (const juce::Path& path, const j
         stroke->createStrokedPath (outline, path, {}, getPhysicalPixelScaleFactor());
 
     const auto& shape = stroke != nullptr ? outline : path;
-    const auto clipBounds = state.clip->getClipBounds();
     recording.start (path, stroke, toTarget, rectangles->clip, unchanged);
 
-    if (! shape.getBoundsTransformed (toTarget).getSmallestIntegerContainer().intersects (clipBounds))
-        return true;
-
-    const auto clipped = state.clip->applyClipTo (*new EdgeTableClip (clipBounds, shape, toTarget));
-
-    if (auto* edges = dynamic_cast<EdgeTableClip*> (clipped.get()))
-    {
+    const auto filled = withClippedEdges (state, shape, toTarget, [&] (const juce::EdgeTable& edges) {
         if (unchanged)
         {
             RecordingFiller<SolidColourBlend> recorder (filler, recording);
-            edges->edgeTable.iterate (recorder);
+            edges.iterate (recorder);
         }
         else
         {
-            edges->edgeTable.iterate (filler);
+            edges.iterate (filler);
         }
-    }
-    else
+    });
+
+    if (! filled)
     {
         recording.forget();
-
-        if (clipped != nullptr)
-            juce::LowLevelGraphicsSoftwareRenderer::fillPath (shape, {});
+        juce::LowLevelGraphicsSoftwareRenderer::fillPath (shape, {});
     }
 
     return true;

@@ -240,7 +240,7 @@ juce::Rectangle<int> SpectrumComponent::liveLayerArea() const
             highestDb = std::max (highestDb, SpectrumBins::highestOf (levels.data(), (int) levels.size()));
     };
 
-    if (displayMode.fftVisible && ! live.getPeakTrace().empty())
+    if (displayMode.fftVisible)
         highestDb = std::max (highestDb, live.getHighestPeakDb());
 
     if (displayMode.bandsVisible)
