@@ -161,6 +161,20 @@ enum class FramePart
     repaintOnly
 };
 
+// Out of line so that a profiler can count the frames alone (callgrind's --toggle-collect).
+[[gnu::noinline]] void frame (EditorRig& rig, juce::Image& image, FramePart part)
+{
+    if (part != FramePart::repaintOnly)
+        rig.tickViews();
+    else
+        rig.editor->getSpectrum().repaint();
+
+    if (part != FramePart::tickOnly)
+        rig.paintPending (image);
+    else
+        rig.recorder->forget();
+}
+
 // The window's image is ARGB, as the X11 peer's is wherever the server has shared memory with
 // 32 bits a pixel (Xvfb and the usual desktop servers), and the peer clears what it repaints.
 void editorFrame (benchmark::State& state, int order, int width, int height, Document document, FramePart part = FramePart::tickAndRepaint, int snapshotCount = 8)
@@ -178,16 +192,9 @@ void editorFrame (benchmark::State& state, int order, int width, int height, Doc
             state.PauseTiming();
             rig.publish();
             state.ResumeTiming();
-            rig.tickViews();
         }
-        else
-            rig.editor->getSpectrum().repaint();
 
-        if (part != FramePart::tickOnly)
-            rig.paintPending (image);
-        else
-            rig.recorder->forget();
-
+        frame (rig, image, part);
         benchmark::DoNotOptimize (image.getPixelAt (width / 2, height / 2));
     }
 }
