@@ -378,6 +378,9 @@ bool AnnotationLayer::keyPressed (const juce::KeyPress& key)
 void AnnotationLayer::annotationsChanged()
 {
     dropMissingSelection();
+    // Undo, redo or a load can bring back band-centre strokes built for another band count, so
+    // they are rebuilt for the current one even when the count stayed.
+    lastBandCount = 0;
     refreshBandCurves();
     updateTimer();
     stillLayersChanged();

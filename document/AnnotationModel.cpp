@@ -2,15 +2,21 @@
 
 #include "document/DocumentXml.h"
 
+#include <algorithm>
 #include <array>
 
 namespace
 {
 constexpr int paletteSize = 10;
 
+// The null id stands for "none" (an empty selection slot), so it finds and removes nothing, even
+// where a stored item came without an id of its own.
 template <typename Item>
 Item* findFirst (const juce::OwnedArray<Item>& items, const juce::Uuid& id)
 {
+    if (id.isNull())
+        return nullptr;
+
     for (auto* item : items)
         if (item->id == id)
             return item;
@@ -21,6 +27,9 @@ Item* findFirst (const juce::OwnedArray<Item>& items, const juce::Uuid& id)
 template <typename Item>
 bool removeLast (juce::OwnedArray<Item>& items, const juce::Uuid& id)
 {
+    if (id.isNull())
+        return false;
+
     for (int i = items.size(); --i >= 0;)
     {
         if (items.getUnchecked (i)->id == id)
@@ -177,7 +186,10 @@ void AnnotationModel::readFromXml (const juce::XmlElement& element)
     layersVisible = element.getBoolAttribute ("layersVisible", true);
 
     const auto defaultOpacity = DocumentXml::readDefaultSnapshotOpacity (element);
-    const auto bandExists = [this] (const juce::Uuid& id) { return findFirst (bands, id) != nullptr; };
+    // A modification links to its band by id alone, the null one included.
+    const auto bandExists = [this] (const juce::Uuid& id) {
+        return std::any_of (bands.begin(), bands.end(), [&] (const auto* band) { return band->id == id; });
+    };
 
     for (auto* child : element.getChildIterator())
     {
@@ -245,6 +257,8 @@ void AnnotationModel::undo()
     // The live document is stored first so that redo can come back to it.
     if (undoIndex == undoHistory.size())
         undoHistory.add (writeToXml());
+    else
+        storeLiveDocumentInPlace();
 
     --undoIndex;
     readFromXml (*undoHistory.getUnchecked (undoIndex));
@@ -255,8 +269,16 @@ void AnnotationModel::redo()
     if (! canRedo())
         return;
 
+    storeLiveDocumentInPlace();
     ++undoIndex;
     readFromXml (*undoHistory.getUnchecked (undoIndex));
+}
+
+// Edits that push no state of their own (a note as it is typed) change the document that the last
+// undo or redo restored; its entry takes them in before the history moves on, or they would be lost.
+void AnnotationModel::storeLiveDocumentInPlace()
+{
+    undoHistory.set (undoIndex, writeToXml().release());
 }
 
 bool AnnotationModel::canUndo() const noexcept

@@ -38,13 +38,13 @@ public:
     void removeListener (Listener* listener);
     void notifyListeners();
 
-    // First match in list order, or null.
+    // First match in list order, or null; the null id matches nothing.
     FrequencyMeasurement* findMeasurement (const juce::Uuid& id) const;
     FreehandStroke* findStroke (const juce::Uuid& id) const;
     AnnotationSnapshot* findSnapshot (const juce::Uuid& id) const;
 
     // Remove and delete the last item with that id, then notify; an unknown id changes nothing
-    // and notifies no one. Callers push an undo state first.
+    // and notifies no one, as does the null id. Callers push an undo state first.
     void removeMeasurement (const juce::Uuid& id);
     void removeStroke (const juce::Uuid& id);
     void removeSnapshot (const juce::Uuid& id);
@@ -68,8 +68,9 @@ public:
     void readFromXml (const juce::XmlElement& element);
 
     // Replaces the document from a stored state, as the host's project restore does: first
-    // discardRedoStates(), then readFromXml(). Undo afterwards returns to the document that
-    // was replaced, and redo from there reaches the loaded one again.
+    // discardRedoStates(), then readFromXml(). After an undo or redo, undo afterwards returns to
+    // the document that was replaced; at the top of the history it returns to the state before
+    // the last edit, as the history stood. Either way redo reaches the loaded one again.
     void loadStoredState (const juce::XmlElement& element);
     // Called before the document is replaced from outside the history. When the live document
     // is held in the history (after an undo or redo), it is stored afresh and every state after
@@ -98,8 +99,11 @@ public:
     bool layersVisible = true; // measurements and strokes are drawn and can be hit
 
 private:
+    void storeLiveDocumentInPlace();
+
     // Oldest first. When undoIndex equals the size, the live document is not stored; otherwise
-    // the entry at undoIndex is the state that the last undo or redo restored.
+    // the entry at undoIndex is the state that the last undo or redo restored, which takes in the
+    // edits made since that stored no state (notes) at the next undo or redo.
     juce::OwnedArray<juce::XmlElement> undoHistory;
     int undoIndex = 0;
     int colourCounter = 0;

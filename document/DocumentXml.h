@@ -51,6 +51,7 @@ namespace DocumentXml
 //     [legacy-no-parameters]
 //   - "PARAMS" without one of the parameters: it takes its default, as in a fresh instance.
 //     addMissingParameters in engine/QuelvistoProcessorState.cpp [legacy-parameter-left-out]
+//     (which also gives its default to a parameter stored as "nan" [numbers-out-of-range])
 //   - The annotation document alone, without "Viewport", "SpectrumMode", "PARAMS" or the
 //     root's options: the viewport and the display mode stay as they are, the options take
 //     their defaults, the parameters as without "PARAMS". QuelvistoProcessor::

@@ -1,8 +1,11 @@
 #include "engine/QuelvistoProcessor.h"
 
 #include "document/DocumentXml.h"
+#include "document/StoredNumber.h"
 #include "engine/AnalysisChoices.h"
 #include "engine/StateBlock.h"
+
+#include <cmath>
 
 // The plug-in state: the annotation document's "Annotations" element, extended with the
 // viewport, the display mode, the display options and the parameter tree, inside JUCE's binary
@@ -14,18 +17,30 @@ namespace
 {
 // A parameter the stored tree leaves out takes its default, as in a fresh instance. The framework
 // would keep the current value and save the parameter without one, so the project would reopen
-// with a value other than the one it showed.
+// with a value other than the one it showed. A stored value that is no number at all ("nan")
+// takes the default too: the framework would hand it to the host as the parameter's value, and
+// save it again.
 void addMissingParameters (juce::XmlElement& params, const juce::Array<juce::AudioProcessorParameter*>& all)
 {
     for (auto* parameter : all)
     {
         const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
 
-        if (ranged == nullptr || params.getChildByAttribute ("id", ranged->paramID) != nullptr)
+        if (ranged == nullptr)
             continue;
 
-        auto* child = params.createNewChildElement ("PARAM");
-        child->setAttribute ("id", ranged->paramID);
+        auto* child = params.getChildByAttribute ("id", ranged->paramID);
+
+        if (child == nullptr)
+        {
+            child = params.createNewChildElement ("PARAM");
+            child->setAttribute ("id", ranged->paramID);
+        }
+        else if (! child->hasAttribute ("value") || ! std::isnan (StoredNumber::toDouble (child->getStringAttribute ("value"))))
+        {
+            continue;
+        }
+
         child->setAttribute ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()));
     }
 }

@@ -650,3 +650,26 @@ TEST (AnnotationLayer, BandCentreStrokesAreRebuiltOnlyWhenTheBandCountChanges)
     EXPECT_EQ (plain.points, plainPoints);
     EXPECT_EQ (asked, 4);
 }
+
+// The document can bring back a band-centre stroke built for another band count: an undo to a state
+// stored before the count changed, or a load.
+TEST (AnnotationLayer, BandCentreStrokesFollowTheBandCountAfterUndo)
+{
+    AnnotationLayerRig rig;
+    int bands = 31;
+    rig.layer.bandCount = [&] { return bands; };
+    rig.addStroke ({ { 50.0f, -40.0f }, { 500.0f, -30.0f }, { 5000.0f, -20.0f } }).pointScale = StrokeGeometry::bandCentreRow;
+    rig.layer.refreshBandCurves();
+    const auto at31 = rig.model.strokes[0]->points;
+    rig.model.pushUndoState(); // the state before an edit holds the stroke built for 31 bands
+    rig.model.strokes[0]->colour = juce::Colours::orange;
+
+    bands = 62;
+    rig.layer.refreshBandCurves();
+    const auto at62 = rig.model.strokes[0]->points;
+    ASSERT_NE (at62, at31);
+
+    rig.model.undo();
+    EXPECT_NE (rig.model.strokes[0]->colour, juce::Colours::orange);
+    EXPECT_EQ (rig.model.strokes[0]->points, at62);
+}

@@ -148,14 +148,23 @@ TEST (AnnotationModel, FindsFirstAndRemovesLastOfASharedId)
     EXPECT_EQ (model.strokes[0], first);
     EXPECT_EQ (listener.calls, 1);
 
-    // An id that no item has, or the null id, finds and removes nothing and tells no one.
+    // An id that no item has, or the null id, finds and removes nothing and tells no one: not even
+    // items that a stored state brought in without an id, since the null id is an empty selection.
+    model.strokes.add (std::make_unique<FreehandStroke>())->id = juce::Uuid::null();
+    model.measurements.add (std::make_unique<FrequencyMeasurement>())->id = juce::Uuid::null();
+    model.snapshots.add (std::make_unique<AnnotationSnapshot>())->id = juce::Uuid::null();
+
     EXPECT_EQ (model.findStroke (juce::Uuid()), nullptr);
     EXPECT_EQ (model.findMeasurement (juce::Uuid::null()), nullptr);
+    EXPECT_EQ (model.findSnapshot (juce::Uuid::null()), nullptr);
     model.removeStroke (juce::Uuid());
     model.removeMeasurement (juce::Uuid());
     model.removeSnapshot (juce::Uuid::null());
-    EXPECT_EQ (model.strokes.size(), 2);
+    EXPECT_EQ (model.strokes.size(), 3);
+    EXPECT_EQ (model.measurements.size(), 1);
+    EXPECT_EQ (model.snapshots.size(), 1);
     EXPECT_EQ (listener.calls, 1);
+    model.measurements.clear();
 
     auto* measurement = model.measurements.add (std::make_unique<FrequencyMeasurement>());
     EXPECT_EQ (model.findMeasurement (measurement->id), measurement);
@@ -312,6 +321,33 @@ TEST (UndoHistory, UndoAndRedoStepThroughTheStoredStates)
     EXPECT_EQ (documentText (model), afterFirstUndo);
     model.redo();
     EXPECT_EQ (measuredFrequencies (model), (std::vector<float>{ 100.0f, 300.0f }));
+}
+
+// A note is written back as it is typed, without an undo state of its own. Typed into a document
+// that an undo or redo brought back, it stays with that document as the history moves on.
+TEST (UndoHistory, AnEditWithoutItsOwnStateSurvivesUndoAndRedo)
+{
+    const std::function<void (AnnotationModel&)> moves[] = {
+        [] (AnnotationModel& m) { m.undo(); m.redo(); },
+        [] (AnnotationModel& m) { m.redo(); m.undo(); },
+    };
+
+    for (size_t i = 0; i < std::size (moves); ++i)
+    {
+        SCOPED_TRACE (i);
+        AnnotationModel model;
+        addMeasurementEdit (model, 100.0f);
+        addMeasurementEdit (model, 200.0f);
+        model.undo();
+        model.undo();
+        model.redo();
+        model.measurements[0]->note = "typed after the undo";
+        const auto typed = documentText (model);
+
+        moves[i](model);
+        EXPECT_EQ (documentText (model), typed);
+        EXPECT_TRUE (model.canUndo() && model.canRedo());
+    }
 }
 
 TEST (UndoHistory, StoresTheFlagsAndEveryList)

@@ -276,6 +276,9 @@ const FixtureExpectation fixtureExpectations[] = {
          EXPECT_EQ (p.annotationModel.measurements[0]->note, "1e99999999999");
          EXPECT_EQ (p.getTiltIndex(), (int) AnalysisChoices::tiltChoices.size() - 1);
          EXPECT_EQ (p.getDrWindowIndex(), 0);
+         // A value that is no number gives the parameter its default, not a NaN for the host.
+         EXPECT_TRUE (p.isMonitoring());
+         EXPECT_EQ (p.parameters.getParameter ("monitoring")->getValue(), 1.0f);
      } },
     { "snapshot-spectra-kept-within-reach", [] (const QuelvistoProcessor& p) {
          // Band sequences longer than the band count stay whole; a sample rate far below any
