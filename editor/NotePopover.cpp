@@ -82,6 +82,10 @@ void NotePopover::openFor (TargetKind kind, Item* item, juce::Point<int> click, 
     targetKind = kind;
     targetId = item->id;
     title = titleFor (*item);
+    // The text editor forgets its undo history only when setText changes the text: with two equal
+    // notes (both empty, as they start), Ctrl+Z in the second would bring back what was typed and
+    // erased in the first, and write it into the second item. clear() sends no change message.
+    editor.clear();
     editor.setText (item->note, false);
     editor.moveCaretToEnd(); // the text editor keeps the caret of the note it showed before
     setBounds (boundsFor (click, area));

@@ -154,6 +154,10 @@ SidePanel::~SidePanel()
 void SidePanel::showList (List& listToShow)
 {
     list = &listToShow;
+    // A click on a row must leave the keyboard focus where it was: JUCE's viewport would take it,
+    // closing an open note (which clears the row's new selection) and leaving the plot deaf to
+    // Ctrl+Z until it is clicked again.
+    viewport.setWantsKeyboardFocus (false);
     viewport.setViewedComponent (list, false);
     viewport.setScrollBarsShown (true, false);
     themeScrollBar (viewport);

@@ -21,6 +21,10 @@ CogSelect::CogSelect (LedToolButton& buttonToAttach, int numOptions)
 
         updateShown();
     };
+    wheel.onWheelStep = [this] {
+        if (onBeginChange != nullptr)
+            onBeginChange();
+    };
 
     button.onClick = [this] {
         pinned = ! pinned;

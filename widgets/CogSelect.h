@@ -30,7 +30,8 @@ public:
 
     // Told the id of the newly selected option, whoever changed it.
     std::function<void (int id)> onChange;
-    // Told when a turn gesture starts and before each mouse-wheel step on the button.
+    // Told when a turn gesture starts and before each mouse-wheel step on the button or on the
+    // open wheel's ring.
     std::function<void()> onBeginChange;
 
     // Adds the wheel to the host as a hidden child, in front of the host's other children for

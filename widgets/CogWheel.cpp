@@ -474,6 +474,9 @@ void CogWheel::mouseUp (const juce::MouseEvent&)
 
 void CogWheel::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
+    if (numOptions >= 2 && onWheelStep != nullptr)
+        onWheelStep();
+
     scrollBy (wheel.deltaY, wheel.isSmooth);
 }
 

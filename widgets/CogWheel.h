@@ -35,6 +35,9 @@ public:
     std::function<void (int)> onChange;
     // Told on pointer enter and exit and at the start and end of a turn gesture.
     std::function<void()> onActivity;
+    // Told before each mouse-wheel movement over the open wheel turns it: each is a change of its
+    // own, as a step over the button is.
+    std::function<void()> onWheelStep;
 
     void setMirrored (bool shouldBeMirrored);
     void setLabelSide (int side);

@@ -129,6 +129,27 @@ TEST (NotePopover, OpeningShowsTheNoteWithoutWritingAndTypingWritesEveryKeystrok
     EXPECT_EQ (r.band().note, "band note#$");
 }
 
+// The text editor's own undo (Ctrl+Z while the note has the focus) stays with the note it was typed
+// in, even when the next note holds the same text.
+TEST (NotePopover, TextUndoDoesNotCarryIntoTheNextNote)
+{
+    NotePopoverRig r;
+    r.stroke().note = r.measurement().note;
+    r.openStroke();
+    auto& text = r.popover.getTextEditor();
+    r.type (" and a private remark");
+    text.setHighlightedRegion ({ r.measurement().note.length(), text.getTotalNumChars() });
+    text.insertTextAtCaret ({}); // typed, then erased again
+    MessageLoop::runFor (30);
+    ASSERT_EQ (r.stroke().note, r.measurement().note);
+
+    r.popover.openForMeasurement (&r.measurement(), { 300, 200 }, r.parent.getLocalBounds());
+    EXPECT_FALSE (text.undo());
+    MessageLoop::runFor (30);
+    EXPECT_EQ (r.measurement().note, "meter note");
+    EXPECT_EQ (text.getText(), "meter note");
+}
+
 TEST (NotePopover, HideAndCloseFireTheirCallbacksInOrder)
 {
     struct Case

@@ -398,6 +398,50 @@ TEST (QuelvistoEditorWindow, PanelsAnswerClicksOnTheirRowsAndEyes)
     EXPECT_EQ (e.getNotePopover().getBounds(), NotePopover::boundsFor (e.getPlotBounds().getCentre(), e.getLayer().getBounds()));
 }
 
+// A click in a side panel leaves the keyboard focus where it was, as the toolbar buttons do: the plot
+// still hears Ctrl+Z, and an open note keeps the focus instead of closing and clearing the row's
+// new selection.
+TEST (QuelvistoEditorWindow, APanelClickLeavesTheKeyboardFocusWhereItWas)
+{
+    EditorWindow w;
+    auto& e = w.editor();
+    auto& model = w.rig.model();
+    const auto first = w.rig.addMeasurement (100.0f).id;
+    const auto second = w.rig.addMeasurement (1000.0f).id;
+
+    w.click ("Layers");
+    w.waitForSlideToEnd();
+    auto& layers = e.getLayersPanel();
+    const auto clickRowOf = [&] (const juce::Uuid& id) {
+        const auto& rows = layers.getContent().getRows();
+        const auto row = std::find_if (rows.begin(), rows.end(), [&] (const auto& r) { return r.measurement != nullptr && r.measurement->id == id; });
+        ASSERT_NE (row, rows.end());
+        w.clickAt (e.getLocalPoint (&layers.getContent(), juce::Point<float> (60.0f, (float) row->y + (float) row->height * 0.5f)));
+    };
+
+    e.getLayer().grabKeyboardFocus(); // as a user's first click on the plot gives it
+    TestWindow::waitFor ([&] { return e.getLayer().hasKeyboardFocus (false); });
+    clickRowOf (second);
+    EXPECT_EQ (e.getLayer().getSelectedMeasurement(), second);
+    model.pushUndoState();
+    model.findMeasurement (second)->visible = false;
+    model.notifyListeners();
+    XServer::pressKey ("Control_L");
+    XServer::pressKey ("z");
+    XServer::releaseKey ("z");
+    XServer::releaseKey ("Control_L");
+    TestWindow::waitFor ([&] { return model.findMeasurement (second)->visible; });
+    EXPECT_TRUE (model.findMeasurement (second)->visible) << "Ctrl+Z after the panel's click";
+
+    layers.onOpenMeasurementNote (first);
+    TestWindow::waitFor ([&] { return e.getNotePopover().getTextEditor().hasKeyboardFocus (false); });
+    ASSERT_TRUE (e.getNotePopover().isShowingMeasurement (first));
+    clickRowOf (second);
+    TestWindow::settle (60); // the focus check, had the focus left the note
+    EXPECT_EQ (e.getLayer().getSelectedMeasurement(), second);
+    EXPECT_TRUE (e.getNotePopover().getTextEditor().hasKeyboardFocus (false));
+}
+
 // The whole editor as the window shows it, with annotations and each side panel, in both themes.
 class QuelvistoEditorWindowPicture : public ThemedPictureTest
 {

@@ -226,6 +226,15 @@ TEST (CogSelect, MouseWheelStepsShowTheWheelAndCloseItAfterTheLastOne)
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return f.hidden(); },
                                         400));
     EXPECT_EQ (f.select.getSelectedId(), 2);
+
+    // A step over the open wheel's ring is a change of its own too, so that it can be undone alone.
+    f.click();
+    ASSERT_TRUE (f.shown());
+    const auto before = f.beginChanges;
+    auto& ring = static_cast<juce::Component&> (f.select.getWheel());
+    ring.mouseWheelMove (mouseEvent (f.select.getWheel(), { 2.0f, 2.0f }, { 2.0f, 2.0f }), wheelDetails (-oneStep, true));
+    EXPECT_EQ (f.select.getSelectedId(), 3);
+    EXPECT_EQ (f.beginChanges, before + 1);
 }
 
 TEST (CogSelect, AMouseWheelNotchMovesOneOptionAndSmoothScrollingAccumulates)
