@@ -51,14 +51,15 @@ namespace DocumentXml
 //     [legacy-no-parameters]
 //   - "PARAMS" without one of the parameters: it takes its default, as in a fresh instance.
 //     addMissingParameters in engine/QuelvistoProcessorState.cpp [legacy-parameter-left-out]
-//     (which also gives its default to a parameter stored as "nan" [numbers-out-of-range])
 //   - The annotation document alone, without "Viewport", "SpectrumMode", "PARAMS" or the
 //     root's options: the viewport and the display mode stay as they are, the options take
 //     their defaults, the parameters as without "PARAMS". QuelvistoProcessor::
 //     setStateInformation [legacy-document-alone]
 //
 //   Repaired in any version: a parameter tree's binary ("base64:") properties are left out and
-//   exponents too long to read are bounded (makeParametersReadable) [numbers-out-of-range]; a
+//   exponents too long to read are bounded (makeParametersReadable) [numbers-out-of-range], and a
+//   "nan" value reads as the parameter's lowest, which the instance that saved it acted on
+//   (replaceNanValues in engine/QuelvistoProcessorState.cpp) [numbers-out-of-range]; a
 //   "bandCount" of no band layout reads as 31 (readSpectrumMode), and a "Viewport" number that
 //   is missing or not finite as the full view's (readViewport) [unknown-band-count].
 inline constexpr int documentVersion = 6;

@@ -17,31 +17,35 @@ namespace
 {
 // A parameter the stored tree leaves out takes its default, as in a fresh instance. The framework
 // would keep the current value and save the parameter without one, so the project would reopen
-// with a value other than the one it showed. A stored value that is no number at all ("nan")
-// takes the default too: the framework would hand it to the host as the parameter's value, and
-// save it again.
+// with a value other than the one it showed.
 void addMissingParameters (juce::XmlElement& params, const juce::Array<juce::AudioProcessorParameter*>& all)
 {
     for (auto* parameter : all)
     {
         const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
 
-        if (ranged == nullptr)
+        if (ranged == nullptr || params.getChildByAttribute ("id", ranged->paramID) != nullptr)
             continue;
 
-        auto* child = params.getChildByAttribute ("id", ranged->paramID);
-
-        if (child == nullptr)
-        {
-            child = params.createNewChildElement ("PARAM");
-            child->setAttribute ("id", ranged->paramID);
-        }
-        else if (! child->hasAttribute ("value") || ! std::isnan (StoredNumber::toDouble (child->getStringAttribute ("value"))))
-        {
-            continue;
-        }
-
+        auto* child = params.createNewChildElement ("PARAM");
+        child->setAttribute ("id", ranged->paramID);
         child->setAttribute ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()));
+    }
+}
+
+// A host can automate a parameter to NaN. The instance acts on it as on the lowest value (a choice
+// snaps to its first row, the switch reads as off), but the framework keeps the NaN, saves it and
+// hands it back to the next host as the parameter's value. Saved and loaded trees hold that lowest
+// value instead, so a project reopens as it sounded and showed.
+void replaceNanValues (juce::XmlElement& params, const juce::Array<juce::AudioProcessorParameter*>& all)
+{
+    for (auto* parameter : all)
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        auto* child = ranged != nullptr ? params.getChildByAttribute ("id", ranged->paramID) : nullptr;
+
+        if (child != nullptr && child->hasAttribute ("value") && std::isnan (StoredNumber::toDouble (child->getStringAttribute ("value"))))
+            child->setAttribute ("value", ranged->convertFrom0to1 (0.0f));
     }
 }
 } // namespace
@@ -57,7 +61,10 @@ void QuelvistoProcessor::getStateInformation (juce::MemoryBlock& destData)
     rememberStateTheHostHolds (*xml);
 
     if (auto params = parameters.copyState().createXml())
+    {
+        replaceNanValues (*params, AudioProcessor::getParameters());
         xml->addChildElement (params.release());
+    }
 
     copyXmlToBinary (*xml, destData);
 }
@@ -143,6 +150,7 @@ void QuelvistoProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         DocumentXml::makeParametersReadable (*params);
         addMissingParameters (*params, AudioProcessor::getParameters());
+        replaceNanValues (*params, AudioProcessor::getParameters());
         const auto tree = juce::ValueTree::fromXml (*params);
 
         if (tree.isValid())

@@ -201,7 +201,14 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
 
     const auto storedLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
     const auto available = (juce::uint32) (sizeInBytes - headerBytes);
-    const auto length = (int) juce::jmin (storedLength, available);
+
+    // A block shorter than the text it says it holds was cut off. The parser would still make a
+    // document of what is left (a cut inside the root's opening tag leaves an empty root), and
+    // loading it would replace the project with nothing.
+    if (storedLength > available)
+        return {};
+
+    const auto length = (int) storedLength;
 
     if (length <= 0)
         return {};

@@ -13,8 +13,8 @@ namespace StateBlock
 // recurses once per level, so an absurd depth would exhaust the host's stack.
 inline constexpr int maxElementDepth = 64;
 
-// The block's document, or null when the block is not a binary XML block, its text is not valid
-// UTF-8, it nests too deeply or it does not parse.
+// The block's document, or null when the block is not a binary XML block, is shorter than the
+// text it says it holds, its text is not valid UTF-8, it nests too deeply or it does not parse.
 std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
 
 // Strict UTF-8: no stray continuation bytes, truncated sequences, overlong forms, surrogates

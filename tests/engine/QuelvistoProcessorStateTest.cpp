@@ -276,9 +276,10 @@ const FixtureExpectation fixtureExpectations[] = {
          EXPECT_EQ (p.annotationModel.measurements[0]->note, "1e99999999999");
          EXPECT_EQ (p.getTiltIndex(), (int) AnalysisChoices::tiltChoices.size() - 1);
          EXPECT_EQ (p.getDrWindowIndex(), 0);
-         // A value that is no number gives the parameter its default, not a NaN for the host.
-         EXPECT_TRUE (p.isMonitoring());
-         EXPECT_EQ (p.parameters.getParameter ("monitoring")->getValue(), 1.0f);
+         // A value that is no number reads as the lowest, as the instance that saved it acted on
+         // it, and the host is handed no NaN.
+         EXPECT_FALSE (p.isMonitoring());
+         EXPECT_EQ (p.parameters.getParameter ("monitoring")->getValue(), 0.0f);
      } },
     { "snapshot-spectra-kept-within-reach", [] (const QuelvistoProcessor& p) {
          // Band sequences longer than the band count stay whole; a sample rate far below any
@@ -384,6 +385,16 @@ TEST (QuelvistoProcessorState, UnreadableBlocksChangeNothing)
 
     processor.setStateInformation (nullptr, 0);
     EXPECT_EQ (saveState (processor), before);
+
+    // A block cut off anywhere, inside the root's opening tag too, where what is left would still
+    // parse as an empty document.
+    const auto whole = StateFixtures::toBlock (*juce::parseXML (StateFixtures::input ("two-colour-pieces")));
+
+    for (size_t cut = 9; cut < whole.getSize() - 1; ++cut)
+    {
+        processor.setStateInformation (whole.getData(), (int) cut);
+        ASSERT_EQ (saveState (processor), before) << "cut after " << cut << " of " << whole.getSize() << " bytes";
+    }
 }
 
 TEST (StateBlock, RefusesInstructionsPastTheDeclarationThatWouldHangTheParser)

@@ -1,4 +1,7 @@
 #include "HostFixture.h"
+#include "MemoryIBStream.h"
+
+#include <limits>
 
 // The parameters as a host lists them: the plug-in's four in their order, then the wrapper's
 // bypass, then whatever else the wrapper adds.
@@ -47,7 +50,34 @@ constexpr int midiChannelCount = 16;
 constexpr int midiControllersPerChannel = 130; // 128 controllers, aftertouch and pitch bend
 } // namespace
 
-using HostParameters = HostFixture;
+class HostParameters : public HostFixture
+{
+protected:
+    // Sets normalised values as a host's automation does, hands them over with a block, and loads
+    // the state saved then into a second instance, which it returns.
+    std::unique_ptr<juce::AudioPluginInstance> restoredAfterSetting (const std::vector<std::pair<const char*, float>>& values, juce::MemoryBlock& state)
+    {
+        instance->prepareToPlay (sampleRateHz, defaultBlockSize);
+
+        for (const auto& [parameterId, value] : values)
+            if (auto* parameter = parameterFor (parameterId))
+                parameter->setValue (value);
+
+        juce::AudioBuffer<float> block (2, defaultBlockSize);
+        block.clear();
+        juce::MidiBuffer midi;
+        instance->processBlock (block, midi);
+        instance->getStateInformation (state);
+
+        juce::String error;
+        auto restored = host.instantiate (builtBundle(), sampleRateHz, defaultBlockSize, error);
+
+        if (restored != nullptr)
+            restored->setStateInformation (state.getData(), (int) state.getSize());
+
+        return restored;
+    }
+};
 
 TEST_F (HostParameters, PluginParametersComeFirstInTheirOrder)
 {
@@ -119,29 +149,19 @@ TEST_F (HostParameters, ValuesSetByTheHostSurviveAStateRoundTrip)
         { "monitoring", 0 }
     };
 
-    instance->prepareToPlay (sampleRateHz, defaultBlockSize);
+    std::vector<std::pair<const char*, float>> values;
 
     for (const auto& [parameterId, step] : chosenSteps)
     {
         auto* parameter = parameterFor (parameterId);
         ASSERT_NE (parameter, nullptr) << parameterId;
-        parameter->setValue (normalisedStep (step, parameter->getNumSteps()));
+        values.emplace_back (parameterId, normalisedStep (step, parameter->getNumSteps()));
     }
 
-    // The host hands its parameter changes to the processor with the next block.
-    juce::AudioBuffer<float> block (2, defaultBlockSize);
-    block.clear();
-    juce::MidiBuffer midi;
-    instance->processBlock (block, midi);
-
     juce::MemoryBlock state;
-    instance->getStateInformation (state);
+    const auto restored = restoredAfterSetting (values, state);
     ASSERT_GT (state.getSize(), 0u);
-
-    juce::String error;
-    auto restored = host.instantiate (builtBundle(), sampleRateHz, defaultBlockSize, error);
-    ASSERT_NE (restored, nullptr) << error;
-    restored->setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_NE (restored, nullptr);
 
     const auto& rows = pluginParameters();
 
@@ -153,5 +173,41 @@ TEST_F (HostParameters, ValuesSetByTheHostSurviveAStateRoundTrip)
 
         EXPECT_FLOAT_EQ (parameter.getValue(), normalisedStep (step, parameter.getNumSteps()));
         EXPECT_EQ (parameter.getCurrentValueAsText(), rows[index].valueTexts[(size_t) step]);
+    }
+}
+
+// Automated to NaN, every parameter acts as at its lowest step; the saved state says so, and the
+// restored instance shows it, rather than a NaN that the next host would be handed.
+TEST_F (HostParameters, ANanFromTheHostIsSavedAsTheLowestStep)
+{
+    std::vector<std::pair<const char*, float>> values;
+
+    for (const auto& row : pluginParameters())
+        values.emplace_back (row.parameterId, std::numeric_limits<float>::quiet_NaN());
+
+    juce::MemoryBlock state;
+    const auto restored = restoredAfterSetting (values, state);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_EQ (parameterFor ("monitoring")->getCurrentValueAsText(), "Off");
+
+    // What the host keeps in its project: IComponent::getState.
+    MemoryIBStream stream;
+    ASSERT_EQ (PluginHost::componentOf (*instance)->getState (&stream), Steinberg::kResultOk);
+    const auto stored = juce::AudioProcessor::getXmlFromBinary (stream.getData().getData(), (int) stream.getData().getSize());
+    ASSERT_NE (stored, nullptr);
+    const auto* params = stored->getChildByName ("PARAMS");
+    ASSERT_NE (params, nullptr);
+
+    for (const auto* param : params->getChildIterator())
+        EXPECT_EQ (param->getStringAttribute ("value"), "0.0") << param->getStringAttribute ("id");
+
+    const auto& rows = pluginParameters();
+
+    for (size_t index = 0; index < rows.size(); ++index)
+    {
+        const auto& parameter = *restored->getParameters()[(int) index];
+        SCOPED_TRACE (rows[index].parameterId);
+        EXPECT_EQ (parameter.getValue(), 0.0f);
+        EXPECT_EQ (parameter.getCurrentValueAsText(), rows[index].valueTexts.front());
     }
 }
