@@ -358,20 +358,25 @@ void AnnotationLayer::mouseDoubleClick (const juce::MouseEvent& event)
 
 bool AnnotationLayer::keyPressed (const juce::KeyPress& key)
 {
-    // Both keys are consumed even when the history has no step to take.
-    if (key == juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0))
-    {
+    const auto undoKey = key == juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0);
+    const auto redoKey = key == juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
+
+    // Both keys are consumed even when the history has no step to take. While a gesture holds the
+    // mouse (a stroke being drawn, a bubble or a wheel dragged), they take no step: the gesture
+    // stored its undo state at its start, and an undo now would spend it, leaving the rest of the
+    // gesture to land in the step before.
+    if (! undoKey && ! redoKey)
+        return false;
+
+    if (strokeInProgress || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return true;
+
+    if (undoKey)
         model.undo();
-        return true;
-    }
-
-    if (key == juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0))
-    {
+    else
         model.redo();
-        return true;
-    }
 
-    return false;
+    return true;
 }
 
 //==============================================================================

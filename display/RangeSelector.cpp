@@ -162,6 +162,11 @@ void RangeSelector::mouseMove (const juce::MouseEvent& event)
 
 void RangeSelector::mouseDown (const juce::MouseEvent& event)
 {
+    // JUCE counts a double-click by time and place alone, whichever component took its first
+    // press: the second of two right-clicks that delete a bubble over the bar lands here.
+    pressFollowsOwnPress = (event.eventTime - lastPressTime).inMilliseconds() <= juce::MouseEvent::getDoubleClickTimeout();
+    lastPressTime = event.eventTime;
+
     const auto c = coordinateOf (event);
     dragZone = hitZone (c);
 
@@ -214,6 +219,9 @@ void RangeSelector::mouseUp (const juce::MouseEvent&) { dragZone = noZone; }
 
 void RangeSelector::mouseDoubleClick (const juce::MouseEvent&)
 {
+    if (! pressFollowsOwnPress)
+        return;
+
     if (axis == 0)
         range.setFreqRange (ViewportRange::fullMinFreqHz, ViewportRange::fullMaxFreqHz);
     else

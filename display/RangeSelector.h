@@ -102,6 +102,8 @@ private:
     float pressLow = 0.0f;
     float pressHigh = 0.0f;
     float pressPosition = 0.0f;
+    juce::Time lastPressTime;
+    bool pressFollowsOwnPress = false; // within a double-click's time of this bar's last press
     std::vector<Tick> ticks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RangeSelector)

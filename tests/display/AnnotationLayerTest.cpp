@@ -468,6 +468,42 @@ TEST (AnnotationLayer, UndoAndRedoKeysAreAlwaysConsumedAndClearAVanishedSelectio
     EXPECT_EQ (rig.model.measurements.size(), 1);
 }
 
+// A gesture stores one undo state at its start; the keys pressed while it holds the mouse take no
+// step, or the rest of the gesture would land in the step before it.
+TEST (AnnotationLayer, UndoAndRedoKeysTakeNoStepDuringAGesture)
+{
+    AnnotationLayerRig rig;
+    const juce::KeyPress undoKey ('z', juce::ModifierKeys::ctrlModifier, 0);
+    const juce::KeyPress redoKey ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
+    rig.click (rig.at (1000.0f, -40.0f)); // an earlier edit: a measurement
+    ASSERT_EQ (rig.model.measurements.size(), 1);
+
+    // A stroke being drawn.
+    rig.layer.setToolMode (ToolMode::pencil);
+    rig.press (rig.at (100.0f, -30.0f));
+    rig.drag (rig.at (300.0f, -35.0f));
+    EXPECT_TRUE (rig.layer.keyPressed (undoKey));
+    EXPECT_TRUE (rig.layer.keyPressed (redoKey));
+    rig.drag (rig.at (900.0f, -30.0f));
+    rig.release (rig.at (900.0f, -30.0f));
+    ASSERT_EQ (rig.model.strokes.size(), 1);
+    ASSERT_EQ (rig.model.measurements.size(), 1);
+
+    // Any other gesture that holds a mouse button: a bubble's drag, a wheel's turn.
+    const auto held = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE (rig.layer.keyPressed (undoKey));
+    juce::ModifierKeys::currentModifiers = held;
+    EXPECT_EQ (rig.model.strokes.size(), 1);
+
+    // Undo then takes back the stroke alone, and the measurement after it.
+    rig.layer.keyPressed (undoKey);
+    EXPECT_EQ (rig.model.strokes.size(), 0);
+    EXPECT_EQ (rig.model.measurements.size(), 1);
+    rig.layer.keyPressed (undoKey);
+    EXPECT_EQ (rig.model.measurements.size(), 0);
+}
+
 TEST (AnnotationLayer, AStateLoadDropsASelectedItemThatIsGoneAndKeepsOneThatStays)
 {
     AnnotationLayerRig rig;

@@ -291,6 +291,11 @@ TEST_F (RangeSelectorTest, DoubleClickAnywhereRestoresTheFullView)
     range.setFreqRange (1000.0f, 4000.0f);
     range.setDbRange (-60.0f, -30.0f);
 
+    // Only the second press of a double-click whose first went to something above the bar, such
+    // as a bubble that the first right-click deleted: nothing changes.
+    frequencyMouse.secondPressOfADoubleClick (50.0f);
+    EXPECT_EQ (range.minFreq, 1000.0f);
+
     frequencyMouse.doubleClick (50.0f); // outside the pill
     EXPECT_EQ (range.minFreq, ViewportRange::fullMinFreqHz);
     EXPECT_EQ (range.maxFreq, ViewportRange::fullMaxFreqHz);

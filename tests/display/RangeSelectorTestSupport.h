@@ -46,7 +46,14 @@ public:
     {
         press (along);
         release (along);
-        press (along);
+        secondPressOfADoubleClick (along);
+    }
+
+    // The framework counts the clicks of a double-click wherever the first press went.
+    void secondPressOfADoubleClick (float along)
+    {
+        pressPoint = at (along);
+        selector.mouseDown (event (pressPoint, 2));
         selector.mouseUp (event (at (along), 2));
         selector.mouseDoubleClick (event (at (along), 2));
     }
