@@ -33,5 +33,17 @@ struct AnnotationSnapshot
     std::vector<SnapshotMeasurement> measurements;
     std::vector<FreehandStroke> strokes;
 
+    // The stored text of one spectrum, with the values it holds. Every undo state and the host's
+    // copy of the state hold the whole document, and a snapshot's spectra do not change after the
+    // capture: writing the one shared text again, instead of encoding the values anew, keeps each
+    // state small however many snapshots there are. DocumentXml keeps it.
+    struct StoredSpectrum
+    {
+        std::vector<float> values;
+        juce::String text;
+    };
+
+    mutable StoredSpectrum storedFft, storedBands, storedDrMin;
+
     JUCE_DECLARE_NON_COPYABLE (AnnotationSnapshot)
 };

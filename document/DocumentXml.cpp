@@ -115,15 +115,40 @@ void writeFalseFlag (juce::XmlElement& e, const char* name, bool value)
         e.setAttribute (name, 0);
 }
 
-std::vector<float> readLevelArray (const juce::XmlElement& e, const char* name)
+std::vector<float> readLevelArray (const juce::XmlElement& e, const char* name, AnnotationSnapshot::StoredSpectrum& stored)
 {
-    auto values = floatArrayFromBase64 (e.getStringAttribute (name));
+    const auto text = e.getStringAttribute (name);
+    auto values = floatArrayFromBase64 (text);
+    auto replaced = false;
 
     for (auto& v : values)
+    {
         if (! std::isfinite (v))
+        {
             v = floorDb;
+            replaced = true;
+        }
+    }
+
+    // The text is kept to be written again only when it is the very one the writer makes of these
+    // values: the byte count of them all, a dot, and the characters that encode exactly those bytes.
+    const auto byteCount = juce::String (values.size() * sizeof (juce::uint32));
+    const auto isWritersText = ! replaced && ! values.empty() && text.startsWith (byteCount + ".")
+                               && text.length() == byteCount.length() + 1 + (int) (values.size() * sizeof (juce::uint32) * 8 / 6) + 1;
+
+    if (isWritersText)
+        stored = { values, text };
 
     return values;
+}
+
+// The spectrum's stored text, encoded afresh only when its values differ from those it holds.
+const juce::String& storedText (const std::vector<float>& values, AnnotationSnapshot::StoredSpectrum& stored)
+{
+    if (stored.text.isEmpty() || stored.values != values)
+        stored = { values, floatArrayToBase64 (values) };
+
+    return stored.text;
 }
 
 //==============================================================================
@@ -484,13 +509,13 @@ std::unique_ptr<juce::XmlElement> writeSnapshot (const AnnotationSnapshot& s)
         e->setAttribute ("colour", s.colour.toString());
 
     if (! s.fftMagnitudes.empty())
-        e->setAttribute ("fftMagnitudes", floatArrayToBase64 (s.fftMagnitudes));
+        e->setAttribute ("fftMagnitudes", storedText (s.fftMagnitudes, s.storedFft));
 
     if (! s.bandMagnitudes.empty())
-        e->setAttribute ("bandMagnitudes", floatArrayToBase64 (s.bandMagnitudes));
+        e->setAttribute ("bandMagnitudes", storedText (s.bandMagnitudes, s.storedBands));
 
     if (! s.bandDrMin.empty())
-        e->setAttribute ("bandDrMin", floatArrayToBase64 (s.bandDrMin));
+        e->setAttribute ("bandDrMin", storedText (s.bandDrMin, s.storedDrMin));
 
     for (const auto& m : s.measurements)
         e->addChildElement (writeSnapshotMeasurement (m).release());
@@ -599,9 +624,9 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int
     s->rtaLayerVisible = e.getBoolAttribute ("rtaLayerVisible", true);
     s->opacity = juce::jlimit (0, maxOpacityStep, e.getIntAttribute ("opacity", defaultOpacity));
     s->colour = readColour (e, "colour", snapshotColour);
-    s->fftMagnitudes = readLevelArray (e, "fftMagnitudes");
-    s->bandMagnitudes = readLevelArray (e, "bandMagnitudes");
-    s->bandDrMin = readLevelArray (e, "bandDrMin");
+    s->fftMagnitudes = readLevelArray (e, "fftMagnitudes", s->storedFft);
+    s->bandMagnitudes = readLevelArray (e, "bandMagnitudes", s->storedBands);
+    s->bandDrMin = readLevelArray (e, "bandDrMin", s->storedDrMin);
     makeSpectraSafe (*s);
 
     if (s->fftMagnitudes.empty() && s->bandMagnitudes.empty() && e.getNumChildElements() == 0)

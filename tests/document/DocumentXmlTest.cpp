@@ -299,6 +299,52 @@ TEST (DocumentXml, SnapshotWithLongerBandSequencesSurvivesASave)
     EXPECT_EQ (reread.snapshots[0]->bandMagnitudes.size(), 3u);
 }
 
+// The undo history and the host's state hold the whole document each time: a snapshot's spectra are
+// written as one shared text, not encoded anew, for as long as their values stay what it holds.
+TEST (DocumentXml, ASnapshotsSpectraAreWrittenAsOneSharedText)
+{
+    AnnotationModel model;
+    SnapshotCapture capture;
+    capture.fftMagnitudes.assign (4097, -40.0f);
+    capture.bandMagnitudes = { -10.0f, -12.0f };
+    capture.bandDrMin = { -20.0f, -22.0f };
+    capture.bandCount = 2;
+    model.addSnapshot (std::move (capture));
+
+    const auto textOf = [&] (const char* spectrum) {
+        return model.writeToXml()->getChildByName ("Snapshot")->getStringAttribute (spectrum);
+    };
+    const auto sameText = [] (const juce::String& a, const juce::String& b) {
+        return a == b && a.getCharPointer().getAddress() == b.getCharPointer().getAddress();
+    };
+
+    for (const auto* spectrum : { "fftMagnitudes", "bandMagnitudes", "bandDrMin" })
+    {
+        SCOPED_TRACE (spectrum);
+        const auto first = textOf (spectrum);
+        EXPECT_TRUE (sameText (textOf (spectrum), first));
+
+        // An undo rebuilds the snapshot from a stored state: it keeps that state's text.
+        model.pushUndoState();
+        model.snapshots[0]->note = "an edit";
+        model.undo();
+        EXPECT_TRUE (sameText (textOf (spectrum), first));
+    }
+
+    // New values are encoded anew, as the writer encodes them.
+    auto& fft = model.snapshots[0]->fftMagnitudes;
+    fft[3] = -3.0f;
+    EXPECT_EQ (textOf ("fftMagnitudes"), DocumentXml::floatArrayToBase64 (fft));
+
+    // So is a stored text that does not hold the values read from it: a value that is no number
+    // reads as the floor, and the floor is what is written.
+    fft[3] = notANumber;
+    model.pushUndoState();
+    model.undo(); // the snapshot is rebuilt, so fft is gone
+    EXPECT_EQ (model.snapshots[0]->fftMagnitudes[3], DocumentXml::floorDb);
+    EXPECT_EQ (textOf ("fftMagnitudes"), DocumentXml::floatArrayToBase64 (model.snapshots[0]->fftMagnitudes));
+}
+
 //==============================================================================
 // Hand-made documents: what the reader keeps, drops and defaults.
 TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
