@@ -5,6 +5,7 @@
 #include "document/SpectrumLimits.h"
 #include "engine/SignalSource.h"
 
+#include <mutex>
 #include <vector>
 
 // A frozen analyzer state with its own meters and strokes. FFT bin k lies at
@@ -41,6 +42,7 @@ struct AnnotationSnapshot
     {
         std::vector<float> values;
         juce::String text;
+        std::mutex lock; // a host may save from a thread of its own while the message thread writes
     };
 
     mutable StoredSpectrum storedFft, storedBands, storedDrMin;

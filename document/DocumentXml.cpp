@@ -137,16 +137,25 @@ std::vector<float> readLevelArray (const juce::XmlElement& e, const char* name, 
                                && text.length() == byteCount.length() + 1 + (int) (values.size() * sizeof (juce::uint32) * 8 / 6) + 1;
 
     if (isWritersText)
-        stored = { values, text };
+    {
+        const std::scoped_lock hold (stored.lock);
+        stored.values = values;
+        stored.text = text;
+    }
 
     return values;
 }
 
 // The spectrum's stored text, encoded afresh only when its values differ from those it holds.
-const juce::String& storedText (const std::vector<float>& values, AnnotationSnapshot::StoredSpectrum& stored)
+juce::String storedText (const std::vector<float>& values, AnnotationSnapshot::StoredSpectrum& stored)
 {
+    const std::scoped_lock hold (stored.lock);
+
     if (stored.text.isEmpty() || stored.values != values)
-        stored = { values, floatArrayToBase64 (values) };
+    {
+        stored.values = values;
+        stored.text = floatArrayToBase64 (values);
+    }
 
     return stored.text;
 }
