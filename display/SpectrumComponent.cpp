@@ -137,13 +137,13 @@ void SpectrumComponent::timerCallback()
 bool SpectrumComponent::LiveLook::operator== (const LiveLook& other) const noexcept
 {
     return bandLevels == other.bandLevels && bandDrMin == other.bandDrMin && bandDrMax == other.bandDrMax
-           && meterReadouts == other.meterReadouts && source == other.source
+           && meterReadouts == other.meterReadouts && juce::exactlyEqual (sampleRateHz, other.sampleRateHz) && source == other.source
            && juce::exactlyEqual (tiltDbPerOctave, other.tiltDbPerOctave) && referenceKey == other.referenceKey;
 }
 
 SpectrumComponent::LiveLook SpectrumComponent::currentLiveLook() const
 {
-    LiveLook look{ live.getBandLevels(), live.getBandDrMin(), live.getBandDrMax(), {}, (int) currentSource(), currentTilt(), referenceModelKey };
+    LiveLook look{ live.getBandLevels(), live.getBandDrMin(), live.getBandDrMax(), {}, mainAnalyzer.getSampleRate(), (int) currentSource(), currentTilt(), referenceModelKey };
 
     for (const auto& reading : shownMeterReadings())
         look.meterReadouts.insert (look.meterReadouts.end(), { reading.level, reading.drMin, reading.drMax });
@@ -169,6 +169,13 @@ std::vector<SpectrumComponent::MeterReading> SpectrumComponent::shownMeterReadin
     }
 
     return readings;
+}
+
+// The traces fall to the floor at once, on hold too, where no new frame would repaint them.
+void SpectrumComponent::restartTraces()
+{
+    live.restartTraces();
+    repaintLiveLayer (true);
 }
 
 void SpectrumComponent::repaintLiveLayer (bool force)

@@ -119,7 +119,7 @@ public:
     // For a change of the analysed source: the traces fall to the floor (lengths kept) and rise
     // afresh, and the DR envelopes restart from the levels once the traces have risen. A tick
     // that sees the source change does this by itself.
-    void restartTraces() { live.restartTraces(); }
+    void restartTraces();
     // The held band maxima restart from the current band levels (when their lengths agree).
     void resetBandMaxHold() { live.resetBandMaxHold(); }
 
@@ -185,6 +185,7 @@ private:
     struct LiveLook
     {
         std::vector<float> bandLevels, bandDrMin, bandDrMax, meterReadouts;
+        double sampleRateHz = 0.0; // the traces' and bars' bins lie where the rate puts them
         int source = -1;
         float tiltDbPerOctave = 0.0f;
         ReferenceKey referenceKey;

@@ -382,4 +382,55 @@ TEST (StillLayerCache, TicksKeepTheImagesAndNothingChangingAsksForNoPaint)
     busy.tick (shapedLevels (0.0f));
     EXPECT_TRUE (recorder.getPending().isEmpty()) << recorder.getPending().getBounds().toString();
 }
+
+// On hold no new frame moves the traces, but a change of what the held traces are drawn from shows
+// on the next tick all the same. The plot holds no strokes, whose repaints would cover the traces.
+TEST (StillLayerCache, OnHoldAChangeOfTheHeldTracesShowsOnTheNextTick)
+{
+    const std::pair<const char*, std::function<void (EditorRig&)>> changes[] = {
+        { "a click on the lit source button (the traces restart)", [] (EditorRig& rig) { rig.editor->getToolbars().getButton ("Stereo")->triggerClick(); } },
+        { "another sample rate", [] (EditorRig& rig) {
+             for (auto* analyzer : { &rig.processor.mainAnalyzer, &rig.processor.rightAnalyzer })
+                 analyzer->setSampleRate (96000.0);
+         } },
+    };
+
+    for (const auto& [name, change] : changes)
+    {
+        SCOPED_TRACE (name);
+        EditorRig rig;
+        auto& editor = *rig.editor;
+        rig.processor.displayMode.fftVisible = true;
+        rig.processor.displayMode.notifyListeners();
+        rig.addMeasurement (1000.0f);
+        const auto tick = [&] {
+            for (auto* analyzer : { &rig.processor.mainAnalyzer, &rig.processor.rightAnalyzer })
+                SpectrumAnalyzerTestAccess::publishFrame (*analyzer, shapedLevels (0.0f), EditorRig::order13FftSize);
+
+            editor.getSpectrum().timerCallback();
+        };
+
+        for (int i = 0; i < 40; ++i)
+            tick();
+
+        auto& recorder = RepaintRecorder::installOn (editor);
+        juce::Image window (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        editor.repaint();
+        recorder.paintPending (window);
+        editor.getSpectrum().setHold (true);
+        tick();
+        recorder.paintPending (window);
+        const auto before = editorPicture (editor);
+
+        change (rig);
+        MessageLoop::runFor (30);
+        tick();
+        recorder.paintPending (window);
+
+        const auto fresh = editorPicture (editor);
+        ASSERT_GT (largestChannelDifference (before, fresh), maximumChannelDifference) << "the change shows";
+        const auto difference = channelDifference (window, fresh);
+        EXPECT_EQ (difference.largest, 0) << "at " << difference.at.toString();
+    }
+}
 } // namespace
