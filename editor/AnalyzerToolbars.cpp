@@ -85,7 +85,10 @@ void AnalyzerToolbars::displayModeChanged()
     bandsButton->setEnabled (displayMode.bandsVisible);
     bandsButton->repaint();
 
-    bandsWheel->selectId (bandResolutionIndex);
+    {
+        const juce::ScopedValueSetter<bool> syncing (parameterWheelsSyncing, true);
+        bandsWheel->selectId (bandResolutionIndex);
+    }
 
     if (! displayMode.bandsVisible)
         bandsWheel->close();
@@ -98,6 +101,8 @@ void AnalyzerToolbars::setDrWindowIndex (int row)
 {
     drWindowIndex = juce::jlimit (0, (int) AnalysisChoices::drWindowChoices.size() - 1, row);
     windowButton->setGlyph (AnalysisChoices::drWindowChoices[(size_t) drWindowIndex].shortLabel);
+
+    const juce::ScopedValueSetter<bool> syncing (parameterWheelsSyncing, true);
     windowWheel->selectId (drWindowIndex);
 }
 
@@ -107,6 +112,7 @@ void AnalyzerToolbars::setTiltIndex (int row)
     tiltButton->setIcon (tiltIndex == 1 ? Icons::tiltGentleIcon : tiltIndex == 2 ? Icons::tiltSteepIcon
                                                                                  : Icons::tiltFlatIcon);
     // By id: the wheel holds its options last first.
+    const juce::ScopedValueSetter<bool> syncing (parameterWheelsSyncing, true);
     tiltWheel->selectId (tiltIndex);
 }
 

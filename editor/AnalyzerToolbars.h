@@ -270,6 +270,10 @@ private:
     std::array<int, signalSourceCount> sourceColourIndices{ 1, 1, 1, 1, 1 }; // by SignalSource
     SignalSource signalSource = SignalSource::stereo;
     bool fftColourSyncing = false;
+    // The band resolution, DR window and tilt wheels being set to what the processor holds: they
+    // report only what the user turns. The processor's parameter may already have moved on when
+    // the wheel shows an older row, and a report would send that row to the host as an edit.
+    bool parameterWheelsSyncing = false;
 
     // The palette drag on a source button.
     LedToolButton* dragButton = nullptr;

@@ -52,7 +52,10 @@ void AnalyzerToolbars::buildLeftToolbar()
     bandsButton->setGlyph (AnalysisChoices::bandResolutionChoices[(size_t) bandResolutionIndex].shortLabel);
     bandsWheel = makeWheel (*bandsButton, (int) AnalysisChoices::bandResolutionChoices.size(), false, false, "Band Resolution");
     bandsWheel->selectId (bandResolutionIndex);
-    bandsWheel->onChange = [this] (int id) { callIfSet (onBandResolutionChosen, id); };
+    bandsWheel->onChange = [this] (int id) {
+        if (! parameterWheelsSyncing)
+            callIfSet (onBandResolutionChosen, id);
+    };
     bandsWheel->onBeginChange = [this] { closeWheelsExcept (bandsWheel.get(), nullptr); };
     trackTool (*bandsButton, "Band resolution", [this] { return ToolHelpTexts::bandResolution (bandResolutionIndex); });
 
@@ -60,7 +63,10 @@ void AnalyzerToolbars::buildLeftToolbar()
     windowButton->setGlyph (AnalysisChoices::drWindowChoices[(size_t) drWindowIndex].shortLabel);
     windowWheel = makeWheel (*windowButton, (int) AnalysisChoices::drWindowChoices.size(), false, false, "DR Window");
     windowWheel->selectId (drWindowIndex);
-    windowWheel->onChange = [this] (int id) { callIfSet (onDrWindowChosen, id); };
+    windowWheel->onChange = [this] (int id) {
+        if (! parameterWheelsSyncing)
+            callIfSet (onDrWindowChosen, id);
+    };
     windowWheel->onBeginChange = [this] { closeWheelsExcept (windowWheel.get(), nullptr); };
     trackTool (*windowButton, "DR window", [this] { return ToolHelpTexts::drWindow (drWindowIndex); });
 
@@ -88,7 +94,10 @@ void AnalyzerToolbars::buildLeftToolbar()
 
     tiltWheel->setOptions (reversedOptions (tiltOptions));
     tiltWheel->selectId (tiltIndex);
-    tiltWheel->onChange = [this] (int id) { callIfSet (onTiltChosen, id); };
+    tiltWheel->onChange = [this] (int id) {
+        if (! parameterWheelsSyncing)
+            callIfSet (onTiltChosen, id);
+    };
     tiltWheel->onBeginChange = [this] { closeWheelsExcept (tiltWheel.get(), nullptr); };
     trackTool (*tiltButton, "Spectral tilt", [this] { return ToolHelpTexts::spectralTilt (tiltIndex); });
 

@@ -252,8 +252,12 @@ TEST (AnalyzerToolbars, WheelsOfReversedListsSelectByOptionId)
         EXPECT_EQ (rig.toolbars.getTiltIndex(), row);
     }
 
-    EXPECT_EQ (rig.takeLog(), (Log{ "tilt 2", "tilt 0", "tilt 1" })) << "each change once, with the id set";
     EXPECT_EQ (tilt.getWheel().getTitle(), "3.0 dB/octave tilt");
+    EXPECT_TRUE (rig.takeLog().empty()) << "the processor's rows shown report nothing";
+
+    // The user's turn reports the id it lands on, once.
+    tilt.getWheel().scrollBy (-1.0f, false);
+    EXPECT_EQ (rig.takeLog(), (Log{ "tilt " + std::to_string (tilt.getSelectedId()) }));
 
     // Points: ids 9 down to 0; a stroke's point scale selects its own id.
     for (const auto pointScale : { 0, 4, 7, 9 })
@@ -304,15 +308,16 @@ TEST (AnalyzerToolbars, SettersClampShowAndReportAsTheyShould)
     EXPECT_EQ (rig.wheel ("FFT colour").getSelectedId(), 4);
     EXPECT_TRUE (rig.takeLog().empty());
 
-    // The band colour, DR window and tilt wheels report what they are set to (the editor's
-    // setters ignore an unchanged value).
+    // The band colour wheel reports what it is set to (the editor's setter ignores an unchanged
+    // value). The DR window wheel shows the processor's row and reports nothing: the parameter may
+    // have moved on, and a report would reach the host as the user's edit of an older row.
     rig.toolbars.setBandColourIndex (20);
     rig.toolbars.setBandColourIndex (9);
     rig.toolbars.setDrWindowIndex (-1);
     EXPECT_EQ (rig.button ("Window").getGlyph(), ".4");
     rig.toolbars.setDrWindowIndex (99);
     EXPECT_EQ (rig.button ("Window").getGlyph(), "30");
-    EXPECT_EQ (rig.takeLog(), (Log{ "bandColour 9", "drWindow 0", "drWindow 5" }));
+    EXPECT_EQ (rig.takeLog(), (Log{ "bandColour 9" }));
     EXPECT_EQ (rig.toolbars.getBandColourIndex(), 9);
 
     rig.toolbars.setMonitoring (false);
@@ -351,7 +356,7 @@ TEST (AnalyzerToolbars, DisplayModeSync)
         EXPECT_EQ (rig.wheel ("Bands").getSelectedId(), c.row);
     }
 
-    EXPECT_EQ (rig.takeLog(), (Log{ "bandResolution 4", "bandResolution 0", "bandResolution 1", "bandResolution 2" }));
+    EXPECT_TRUE (rig.takeLog().empty()) << "the band resolution shown reports nothing";
 
     mode.bandsVisible = false;
     mode.fftVisible = true;
