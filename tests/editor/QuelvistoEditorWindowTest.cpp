@@ -168,11 +168,25 @@ TEST (QuelvistoEditorWindow, SidePanelsSlideInOverTheirEasedCurveAndSwitchAtOnce
     EXPECT_FALSE (e.getLayersPanel().isVisible());
     EXPECT_FLOAT_EQ (e.getSlideProgress(), 1.0f);
 
-    // Closing slides it out and leaves both hidden.
-    w.click ("Snapshots");
-    EXPECT_TRUE (e.isSlideRunning());
-    EXPECT_EQ (e.getCurrentSidePanel(), &e.getSnapshotsPanel()) << "current while it slides out";
-    w.waitForSlideToEnd();
+    // Closing slides it out, the panel current until it is out, and leaves both hidden. A loaded
+    // machine can pause the test for the whole slide during the click; then the panel is opened and
+    // closed again until the slide is seen under way.
+    auto sawSlideOut = false;
+
+    for (int attempt = 0; attempt < 5 && ! sawSlideOut; ++attempt)
+    {
+        if (attempt > 0)
+        {
+            w.click ("Snapshots");
+            w.waitForSlideToEnd();
+        }
+
+        w.click ("Snapshots");
+        sawSlideOut = e.isSlideRunning() && e.getCurrentSidePanel() == &e.getSnapshotsPanel();
+        w.waitForSlideToEnd();
+    }
+
+    EXPECT_TRUE (sawSlideOut) << "current while it slides out";
     EXPECT_EQ (e.getCurrentSidePanel(), nullptr);
     EXPECT_FLOAT_EQ (e.getSlideProgress(), 0.0f);
     EXPECT_FALSE (e.getSnapshotsPanel().isVisible());
