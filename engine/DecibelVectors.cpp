@@ -107,12 +107,9 @@ inline float powerMeanOf (float aDb, float bDb, float quieterPower, float floorD
     // Bitwise, not logical: both comparisons are made, so that the loop has no branch.
     return ((belowLouder (aDb, bDb) <= 0.0f) & (mean > floorDb)) ? mean : floorDb;
 }
-} // namespace
 
-namespace DecibelVectors
-{
-QUELVISTO_WITH_AVX2_CLONE
-void levelsOfBins (const float* bins, float* levels, int count, float referenceDb, float floorDb) noexcept
+// The loops, inlined into every clone.
+QUELVISTO_CLONE_BODY void levelsOfBinsLoop (const float* bins, float* levels, int count, float referenceDb, float floorDb) noexcept
 {
     for (int k = 0; k < count; ++k)
     {
@@ -122,8 +119,7 @@ void levelsOfBins (const float* bins, float* levels, int count, float referenceD
     }
 }
 
-QUELVISTO_WITH_AVX2_CLONE
-void powerMeans (const float* aDb, const float* bDb, float* meanDb, int count, float floorDb) noexcept
+QUELVISTO_CLONE_BODY void powerMeansLoop (const float* aDb, const float* bDb, float* meanDb, int count, float floorDb) noexcept
 {
     // Each half is one long chain of dependent arithmetic per bin. Run by run, in a pass each, the
     // processor has twice as many bins' chains in flight as in one pass of both halves; the
@@ -143,5 +139,53 @@ void powerMeans (const float* aDb, const float* bDb, float* meanDb, int count, f
         for (int k = 0; k < n; ++k)
             meanDb[first + k] = powerMeanOf (a[k], b[k], quieterPowers[k], floorDb);
     }
+}
+
+void plainLevelsOfBins (const float* bins, float* levels, int count, float referenceDb, float floorDb) noexcept
+{
+    levelsOfBinsLoop (bins, levels, count, referenceDb, floorDb);
+}
+
+void plainPowerMeans (const float* aDb, const float* bDb, float* meanDb, int count, float floorDb) noexcept
+{
+    powerMeansLoop (aDb, bDb, meanDb, count, floorDb);
+}
+
+#if QUELVISTO_HAS_AVX2_CLONE
+QUELVISTO_FOR_AVX2 void avx2LevelsOfBins (const float* bins, float* levels, int count, float referenceDb, float floorDb) noexcept
+{
+    levelsOfBinsLoop (bins, levels, count, referenceDb, floorDb);
+}
+
+QUELVISTO_FOR_AVX2 void avx2PowerMeans (const float* aDb, const float* bDb, float* meanDb, int count, float floorDb) noexcept
+{
+    powerMeansLoop (aDb, bDb, meanDb, count, floorDb);
+}
+#endif
+} // namespace
+
+namespace DecibelVectors
+{
+QUELVISTO_WITH_AVX2_CLONE
+void levelsOfBins (const float* bins, float* levels, int count, float referenceDb, float floorDb) noexcept
+{
+    levelsOfBinsLoop (bins, levels, count, referenceDb, floorDb);
+}
+
+QUELVISTO_WITH_AVX2_CLONE
+void powerMeans (const float* aDb, const float* bDb, float* meanDb, int count, float floorDb) noexcept
+{
+    powerMeansLoop (aDb, bDb, meanDb, count, floorDb);
+}
+
+std::vector<Clone> clones()
+{
+    return
+    {
+        { "plain", true, plainLevelsOfBins, plainPowerMeans },
+#if QUELVISTO_HAS_AVX2_CLONE
+            { QUELVISTO_AVX2_CLONE_TARGET, __builtin_cpu_supports ("avx2") != 0, avx2LevelsOfBins, avx2PowerMeans },
+#endif
+    };
 }
 } // namespace DecibelVectors

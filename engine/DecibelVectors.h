@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // The level loops that run over every bin of a spectrum: from the analyzer's complex bins to dB,
 // and the power mean of two channels' levels, written without library calls so that they
 // vectorise (up to 131073 bins a frame, twice a frame for the stereo source).
@@ -16,4 +18,17 @@ void levelsOfBins (const float* bins, float* levels, int count, float referenceD
 // either level reads as floorDb. Within 2e-5 dB of the formula in double precision (1e-5 dB up to
 // +50 dB), about the float's own step at the loudest levels. meanDb may be either input.
 void powerMeans (const float* aDb, const float* bDb, float* meanDb, int count, float floorDb) noexcept;
+
+// Both loops as each of their clones (engine/VectorClones.h) compiles them, the plain one first,
+// for a test that runs every clone this processor supports against the plain one; the functions
+// above run the clone chosen at load time. A clone listed with runsHere false would fault here.
+struct Clone
+{
+    const char* name;
+    bool runsHere;
+    void (*levelsOfBins) (const float* bins, float* levels, int count, float referenceDb, float floorDb) noexcept;
+    void (*powerMeans) (const float* aDb, const float* bDb, float* meanDb, int count, float floorDb) noexcept;
+};
+
+std::vector<Clone> clones();
 } // namespace DecibelVectors
