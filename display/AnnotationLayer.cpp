@@ -33,6 +33,10 @@ AnnotationLayer::AnnotationLayer (AnnotationModel& m, ViewportRange& r)
     model.addListener (this);
     range.addListener (this);
     Theme::addListener (this);
+
+    // A document opened with strokes in it sends no notice: without this, their envelopes would
+    // wait for the first pointer or document event.
+    updateTimer();
 }
 
 AnnotationLayer::~AnnotationLayer()

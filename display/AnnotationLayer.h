@@ -72,7 +72,8 @@ public:
 
     // Rebuilds the band-centre strokes when the RTA band count changed since the last call.
     void refreshBandCurves();
-    // Copies the live envelopes of the stroke a snapshot copy was made from into the copy.
+    // Copies the live envelopes of the stroke a snapshot copy was made from into the copy, one
+    // value per display point of the copy.
     void freezeStrokeEnvelopes (FreehandStroke& copy) const;
 
     // One envelope step for every visible stroke: 18 % of the way toward the band read-out.
@@ -128,6 +129,8 @@ private:
     void setSelection (const juce::Uuid& band, const juce::Uuid& stroke, const juce::Uuid& snapshot, const juce::Uuid& measurement);
     void dropMissingSelection();
     void updateTimer();
+    // Brings each of the cache's curves to one value per display point of the stroke.
+    static void fitToPoints (StrokeEnvelopeCache& cache, const FreehandStroke& stroke);
     FrequencyMeasurement* addMeasurementAt (juce::Point<float> position);
     void finishStroke();
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -560,8 +561,14 @@ StrokeEnvelopeCache& AnnotationLayer::envelopeCacheFor (const FreehandStroke& st
         cache->strokeId = stroke.id;
     }
 
+    fitToPoints (*cache, stroke);
+    return *cache;
+}
+
+void AnnotationLayer::fitToPoints (StrokeEnvelopeCache& cache, const FreehandStroke& stroke)
+{
     // Missing values start at their point's own level; surplus ones are dropped.
-    for (auto* curve : { &cache->upper, &cache->lower, &cache->levelEdge })
+    for (auto* curve : { &cache.upper, &cache.lower, &cache.levelEdge })
     {
         if (curve->size() > stroke.points.size())
             curve->resize (stroke.points.size());
@@ -569,8 +576,6 @@ StrokeEnvelopeCache& AnnotationLayer::envelopeCacheFor (const FreehandStroke& st
         for (auto i = curve->size(); i < stroke.points.size(); ++i)
             curve->push_back (stroke.points[i].y);
     }
-
-    return *cache;
 }
 
 void AnnotationLayer::sampleStrokeEnvelopes()
@@ -614,9 +619,14 @@ void AnnotationLayer::freezeStrokeEnvelopes (FreehandStroke& copy) const
 {
     if (const auto* cache = findEnvelopeCache (copy.id); cache != nullptr && ! cache->upper.empty())
     {
-        copy.frozenDrUpper = cache->upper;
-        copy.frozenDrLower = cache->lower;
-        copy.frozenLevelEdge = cache->levelEdge;
+        // Points changed since the last tick (a new point scale, a band count) leave the cache
+        // of the old length, which no polygon is drawn from: the copy takes the curves as the
+        // next tick starts from them.
+        auto fitted = *cache;
+        fitToPoints (fitted, copy);
+        copy.frozenDrUpper = std::move (fitted.upper);
+        copy.frozenDrLower = std::move (fitted.lower);
+        copy.frozenLevelEdge = std::move (fitted.levelEdge);
     }
 }
 

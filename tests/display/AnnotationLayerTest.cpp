@@ -565,6 +565,14 @@ TEST (AnnotationLayer, TimerRunsOnlyWhileAStrokeIsVisibleOrTheMeasureToolHovers)
     EXPECT_TRUE (rig.layer.isTimerRunning());
     rig.layer.setToolMode (ToolMode::select); // the change drops the hover
     EXPECT_FALSE (rig.layer.isTimerRunning());
+
+    // A layer built over a document that holds strokes already, as an editor opened on a saved
+    // project, hears of them from no notice.
+    const AnnotationLayer overHidden (rig.model, rig.range);
+    EXPECT_FALSE (overHidden.isTimerRunning());
+    stroke.visible = true;
+    const AnnotationLayer overShown (rig.model, rig.range);
+    EXPECT_TRUE (overShown.isTimerRunning());
 }
 
 //==============================================================================

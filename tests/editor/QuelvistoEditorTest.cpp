@@ -511,6 +511,20 @@ TEST (QuelvistoEditor, ClosingLeavesNothingBehindAndReopeningStartsAfresh)
     EXPECT_EQ (rig.host.dirtyNotices, 0);
 }
 
+// A project reopened with a stroke in it: the stroke's polygons follow the music from the first
+// ticks, with no pointer over the plot.
+TEST (QuelvistoEditor, AnEditorOpenedOverAStrokeStepsItsEnvelopesAtOnce)
+{
+    EditorRig rig;
+    const auto id = rig.addStroke (100.0f, 5000.0f, -30.0f).id;
+    rig.editor.reset();
+    rig.editor = std::make_unique<QuelvistoEditor> (rig.processor);
+    const auto& layer = rig.editor->getLayer();
+
+    EXPECT_TRUE (layer.isTimerRunning());
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return layer.findEnvelopeCache (id) != nullptr; }, 2000));
+}
+
 // A window's peer takes its graphics context from the look and feel of its top component, which
 // inside a host's wrapper is the default: the editors' own while one is open, JUCE's after.
 TEST (QuelvistoEditorLookAndFeel, IsTheDefaultWhileAnEditorIsOpenAndGivesWindowsTheCopyingRenderer)

@@ -1,4 +1,6 @@
+#include "display/StrokePainting.h"
 #include "editor/EditorTestRig.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,69 @@ TEST (SnapshotCapture, VisibleMetersAndStrokesAreFrozenAsShownAndHiddenOnesLeftO
     EXPECT_EQ (live->pointScale, 2);
     EXPECT_EQ (live->sourcePoints, liveStroke.sourcePoints);
     EXPECT_TRUE (live->frozenDrUpper.empty());
+}
+
+// A snapshot taken before the layer's next tick after a stroke's points changed: the polygons
+// are frozen with curves of the new points, as the tick starts from them, not left out.
+TEST (SnapshotCapture, AStrokeChangedSinceTheLastTickIsFrozenWithItsPolygons)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (EditorRig&, FreehandStroke&)> change;
+    };
+
+    const Case cases[] = {
+        { "a new point scale", [] (EditorRig& rig, FreehandStroke& stroke) {
+             stroke.pointScale = 2;
+             stroke.rebuildCurve (31);
+             rig.model().notifyListeners();
+         } },
+        { "a band count the stroke follows", [] (EditorRig& rig, FreehandStroke&) {
+             rig.processor.displayMode.bandCount = 62;
+             rig.processor.displayMode.notifyListeners();
+         } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorRig rig;
+        rig.settleDisplay (-24.0f);
+        auto& stroke = rig.addStroke (100.0f, 5000.0f, -30.0f);
+        stroke.pointScale = StrokeGeometry::bandCentreRow;
+        stroke.rebuildCurve (31);
+        rig.model().notifyListeners();
+        auto& layer = rig.editor->getLayer();
+        layer.refreshBandCurves();
+
+        for (int tick = 0; tick < 10; ++tick)
+            layer.sampleStrokeEnvelopes();
+
+        const auto pointsBefore = stroke.points.size();
+        c.change (rig, stroke);
+        ASSERT_NE (stroke.points.size(), pointsBefore);
+        rig.editor->takeSnapshot();
+
+        ASSERT_EQ (rig.model().snapshots.size(), 1);
+        ASSERT_EQ (rig.model().snapshots[0]->strokes.size(), 1u);
+        const auto& frozen = rig.model().snapshots[0]->strokes[0];
+        const auto& next = layer.envelopeCacheFor (stroke);
+        EXPECT_EQ (frozen.frozenDrUpper, next.upper);
+        EXPECT_EQ (frozen.frozenDrLower, next.lower);
+        EXPECT_EQ (frozen.frozenLevelEdge, next.levelEdge);
+
+        // The stored snapshot draws more than the line alone.
+        const auto drawn = [&] (const FreehandStroke& s) {
+            juce::Image image (juce::Image::ARGB, 600, 300, true);
+            juce::Graphics g (image);
+            StrokePainting::paintStroke (g, s, rig.processor.viewportRange, 600.0f, 300.0f);
+            return image;
+        };
+        auto lineAlone = frozen;
+        lineAlone.frozenDrUpper.clear();
+        EXPECT_GT (Pictures::differingPixels (drawn (frozen), drawn (lineAlone)), 500);
+    }
 }
 
 TEST (SnapshotCapture, UndoRemovesTheSnapshotAndTheNextNumberContinues)
