@@ -19,4 +19,12 @@ public:
     std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& imageToRenderOn,
                                                                           juce::Point<int> origin,
                                                                           const juce::RectangleList<int>& initialClip) override;
+
+    // JUCE's stripes, with the same pixels wherever a paint puts the grip. JUCE's rasteriser steps
+    // an edge once or twice a pixel row as its slope reads just under or over 45 degrees, so the
+    // stripes' anti-aliased edges changed with the whole-pixel offset of the region a window
+    // repainted (a side panel's repaint starts at the panel's left edge). Here every corner lies
+    // on the rasteriser's 1/256 px grid, where whole-pixel offsets are exact and a 45 degree edge
+    // stays one.
+    void drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging) override;
 };

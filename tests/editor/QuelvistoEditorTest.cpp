@@ -1,6 +1,7 @@
 #include "display/CopyingSoftwareRenderer.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorTestRig.h"
+#include "support/Pictures.h"
 #include "engine/AnalysisChoices.h"
 #include "theme/ThemeTestSupport.h"
 
@@ -545,4 +546,32 @@ TEST (QuelvistoEditorLookAndFeel, IsTheDefaultWhileAnEditorIsOpenAndGivesWindows
     EXPECT_TRUE (editorsLook()) << "the other editor is still open";
     second.reset();
     EXPECT_FALSE (editorsLook());
+}
+
+// A window repaints a region that starts where the repainted part does (a side panel's repaint, at
+// the panel's left edge), so the corner grip lands at any whole-pixel offset of a paint's image.
+TEST (QuelvistoEditorLookAndFeel, TheCornerGripHasTheSamePixelsAtEveryOffsetOfAPaint)
+{
+    const EditorRig rig; // whose look is the default while it is open
+    auto& look = juce::LookAndFeel::getDefaultLookAndFeel();
+    constexpr int gripSizePx = 18;
+
+    const auto gripAt = [&] (juce::Point<int> offset) {
+        juce::Image target (juce::Image::ARGB, 1000, 2 * gripSizePx, true);
+        {
+            const auto context = look.createGraphicsContext (target, {}, juce::RectangleList<int> (target.getBounds()));
+            juce::Graphics g (*context);
+            g.setOrigin (offset);
+            g.reduceClipRegion (0, 0, gripSizePx, gripSizePx);
+            look.drawCornerResizer (g, gripSizePx, gripSizePx, false, false);
+        }
+        return target.getClippedImage ({ offset.x, offset.y, gripSizePx, gripSizePx }).createCopy();
+    };
+
+    const auto first = gripAt ({});
+    ASSERT_GT (Pictures::differingPixels (first, juce::Image (juce::Image::ARGB, gripSizePx, gripSizePx, true)), 100) << "stripes drawn";
+
+    for (int y = 0; y < gripSizePx; y += 5)
+        for (int x = 0; x < 1000 - gripSizePx; ++x)
+            ASSERT_EQ (Pictures::differingPixels (gripAt ({ x, y }), first), 0) << "at " << x << ", " << y;
 }

@@ -1,6 +1,7 @@
 #include "window/TestWindow.h"
 
 #include "editor/EditorTestRig.h"
+#include "host/ScreenGrab.h"
 #include "support/Pictures.h"
 #include "support/ThemedPictures.h"
 #include "theme/ThemeTestSupport.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <vector>
 
 // The editor in a real window: the pointer goes through the X server, so JUCE's hit-testing
@@ -518,3 +521,71 @@ TEST_P (QuelvistoEditorWindowPicture, WholeEditorWithEachSidePanel)
 }
 
 QUELVISTO_IN_BOTH_THEMES (QuelvistoEditorWindowPicture);
+
+// The corner resize grip as the screen shows it, in both themes. A rest of the pointer on a button
+// of the Layers panel's header repaints the panel, a region that starts at the panel's left edge;
+// the grip over the panel's corner must come out of it as the freshly opened window drew it.
+class QuelvistoEditorWindowGrip : public ThemedPictureTest
+{
+};
+
+TEST_P (QuelvistoEditorWindowGrip, AHoverOnTheLayersHeaderLeavesTheGripAsTheFreshWindowDrewIt)
+{
+    Theme::setThemeMode (mode());
+
+    EditorWindow w;
+    auto& e = w.editor();
+    w.click ("Layers");
+    w.waitForSlideToEnd();
+    auto& layers = e.getLayersPanel();
+
+    const juce::Component* grip = nullptr;
+    for (const auto* child : e.getChildren())
+        if (dynamic_cast<const juce::ResizableCornerComponent*> (child) != nullptr)
+            grip = child;
+
+    ASSERT_NE (grip, nullptr);
+    const auto gripPixels = [grip] {
+        const auto area = grip->getScreenBounds();
+        return ScreenGrab::grab (area.getX(), area.getY(), area.getWidth(), area.getHeight()).argb;
+    };
+
+    // The middle of each header button, found as the panel hit-tests it.
+    const auto buttonCentre = [&] (const std::function<bool (juce::Point<int>)>& isOver) {
+        juce::Rectangle<int> button;
+        for (int x = 0; x < layers.getWidth(); ++x)
+            for (int y = 0; y < SidePanelRows::headerHeightPx; ++y)
+                if (isOver ({ x, y }))
+                    button = button.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : button.getUnion ({ x, y, 1, 1 });
+        return e.getLocalPoint (&layers, button.getCentre()).toFloat();
+    };
+    const juce::Point<float> buttons[] = {
+        buttonCentre ([&] (juce::Point<int> p) { return layers.isOverHeaderEye (p); }),
+        buttonCentre ([&] (juce::Point<int> p) { return layers.isOverHeaderReset (p); }),
+    };
+    ASSERT_FALSE (buttons[0].isOrigin());
+    ASSERT_FALSE (buttons[1].isOrigin());
+
+    // Outside the window, where nothing of it is hovered.
+    const auto away = e.getLocalPoint (nullptr, e.getScreenPosition() - juce::Point<int> (30, 30)).toFloat();
+    w.window.move (away);
+    TestWindow::settle (200);
+    const auto fresh = gripPixels();
+    ASSERT_EQ (fresh.size(), (size_t) (grip->getWidth() * grip->getHeight()));
+
+    // The fault showed in about half the tries of a user's; eight tries miss it once in 256.
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        w.window.move (buttons[attempt % 2]);
+        TestWindow::settle (120);
+        w.window.move (away);
+        TestWindow::settle (120);
+
+        const auto after = gripPixels();
+        ASSERT_EQ (after.size(), fresh.size());
+        EXPECT_EQ (std::inner_product (after.begin(), after.end(), fresh.begin(), 0, std::plus<>(), std::not_equal_to<>()), 0)
+            << "pixels changed after the " << (attempt % 2 == 0 ? "eye" : "reset button") << "'s hover, try " << attempt + 1;
+    }
+}
+
+QUELVISTO_IN_BOTH_THEMES (QuelvistoEditorWindowGrip);
