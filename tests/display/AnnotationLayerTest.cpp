@@ -575,6 +575,59 @@ TEST (AnnotationLayer, TimerRunsOnlyWhileAStrokeIsVisibleOrTheMeasureToolHovers)
     EXPECT_TRUE (overShown.isTimerRunning());
 }
 
+// Each way a visible stroke comes back into the document starts the timer, whatever the pointer.
+TEST (AnnotationLayer, TimerStartsWhenALoadAnUndoARedoOrAnEyeBringsBackAVisibleStroke)
+{
+    const auto notify = [] (AnnotationLayerRig& rig) { rig.model.notifyListeners(); };
+    const auto hide = [&] (AnnotationLayerRig& rig) {
+        rig.model.strokes[0]->visible = false;
+        notify (rig);
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (AnnotationLayerRig&)> takeAway, bringBack;
+    };
+
+    std::unique_ptr<juce::XmlElement> stored;
+    const Case cases[] = {
+        { "a load", [&] (AnnotationLayerRig& rig) {
+             stored = rig.model.writeToXml();
+             rig.model.strokes.clear();
+             notify (rig); }, [&] (AnnotationLayerRig& rig) { rig.model.loadStoredState (*stored); } },
+        { "an undo", [&] (AnnotationLayerRig& rig) {
+             rig.model.pushUndoState();
+             hide (rig); }, [] (AnnotationLayerRig& rig) { rig.model.undo(); } },
+        { "a redo", [&] (AnnotationLayerRig& rig) {
+             hide (rig);
+             rig.model.pushUndoState();
+             rig.model.strokes[0]->visible = true;
+             notify (rig);
+             rig.model.undo(); }, [] (AnnotationLayerRig& rig) { rig.model.redo(); } },
+        { "the stroke's eye", hide, [&] (AnnotationLayerRig& rig) {
+             rig.model.strokes[0]->visible = true;
+             notify (rig);
+         } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        AnnotationLayerRig rig;
+        rig.layer.setToolMode (ToolMode::pencil); // no hover keeps it running
+        rig.addStroke ({ { 100.0f, -30.0f }, { 1000.0f, -30.0f } });
+        notify (rig);
+
+        c.takeAway (rig);
+        ASSERT_FALSE (rig.layer.isTimerRunning());
+        c.bringBack (rig);
+        ASSERT_EQ (rig.model.strokes.size(), 1);
+        EXPECT_TRUE (rig.model.strokes[0]->visible);
+        EXPECT_TRUE (rig.layer.isTimerRunning());
+    }
+}
+
 //==============================================================================
 TEST (AnnotationLayer, EnvelopesMoveEighteenPercentPerTickTowardTheBandReadout)
 {
