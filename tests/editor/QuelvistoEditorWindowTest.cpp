@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 // The editor in a real window: the pointer goes through the X server, so JUCE's hit-testing
@@ -545,9 +546,25 @@ TEST_P (QuelvistoEditorWindowGrip, AHoverOnTheLayersHeaderLeavesTheGripAsTheFres
             grip = child;
 
     ASSERT_NE (grip, nullptr);
+
+    // What the screen shows once the repaints have come: a loaded machine may paint late.
     const auto gripPixels = [grip] {
         const auto area = grip->getScreenBounds();
-        return ScreenGrab::grab (area.getX(), area.getY(), area.getWidth(), area.getHeight()).argb;
+        const auto grab = [&] { return ScreenGrab::grab (area.getX(), area.getY(), area.getWidth(), area.getHeight()).argb; };
+        auto pixels = grab();
+
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            TestWindow::settle (60);
+            auto again = grab();
+            const auto steady = again == pixels;
+            pixels = std::move (again);
+
+            if (steady)
+                break;
+        }
+
+        return pixels;
     };
 
     // The middle of each header button, found as the panel hit-tests it.
