@@ -35,21 +35,14 @@ void followEnvelope (float level, float& low, float& high, float d)
 }
 
 // The loops over every bin of the traces (up to 131073 a tick), vectorised, and for AVX2 as well
-// where the processor has it.
-QUELVISTO_WITH_AVX2_CLONE
-void followEnvelopes (const float* levels, float* low, float* high, size_t count, float d)
+// where the processor has it; inlined into each clone.
+QUELVISTO_CLONE_BODY void followEnvelopesLoop (const float* levels, float* low, float* high, size_t count, float d) noexcept
 {
     for (size_t i = 0; i < count; ++i)
         followEnvelope (levels[i], low[i], high[i], d);
 }
 
-struct Smoothing
-{
-    float attack, release, peakFall;
-};
-
-QUELVISTO_WITH_AVX2_CLONE
-void smoothLevels (const float* levels, float* smoothed, float* peaks, size_t count, Smoothing smoothing)
+QUELVISTO_CLONE_BODY void smoothLevelsLoop (const float* levels, float* smoothed, float* peaks, size_t count, LiveSpectrum::Smoothing smoothing) noexcept
 {
     for (size_t i = 0; i < count; ++i)
     {
@@ -59,10 +52,45 @@ void smoothLevels (const float* levels, float* smoothed, float* peaks, size_t co
 
         // The peak takes a higher level at once and otherwise falls toward it, faster than the
         // trace releases (a maximum, as in followEnvelope); it is held at the trace so that it
-        // never runs below the line it is the peak of.
-        peaks[i] = std::max ({ v, peaks[i] + (v - peaks[i]) * smoothing.peakFall, trace });
+        // never runs below the line it is the peak of. Two maxima, not one of a list: the list's
+        // loop, inlined into the clones, left a branch that kept this loop from vectorising.
+        peaks[i] = std::max (std::max (v, peaks[i] + (v - peaks[i]) * smoothing.peakFall), trace);
     }
 }
+
+QUELVISTO_WITH_AVX2_CLONE
+void followEnvelopes (const float* levels, float* low, float* high, size_t count, float d) noexcept
+{
+    followEnvelopesLoop (levels, low, high, count, d);
+}
+
+QUELVISTO_WITH_AVX2_CLONE
+void smoothLevels (const float* levels, float* smoothed, float* peaks, size_t count, LiveSpectrum::Smoothing smoothing) noexcept
+{
+    smoothLevelsLoop (levels, smoothed, peaks, count, smoothing);
+}
+
+void plainFollowEnvelopes (const float* levels, float* low, float* high, size_t count, float d) noexcept
+{
+    followEnvelopesLoop (levels, low, high, count, d);
+}
+
+void plainSmoothLevels (const float* levels, float* smoothed, float* peaks, size_t count, LiveSpectrum::Smoothing smoothing) noexcept
+{
+    smoothLevelsLoop (levels, smoothed, peaks, count, smoothing);
+}
+
+#if QUELVISTO_HAS_AVX2_CLONE
+QUELVISTO_FOR_AVX2 void avx2FollowEnvelopes (const float* levels, float* low, float* high, size_t count, float d) noexcept
+{
+    followEnvelopesLoop (levels, low, high, count, d);
+}
+
+QUELVISTO_FOR_AVX2 void avx2SmoothLevels (const float* levels, float* smoothed, float* peaks, size_t count, LiveSpectrum::Smoothing smoothing) noexcept
+{
+    smoothLevelsLoop (levels, smoothed, peaks, count, smoothing);
+}
+#endif
 
 // The first of the bins 0..count - 1 at which a condition that holds from some bin on holds, or
 // count when it holds at none.
@@ -98,6 +126,17 @@ bool holdsBands (const std::vector<float>& bands, int bandCount)
 float LiveSpectrum::coefficient (double seconds, double timeConstantSeconds)
 {
     return (float) (1.0 - std::exp (-seconds / timeConstantSeconds));
+}
+
+std::vector<LiveSpectrum::TraceLoopClone> LiveSpectrum::traceLoopClones()
+{
+    return
+    {
+        { "plain", true, plainSmoothLevels, plainFollowEnvelopes },
+#if QUELVISTO_HAS_AVX2_CLONE
+            { QUELVISTO_AVX2_CLONE_TARGET, QUELVISTO_AVX2_CLONE_RUNS_HERE, avx2SmoothLevels, avx2FollowEnvelopes },
+#endif
+    };
 }
 
 void LiveSpectrum::startTraces (size_t binCount, int fftSize)

@@ -84,6 +84,27 @@ public:
     // 1 - exp (-seconds / timeConstantSeconds): how far a level approaches its target in that time.
     static float coefficient (double seconds, double timeConstantSeconds);
 
+    //==============================================================================
+    // How far the trace moves toward a higher level, toward a lower one, and the peak falls.
+    struct Smoothing
+    {
+        float attack, release, peakFall;
+    };
+
+    // The two loops over every bin of the traces as each of their clones (engine/VectorClones.h)
+    // compiles them, the plain one first, for a test that runs every clone this processor supports
+    // against the plain one; the ticks run the clone chosen at load time. A clone listed with
+    // runsHere false would fault here.
+    struct TraceLoopClone
+    {
+        const char* name;
+        bool runsHere;
+        void (*smoothLevels) (const float* levels, float* smoothed, float* peaks, size_t count, Smoothing smoothing) noexcept;
+        void (*followEnvelopes) (const float* levels, float* low, float* high, size_t count, float d) noexcept;
+    };
+
+    static std::vector<TraceLoopClone> traceLoopClones();
+
 private:
     void applyFrames (const Frames& frames, double sampleRateHz, float tiltDbPerOctave);
     // The tilt of each bin in dB, kept until the bin count, FFT size, rate or tilt changes.

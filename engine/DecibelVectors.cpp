@@ -184,7 +184,7 @@ std::vector<Clone> clones()
     {
         { "plain", true, plainLevelsOfBins, plainPowerMeans },
 #if QUELVISTO_HAS_AVX2_CLONE
-            { QUELVISTO_AVX2_CLONE_TARGET, __builtin_cpu_supports ("avx2") != 0, avx2LevelsOfBins, avx2PowerMeans },
+            { QUELVISTO_AVX2_CLONE_TARGET, QUELVISTO_AVX2_CLONE_RUNS_HERE, avx2LevelsOfBins, avx2PowerMeans },
 #endif
     };
 }

@@ -10,8 +10,8 @@
 // machine, the loop's body is a QUELVISTO_CLONE_BODY function, inlined into the cloned entry point
 // and into one function per clone: a plain one, and one marked QUELVISTO_FOR_AVX2 (compiled for
 // the same target as the AVX2 clone) where QUELVISTO_HAS_AVX2_CLONE is 1. The test compares each
-// that the processor can run with the plain one. The target is one clone's: in target_clones a
-// comma starts another clone ("arch=haswell", not "avx2,fma").
+// that the processor can run with the plain one. The target names one clone's features: in
+// target_clones a comma starts another clone.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define QUELVISTO_SANITIZED_BUILD 1
@@ -26,6 +26,8 @@
 #define QUELVISTO_AVX2_CLONE_TARGET "avx2"
 #define QUELVISTO_WITH_AVX2_CLONE __attribute__ ((target_clones (QUELVISTO_AVX2_CLONE_TARGET, "default")))
 #define QUELVISTO_FOR_AVX2 __attribute__ ((target (QUELVISTO_AVX2_CLONE_TARGET)))
+// Whether this processor has what the AVX2 clone's target asks for.
+#define QUELVISTO_AVX2_CLONE_RUNS_HERE (__builtin_cpu_supports ("avx2") != 0)
 #else
 #define QUELVISTO_HAS_AVX2_CLONE 0
 #define QUELVISTO_WITH_AVX2_CLONE

@@ -2,12 +2,15 @@
 #include "display/SpectrumBins.h"
 #include "document/RtaBandLayout.h"
 #include "engine/AnalysisChoices.h"
+#include "support/RunnableClones.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -354,4 +357,63 @@ TEST (LiveSpectrum, KeepsEachTracesHighestLevelAsTheTracesChange)
     feed.fftSize = 32;
     feed.frame (std::vector<float> (17, -30.0f), instantSeconds);
     expectHighest ("another order");
+}
+
+// The ticks run only the clone of the traces' loops chosen at load time: every clone gives the
+// plain one's values bit for bit, and a tick those of the clone chosen.
+TEST (LiveSpectrum, EveryCloneOfTheTraceLoopsGivesThePlainClonesValuesBitForBit)
+{
+    constexpr size_t count = 40001; // odd: each clone's vector loop ends in a remainder
+    juce::Random random (11);
+    const auto levelsOf = [&] {
+        std::vector<float> levels (count);
+        for (auto& level : levels)
+            level = random.nextInt (8) == 0 ? LiveSpectrum::floorDb : -140.0f + 160.0f * random.nextFloat();
+        return levels;
+    };
+    const auto levels = levelsOf();
+
+    struct Traces
+    {
+        std::vector<float> smoothed, peaks, low, high;
+    };
+
+    const Traces start{ levelsOf(), levelsOf(), levelsOf(), levelsOf() };
+    const LiveSpectrum::Smoothing smoothing{ LiveSpectrum::coefficient (0.02, 0.09), LiveSpectrum::coefficient (0.02, 0.65), LiveSpectrum::coefficient (0.02, 0.4) };
+    const auto drCoefficient = LiveSpectrum::coefficient (1.0 / 30.0, 3.0);
+
+    const auto run = [&] (const LiveSpectrum::TraceLoopClone& clone) {
+        auto traces = start;
+        clone.smoothLevels (levels.data(), traces.smoothed.data(), traces.peaks.data(), count, smoothing);
+        clone.followEnvelopes (levels.data(), traces.low.data(), traces.high.data(), count, drCoefficient);
+        return traces;
+    };
+    const auto sameBits = [] (const std::vector<float>& a, const std::vector<float>& b) {
+        return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+    };
+
+    const auto clones = runnableClones (LiveSpectrum::traceLoopClones());
+    ASSERT_EQ (std::string (clones.front().name), "plain");
+    const auto plain = run (clones.front());
+    ASSERT_FALSE (sameBits (plain.smoothed, start.smoothed)) << "the loops moved the traces";
+
+    for (const auto& clone : clones)
+    {
+        const auto traces = run (clone);
+        EXPECT_TRUE (sameBits (traces.smoothed, plain.smoothed)) << clone.name;
+        EXPECT_TRUE (sameBits (traces.peaks, plain.peaks)) << clone.name;
+        EXPECT_TRUE (sameBits (traces.low, plain.low)) << clone.name;
+        EXPECT_TRUE (sameBits (traces.high, plain.high)) << clone.name;
+    }
+
+    // The widest clone the processor has, the last one it can run, smooths the ticks' frames.
+    constexpr double analysedSeconds = 0.02;
+    Feed feed (48000.0, 4 * (int) count, 0);
+    feed.live.startTraces (count, feed.fftSize);
+    feed.frame (levels, analysedSeconds);
+
+    std::vector<float> smoothed (count, LiveSpectrum::floorDb), peaks (count, LiveSpectrum::floorDb);
+    clones.back().smoothLevels (levels.data(), smoothed.data(), peaks.data(), count, smoothing);
+    EXPECT_TRUE (sameBits (feed.live.getSmoothedTrace(), smoothed)) << clones.back().name;
+    EXPECT_TRUE (sameBits (feed.live.getPeakTrace(), peaks)) << clones.back().name;
 }

@@ -1,11 +1,11 @@
 #include "engine/DecibelVectors.h"
+#include "support/RunnableClones.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iostream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,23 +18,6 @@ double powerMeanInDouble (float aDb, float bDb)
 {
     const auto mean = (std::pow (10.0, aDb / 10.0) + std::pow (10.0, bDb / 10.0)) * 0.5;
     return mean > 0.0 ? std::max ((double) floorDb, 10.0 * std::log10 (mean)) : floorDb;
-}
-
-// Every clone of the loops that this processor can run, the plain one first. Only the clone chosen
-// at load time runs through the entry points, so each is called by its own name here.
-std::vector<DecibelVectors::Clone> runnableClones()
-{
-    std::vector<DecibelVectors::Clone> runnable;
-
-    for (const auto& clone : DecibelVectors::clones())
-    {
-        if (clone.runsHere)
-            runnable.push_back (clone);
-        else
-            std::cout << "This processor cannot run the " << clone.name << " clone: left untested\n";
-    }
-
-    return runnable;
 }
 
 // Every pair of levels from below the floor to far above full scale, in steps that are no round
@@ -91,7 +74,7 @@ TEST (DecibelVectors, PowerMeansMatchTheFormulaInDoubleOverEveryLevelAChannelCan
     const auto& a = pairs.a;
     const auto& b = pairs.b;
 
-    for (const auto& clone : runnableClones())
+    for (const auto& clone : runnableClones (DecibelVectors::clones()))
     {
         std::vector<float> means (a.size());
         clone.powerMeans (a.data(), b.data(), means.data(), (int) a.size(), floorDb);
@@ -125,7 +108,7 @@ TEST (DecibelVectors, PowerMeansReadNoMeasurementAsTheFloorAndMayWriteOverAnInpu
         { infinity, 0.0f, infinity },
     };
 
-    for (const auto& clone : runnableClones())
+    for (const auto& clone : runnableClones (DecibelVectors::clones()))
     {
         std::vector<float> a, b;
         for (const auto& c : cases)
@@ -157,7 +140,7 @@ TEST (DecibelVectors, EveryCloneGivesThePlainClonesValuesBitForBit)
     ASSERT_EQ (binCount % 2, 1);
     ASSERT_EQ (pairCount % 2, 1);
 
-    const auto clones = runnableClones();
+    const auto clones = runnableClones (DecibelVectors::clones());
     ASSERT_EQ (std::string (clones.front().name), "plain");
 
     std::vector<float> plainLevels ((size_t) binCount), plainMeans ((size_t) pairCount);
@@ -197,7 +180,7 @@ TEST (DecibelVectors, LevelsOfBinsMatchTheFormulaInDoubleInEveryClone)
     const auto count = (int) bins.size() / 2;
     constexpr auto referenceDb = 87.3f;
 
-    for (const auto& clone : runnableClones())
+    for (const auto& clone : runnableClones (DecibelVectors::clones()))
     {
         std::vector<float> levels ((size_t) count);
         clone.levelsOfBins (bins.data(), levels.data(), count, referenceDb, floorDb);
