@@ -39,6 +39,7 @@ QuelvistoProcessor::QuelvistoProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, "PARAMS", createParameterLayout())
+    , publishedState ([this] { savedOnAnotherThreadOrStale(); })
 {
     mainAnalyzer.setWakeRelay (&rightAnalyzer);
 
@@ -50,7 +51,7 @@ QuelvistoProcessor::QuelvistoProcessor()
     monitoringValue = parameters.getRawParameterValue (monitoringId);
     sourceColours.fill (AnnotationModel::defaultTraceColourIndex);
     analyzerProbe = std::make_unique<AnalyzerProbe> (*this, mainAnalyzer, rightAnalyzer);
-    rememberStateTheHostHolds (*writeStateWithoutParameters()); // a new instance's project holds the defaults
+    rememberStateTheHostHolds (publish (writeStateWithoutParameters())); // a new instance's project holds the defaults
 }
 
 QuelvistoProcessor::~QuelvistoProcessor()

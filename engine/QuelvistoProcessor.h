@@ -4,6 +4,7 @@
 #include "document/SpectrumDisplayMode.h"
 #include "document/ViewportRange.h"
 #include "engine/AnalysisChoices.h"
+#include "engine/PublishedState.h"
 #include "engine/SignalSource.h"
 #include "engine/SpectrumAnalyzer.h"
 
@@ -21,8 +22,10 @@ class AnalyzerProbe;
 // document, the viewport and display-mode models and the display options.
 //
 // Threads: processBlock() and, for host automation, parameterChanged() run on the audio thread;
-// everything else, every model and every display option included, belongs to the message thread.
-// The atomics below are the only members both sides touch.
+// getStateInformation() runs on any thread a host saves from; everything else, every model and
+// every display option included, belongs to the message thread. The atomics below are the only
+// members the audio thread and the message thread both touch; a save on another thread reads
+// publishedState and the parameters' values, which are atomics too, and nothing else.
 class QuelvistoProcessor : public juce::AudioProcessor,
                            public juce::AudioProcessorValueTreeState::Listener,
                            public juce::AsyncUpdater
@@ -61,7 +64,11 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
+    // Any thread but the audio thread. On the message thread it writes the live document; on
+    // another it writes the one the message thread last published, and hands what it wrote back
+    // to the message thread, which then counts it as read by the host.
     void getStateInformation (juce::MemoryBlock& destData) override;
+    // Message thread.
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     // The wrapper's IComponent answers the analyzer probe's ID with analyzerProbe.
@@ -93,7 +100,8 @@ public:
     // Only when the state really differs from what the host last read or loaded, and only once
     // until it next reads it (getStateInformation): until then it knows the project is modified.
     // Nothing while a state loads or while parameter changes are applied: the host itself made
-    // those. Message thread.
+    // those. Either way the state is published for a save on another thread, at once or, once the
+    // host has been told, after the message thread's current work. Message thread.
     void storedStateChanged();
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
@@ -133,16 +141,28 @@ public:
     std::vector<std::unique_ptr<juce::FileChooser>> openExportDialogs;
 
 private:
-    // The stored state without the parameters, which reach the host on their own, and without the
-    // band count that follows one of them.
+    // The stored state without the parameters, which reach the host on their own. Message thread.
     std::unique_ptr<juce::XmlElement> writeStateWithoutParameters() const;
-    static void dropParameterDrivenParts (juce::XmlElement& state);
-    void rememberStateTheHostHolds (const juce::XmlElement& state);
+    // Whether two such states differ only in what follows the parameters (the band count).
+    static bool sameApartFromParameters (juce::XmlElement& state, const juce::XmlElement& held);
+    // Message thread.
+    void rememberStateTheHostHolds (PublishedState::Entry::Ptr state);
+    PublishedState::Entry::Ptr publish (std::unique_ptr<juce::XmlElement> state);
+    void savedOnAnotherThreadOrStale();
+    // Any thread.
+    void writePublishedState (juce::MemoryBlock& destData);
+    void writeParameterValues (juce::XmlElement& tree) const;
 
-    int outsideChangeDepth = 0;                      // > 0 while a state loads or parameter changes are applied
-    std::unique_ptr<juce::XmlElement> hostHeldState; // as the host last read or loaded it, or as built
-    bool hostToldOfChange = false;                   // since the host last read or loaded the state
-    std::unique_ptr<AnalyzerProbe> analyzerProbe;    // reads the analyzers, so declared after them
+    // Message thread: what the host holds and has been told.
+    int outsideChangeDepth = 0;               // > 0 while a state loads or parameter changes are applied
+    PublishedState::Entry::Ptr hostHeldState; // as the host last read or loaded it, or as built
+    bool hostToldOfChange = false;            // since the host last read or loaded the state
+
+    std::unique_ptr<AnalyzerProbe> analyzerProbe; // reads the analyzers, so declared after them
+
+    // The state for saves on other threads; its header says which thread calls what. Its callback
+    // reads the members above, so it is destroyed first.
+    PublishedState publishedState;
 
     enum class Feed
     {

@@ -5,16 +5,31 @@
 #include "engine/AnalysisChoices.h"
 #include "engine/StateBlock.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 // The plug-in state: the annotation document's "Annotations" element, extended with the
 // viewport, the display mode, the display options and the parameter tree, inside JUCE's binary
-// XML block. The host calls both functions on the message thread.
+// XML block. The host loads on the message thread and may save from any thread.
 //
 // The readers of every stored form, older ones included, are in document/DocumentXml beside the
 // format's version and its history; only what acts on the parameter tree is read here.
 namespace
 {
+// Made once, so that a save on another thread builds none: making one takes JUCE's string pool's lock.
+namespace Stored
+{
+const juce::Identifier id{ "id" };
+const juce::Identifier value{ "value" };
+const juce::Identifier bandCount{ "bandCount" };
+} // namespace Stored
+
+std::unique_ptr<juce::XmlElement> copyOf (const juce::XmlElement* element)
+{
+    return element != nullptr ? std::make_unique<juce::XmlElement> (*element) : nullptr;
+}
+
 // A parameter the stored tree leaves out takes its default, as in a fresh instance. The framework
 // would keep the current value and save the parameter without one, so the project would reopen
 // with a value other than the one it showed.
@@ -52,21 +67,80 @@ void replaceNanValues (juce::XmlElement& params, const juce::Array<juce::AudioPr
 
 void QuelvistoProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        writePublishedState (destData);
+        return;
+    }
+
     // A parameter change still waiting for its update would be saved with the old band count,
     // which wins over the parameter on the next load: apply it first.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        handleUpdateNowIfNeeded();
+    handleUpdateNowIfNeeded();
 
     auto xml = writeStateWithoutParameters();
-    rememberStateTheHostHolds (*xml);
+    auto params = parameters.copyState().createXml();
+    rememberStateTheHostHolds (publishedState.publish (std::make_unique<juce::XmlElement> (*xml), copyOf (params.get())));
 
-    if (auto params = parameters.copyState().createXml())
+    if (params != nullptr)
     {
         replaceNanValues (*params, AudioProcessor::getParameters());
         xml->addChildElement (params.release());
     }
 
     copyXmlToBinary (*xml, destData);
+}
+
+// A host's own thread may touch neither the document, which the message thread changes and
+// deletes at will, nor the parameters' tree, whose lock the message thread takes: it writes the
+// state last published with the parameters' values of now, and, from the band resolution among
+// them, the band count, as the message thread's update of that value would set it.
+void QuelvistoProcessor::writePublishedState (juce::MemoryBlock& destData)
+{
+    const auto published = publishedState.acquire();
+
+    if (published == nullptr)
+        return;
+
+    juce::XmlElement xml (*published->state);
+
+    if (auto params = copyOf (published->parameterTree.get()))
+    {
+        writeParameterValues (*params);
+        replaceNanValues (*params, AudioProcessor::getParameters());
+        auto* mode = xml.getChildByName (DocumentXml::spectrumModeTag);
+        const auto* row = params->getChildByAttribute (Stored::id, AnalysisChoices::bandResolution.id);
+
+        if (mode != nullptr && row != nullptr)
+        {
+            const auto value = StoredNumber::toDouble (row->getStringAttribute (Stored::value));
+            const auto index = juce::jlimit (0, AnalysisChoices::bandResolution.rowCount - 1, juce::roundToInt (value));
+            mode->setAttribute (Stored::bandCount, AnalysisChoices::bandResolutionChoices[(size_t) index].value);
+        }
+
+        xml.addChildElement (params.release());
+    }
+
+    copyXmlToBinary (xml, destData);
+    publishedState.handBack (published);
+}
+
+// As the framework's flush of its tree does, from the values alone: a value that moved is written
+// anew, and one that did not keeps its text, so a save here writes what the message thread would.
+void QuelvistoProcessor::writeParameterValues (juce::XmlElement& tree) const
+{
+    for (auto* child : tree.getChildIterator())
+    {
+        const auto* value = parameters.getRawParameterValue (child->getStringAttribute (Stored::id));
+
+        if (value == nullptr)
+            continue;
+
+        const auto now = value->load();
+
+        if (! child->hasAttribute (Stored::value)
+            || ! juce::approximatelyEqual ((float) juce::var (child->getStringAttribute (Stored::value)), now))
+            child->setAttribute (Stored::value, juce::var (now).toString());
+    }
 }
 
 std::unique_ptr<juce::XmlElement> QuelvistoProcessor::writeStateWithoutParameters() const
@@ -84,33 +158,71 @@ std::unique_ptr<juce::XmlElement> QuelvistoProcessor::writeStateWithoutParameter
     return xml;
 }
 
-void QuelvistoProcessor::dropParameterDrivenParts (juce::XmlElement& state)
+bool QuelvistoProcessor::sameApartFromParameters (juce::XmlElement& state, const juce::XmlElement& held)
 {
-    if (auto* mode = state.getChildByName (DocumentXml::spectrumModeTag))
-        mode->removeAttribute ("bandCount");
+    auto* mode = state.getChildByName (DocumentXml::spectrumModeTag);
+    const auto* heldMode = held.getChildByName (DocumentXml::spectrumModeTag);
+
+    if (mode == nullptr || heldMode == nullptr)
+        return state.isEquivalentTo (&held, false);
+
+    // Compared with the held band count in place, so the attributes keep their order.
+    const auto ownCount = mode->getStringAttribute (Stored::bandCount);
+    mode->setAttribute (Stored::bandCount, heldMode->getStringAttribute (Stored::bandCount));
+    const auto same = state.isEquivalentTo (&held, false);
+    mode->setAttribute (Stored::bandCount, ownCount);
+    return same;
 }
 
-void QuelvistoProcessor::rememberStateTheHostHolds (const juce::XmlElement& state)
+void QuelvistoProcessor::rememberStateTheHostHolds (PublishedState::Entry::Ptr state)
 {
-    // A copy shares the attributes' texts, the snapshots' spectra among them, with the original.
-    hostHeldState = std::make_unique<juce::XmlElement> (state);
-    dropParameterDrivenParts (*hostHeldState);
+    hostHeldState = std::move (state);
     hostToldOfChange = false;
+}
+
+// The published state shares the attributes' texts, the snapshots' spectra among them, with the
+// document's own. Copying the parameters' tree takes its lock, which no other thread here waits for.
+PublishedState::Entry::Ptr QuelvistoProcessor::publish (std::unique_ptr<juce::XmlElement> state)
+{
+    return publishedState.publish (std::move (state), parameters.copyState().createXml());
 }
 
 void QuelvistoProcessor::storedStateChanged()
 {
     if (outsideChangeDepth > 0 || hostToldOfChange)
+    {
+        // Edits come in runs (a drag, typing): the document is written once for the run.
+        publishedState.requestPublication();
         return;
+    }
 
     auto state = writeStateWithoutParameters();
-    dropParameterDrivenParts (*state);
+    const auto same = sameApartFromParameters (*state, *hostHeldState->state);
 
-    if (hostHeldState != nullptr && state->isEquivalentTo (hostHeldState.get(), false))
+    // Published before the host hears of it: a host that reads at once from its own thread reads it.
+    publish (std::move (state));
+
+    if (same)
         return;
 
     hostToldOfChange = true;
     updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+}
+
+// What a save on another thread gave the host is what it now holds, unless the message thread has
+// since given or loaded a later one. That save may have read a state older than the document (an
+// edit that came after it was published, or one published later still): the document is compared
+// with it anew, and the host told again of the difference.
+void QuelvistoProcessor::savedOnAnotherThreadOrStale()
+{
+    if (auto read = publishedState.takeHandedBack(); read != nullptr && read->generation >= hostHeldState->generation)
+    {
+        rememberStateTheHostHolds (read);
+        storedStateChanged();
+    }
+
+    if (publishedState.isPublicationRequested() && outsideChangeDepth == 0)
+        publish (writeStateWithoutParameters());
 }
 
 void QuelvistoProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -181,5 +293,5 @@ void QuelvistoProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     cancelPendingUpdate();
     applyAnalysisOptions (false, false, false);
-    rememberStateTheHostHolds (*writeStateWithoutParameters());
+    rememberStateTheHostHolds (publish (writeStateWithoutParameters()));
 }

@@ -2,9 +2,14 @@
 #include "engine/QuelvistoProcessor.h"
 #include "engine/StateBlock.h"
 #include "support/DocumentFixtures.h"
+#include "support/MessageLoop.h"
 #include "support/StateFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <thread>
 
 namespace
 {
@@ -576,4 +581,111 @@ TEST (QuelvistoProcessorState, AParameterLeftOutOfTheStoredTreeTakesItsDefaultAn
     loadXml (reopened, *saved);
     EXPECT_TRUE (reopened.isMonitoring());
     EXPECT_EQ (reopened.getTiltIndex(), 1);
+}
+
+namespace
+{
+juce::MemoryBlock saveOnAThreadOfItsOwn (QuelvistoProcessor& processor)
+{
+    juce::MemoryBlock block;
+    std::thread ([&] { processor.getStateInformation (block); }).join();
+    return block;
+}
+
+// What the host hears: JUCE's VST3 wrapper turns each notice into IComponentHandler2::setDirty.
+struct DirtyNoticeCounter : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        notices += details.nonParameterStateChanged ? 1 : 0;
+    }
+
+    int notices = 0;
+};
+} // namespace
+
+// A host may save from a thread of its own: that save writes the state the message thread
+// published for it, byte for byte what a save on the message thread writes, with the parameters'
+// values of the moment and the band count that follows them, which the host may have changed
+// since.
+TEST (QuelvistoProcessorState, ASaveFromAnotherThreadWritesWhatTheMessageThreadsSaveWrites)
+{
+    const std::pair<const char*, std::function<void (QuelvistoProcessor&)>> cases[] = {
+        { "a new instance", [] (QuelvistoProcessor&) {} },
+        { "every stored part changed", [] (QuelvistoProcessor& p) {
+             fillEverything (p);
+             p.storedStateChanged(); // as the open editor does after an edit
+         } },
+        { "a project with parameters of its own order", [] (QuelvistoProcessor& p) {
+             loadXml (p, *juce::parseXML (R"(<Annotations version="6"><PARAMS><PARAM id="tilt" value="2"/>)"
+                                          R"(<PARAM id="monitoring" value="0"/></PARAMS></Annotations>)"));
+         } },
+        { "a band resolution not yet applied", [] (QuelvistoProcessor& p) {
+             p.getParameters().getParameter (AnalysisChoices::bandResolution.id)->setValueNotifyingHost (1.0f);
+         } },
+        { "a parameter automated to nan", [] (QuelvistoProcessor& p) {
+             p.getParameters().getParameter (AnalysisChoices::drWindow.id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+         } },
+    };
+
+    for (const auto& [name, prepare] : cases)
+    {
+        SCOPED_TRACE (name);
+        QuelvistoProcessor processor;
+        prepare (processor);
+
+        const auto elsewhere = saveOnAThreadOfItsOwn (processor);
+        const auto here = saveState (processor);
+        EXPECT_EQ (elsewhere, here) << elsewhere.toString() << "\nagainst\n"
+                                    << here.toString();
+        MessageLoop::runFor (5);
+    }
+}
+
+// What a save on another thread wrote is what the host holds from then on, as after a save on the
+// message thread; when it missed an edit not yet published, the host hears of that edit again.
+TEST (QuelvistoProcessorState, ASaveFromAnotherThreadCountsAsReadByTheHost)
+{
+    QuelvistoProcessor processor;
+    DirtyNoticeCounter host;
+    processor.addListener (&host);
+    auto& model = processor.annotationModel;
+
+    const auto edit = [&] (float freq) {
+        model.measurements.add (new FrequencyMeasurement());
+        model.measurements.getLast()->freq = freq;
+        model.notifyListeners();
+        processor.storedStateChanged();
+    };
+    const auto measurementsSaved = [&] (const juce::MemoryBlock& block) {
+        const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        return state->getNumChildElements() - 3; // beside the viewport, the display mode and the parameters
+    };
+
+    edit (100.0f);
+    EXPECT_EQ (host.notices, 1);
+    edit (200.0f);
+    EXPECT_EQ (host.notices, 1) << "the host knows already";
+
+    // Saved before the message thread published the second edit: the host is told of it again.
+    EXPECT_EQ (measurementsSaved (saveOnAThreadOfItsOwn (processor)), 1);
+    MessageLoop::runFor (5);
+    EXPECT_EQ (host.notices, 2);
+
+    EXPECT_EQ (measurementsSaved (saveOnAThreadOfItsOwn (processor)), 2);
+    MessageLoop::runFor (5);
+    EXPECT_EQ (host.notices, 2) << "the host holds the document as it stands";
+
+    edit (300.0f);
+    EXPECT_EQ (host.notices, 3) << "an edit after the host read the state is news";
+
+    // A save here after one elsewhere: the later one is what the host holds.
+    saveOnAThreadOfItsOwn (processor);
+    edit (400.0f);
+    saveState (processor);
+    MessageLoop::runFor (5);
+    EXPECT_EQ (host.notices, 3) << "the older save elsewhere counts for nothing";
+    processor.removeListener (&host);
 }

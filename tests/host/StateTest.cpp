@@ -4,6 +4,8 @@
 #include "TestSignals.h"
 #include "support/StateFixtures.h"
 
+#include <thread>
+
 // Stored projects reach the plug-in through IComponent::setState and leave it through getState,
 // the way a host keeps them; the documents read back must be the ones the plug-in's own tests
 // expect.
@@ -33,12 +35,14 @@ protected:
         ASSERT_EQ (component().setState (&stream), Steinberg::kResultOk);
     }
 
-    std::unique_ptr<juce::XmlElement> getState()
+    juce::MemoryBlock getStateBytes()
     {
         MemoryIBStream stream;
         EXPECT_EQ (component().getState (&stream), Steinberg::kResultOk);
-        return documentIn (stream.getData());
+        return stream.getData();
     }
+
+    std::unique_ptr<juce::XmlElement> getState() { return documentIn (getStateBytes()); }
 };
 
 TEST_F (HostState, FixturesReadBackAsTheExpectedDocuments)
@@ -101,4 +105,18 @@ TEST_F (HostState, UnreadableStateLeavesTheStoredStateAlone)
     component().setState (&stream);
 
     EXPECT_TRUE (getState()->isEquivalentTo (before.get(), false));
+}
+
+// JUCE's wrapper asks for the message thread when a host loads a state, not when it saves one, and
+// a host may save from a thread of its own: that save writes what one on the message thread does.
+TEST_F (HostState, ASaveFromAThreadOfTheHostsOwnWritesWhatTheMessageThreadsSaveWrites)
+{
+    setState (*juce::parseXML (StateFixtures::input ("two-colour-pieces")));
+
+    juce::MemoryBlock elsewhere;
+    std::thread ([&] { elsewhere = getStateBytes(); }).join();
+    const auto here = getStateBytes();
+
+    EXPECT_GT (here.getSize(), 100u);
+    EXPECT_EQ (elsewhere, here);
 }
