@@ -119,9 +119,14 @@ private:
 };
 } // namespace
 
+CopyingSoftwareRenderer* CopyingSoftwareRenderer::of (juce::Graphics& g) noexcept
+{
+    return dynamic_cast<CopyingSoftwareRenderer*> (&g.getInternalContext());
+}
+
 std::optional<juce::Image::PixelFormat> CopyingSoftwareRenderer::copyFormatOf (juce::Graphics& g)
 {
-    if (auto* renderer = dynamic_cast<CopyingSoftwareRenderer*> (&g.getInternalContext()))
+    if (auto* renderer = of (g))
         if (const auto format = renderer->stack->image.getFormat(); format == juce::Image::ARGB || format == juce::Image::RGB)
             return format;
 
@@ -130,9 +135,11 @@ std::optional<juce::Image::PixelFormat> CopyingSoftwareRenderer::copyFormatOf (j
 
 bool CopyingSoftwareRenderer::drawOpaqueImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
 {
-    if (auto* renderer = dynamic_cast<CopyingSoftwareRenderer*> (&g.getInternalContext()))
-        if (renderer->drawRows (image, { x, y }, Rows::copied))
-            return true;
+    if (auto* renderer = of (g); renderer != nullptr && renderer->drawRows (image, { x, y }, Rows::copied))
+    {
+        countShortcut();
+        return true;
+    }
 
     g.drawImageAt (image, x, y);
     return false;
@@ -140,9 +147,11 @@ bool CopyingSoftwareRenderer::drawOpaqueImageAt (juce::Graphics& g, const juce::
 
 bool CopyingSoftwareRenderer::drawTranslucentImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
 {
-    if (auto* renderer = dynamic_cast<CopyingSoftwareRenderer*> (&g.getInternalContext()))
-        if (image.getFormat() == juce::Image::ARGB && renderer->drawRows (image, { x, y }, Rows::blended))
-            return true;
+    if (auto* renderer = of (g); renderer != nullptr && image.getFormat() == juce::Image::ARGB && renderer->drawRows (image, { x, y }, Rows::blended))
+    {
+        countShortcut();
+        return true;
+    }
 
     g.drawImageAt (image, x, y);
     return false;
@@ -162,6 +171,7 @@ void CopyingSoftwareRenderer::fillPath (const juce::Path& path, const juce::Affi
         const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
         SolidColourBlend filler (target, state.fillType.colour.getPixelARGB());
         edges.iterate (filler);
+        countShortcut();
     });
 
     if (! filled)
@@ -170,8 +180,13 @@ void CopyingSoftwareRenderer::fillPath (const juce::Path& path, const juce::Affi
 
 bool CopyingSoftwareRenderer::fillRecorded (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType* stroke, ShapeRecording& recording)
 {
-    auto* renderer = dynamic_cast<CopyingSoftwareRenderer*> (&g.getInternalContext());
-    return renderer != nullptr && renderer->fillRecordedShape (path, stroke, recording);
+    auto* renderer = of (g);
+
+    if (renderer == nullptr || ! renderer->fillRecordedShape (path, stroke, recording))
+        return false;
+
+    countShortcut();
+    return true;
 }
 
 bool CopyingSoftwareRenderer::fillRecordedShape (const juce::Path& path, const juce::PathStrokeType* stroke, ShapeRecording& recording)

@@ -24,6 +24,17 @@ class CopyingSoftwareRenderer : public juce::LowLevelGraphicsSoftwareRenderer
 public:
     using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
 
+    // The one switch of every shortcut whose pixels equal JUCE's only under JUCE's software
+    // rasteriser (these row loops and fills, the shape replays, the bars' images, the still
+    // layers' search for their inked tiles): the copying renderer g draws through, or null under
+    // any other context (a plain image's, OpenGL, Direct2D), where the views draw with JUCE's
+    // plain calls over their still images.
+    static CopyingSoftwareRenderer* of (juce::Graphics& g) noexcept;
+    // Each of those shortcuts counts itself where it runs, so that a test sees which way a paint
+    // went.
+    static void countShortcut() noexcept { ++shortcutsTaken; }
+    static int getShortcutsTaken() noexcept { return shortcutsTaken; }
+
     // The format an opaque image should have to be copied into what g draws on: the target's
     // format under a copying renderer; nothing under any other context, which draws an opaque
     // image of either format to the same pixels.
@@ -52,6 +63,8 @@ public:
     void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override;
 
 private:
+    static inline int shortcutsTaken = 0;
+
     enum class Rows
     {
         copied,

@@ -210,6 +210,8 @@ void SpectrumComponentBarImages::fill (juce::Graphics& g, Kind kind, const juce:
         return;
     }
 
+    CopyingSoftwareRenderer::countShortcut();
+
     // The end rows are drawn alone, as one-row rectangles with the coverage an edge table gives
     // them, over the still layers.
     if ((top % subPixels) != 0)

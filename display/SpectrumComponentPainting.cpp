@@ -190,9 +190,10 @@ void SpectrumComponent::paintLayers (juce::Graphics& g, bool fromImage)
     else if (fromImage)
         stillLayers.refresh (g, getWidth(), getHeight(), paintStillLayersInto); // the bars' images are keyed to its render
 
-    // The bars come from their images over an opaque still layer drawn one pixel to one pixel.
+    // The bars come from their images over an opaque still layer drawn one pixel to one pixel, by
+    // the copying renderer: their pixels equal a gradient fill's only under JUCE's rasteriser.
     const auto look = currentBarLook();
-    const auto barsFromImages = fromImage && backdropPainter != nullptr && displayMode.bandsVisible && live.getSmoothedTrace().size() >= 2
+    const auto barsFromImages = fromImage && CopyingSoftwareRenderer::of (g) != nullptr && backdropPainter != nullptr && displayMode.bandsVisible && live.getSmoothedTrace().size() >= 2
                                 && juce::exactlyEqual (scale, 1.0f)
                                 && barImages.prepare (barsOf (mapping, look), CopyingSoftwareRenderer::copyFormatOf (g).value_or (juce::Image::RGB), getWidth(), getHeight(), stillLayers.getRenderCount(), paintStill);
 

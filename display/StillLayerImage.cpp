@@ -51,7 +51,10 @@ void StillLayerImage::refresh (juce::Graphics& g, int widthPx, int heightPx, con
         paintLayer (imageGraphics);
     }
 
-    contentTiles = opaqueLayer ? juce::RectangleList<int> (image.getBounds()) : tilesWithContent (image);
+    // Reading the image back is cheap only where it lives in memory, as under the copying
+    // renderer; elsewhere it may live on a graphics card, and the whole image is drawn.
+    const auto searchTiles = ! opaqueLayer && CopyingSoftwareRenderer::of (g) != nullptr;
+    contentTiles = searchTiles ? tilesWithContent (image) : juce::RectangleList<int> (image.getBounds());
     imageScale = scale;
     valid = true;
     ++renderCount;
@@ -76,6 +79,13 @@ void StillLayerImage::draw (juce::Graphics& g, int widthPx, int heightPx, const 
 
     if (image.getWidth() == widthPx && image.getHeight() == heightPx)
     {
+        // Any other context takes the whole image in one draw, which it may keep as it is.
+        if (CopyingSoftwareRenderer::of (g) == nullptr)
+        {
+            g.drawImageAt (image, 0, 0);
+            return;
+        }
+
         // Tile by tile: under a clip of many tiles, JUCE would carve the image's edge table by
         // every rectangle between them, row by row, which costs more than the tiles' own blends.
         const auto clip = g.getClipBounds();
@@ -104,6 +114,7 @@ void StillLayerImage::draw (juce::Graphics& g, int widthPx, int heightPx, const 
 
 juce::RectangleList<int> StillLayerImage::tilesWithContent (const juce::Image& image)
 {
+    CopyingSoftwareRenderer::countShortcut();
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
     juce::RectangleList<int> tiles;
 

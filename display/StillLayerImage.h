@@ -7,7 +7,8 @@
 // A still layer of a view, drawn once into an image and reused until what it shows changes. The
 // view calls invalidate() from the listener that hears of the change; draw() renders the layer
 // afresh only when it was invalidated, or when the view's size or the display's pixel scale
-// differs from the image's, and otherwise composites the tiles of the image that hold anything.
+// differs from the image's, and otherwise composites the tiles of the image that hold anything
+// (under the copying renderer; any other context draws the whole image).
 //
 // Message thread only, inside the view's paint.
 class StillLayerImage

@@ -1,5 +1,6 @@
 #include "support/Pictures.h"
 #include "support/ThemedPictures.h"
+#include "display/CopyingSoftwareRenderer.h"
 #include "display/SnapshotOpacity.h"
 #include "display/SpectrumBins.h"
 #include "display/SpectrumComponentTestRig.h"
@@ -338,8 +339,12 @@ TEST_P (SpectrumComponentPicture, BarsFromTheirImagesEqualTheBarsBlendedDirectly
             juce::Image fromImages (juce::Image::RGB, size.width, size.height, true);
             juce::Image blended (juce::Image::RGB, size.width, size.height, true);
             {
-                juce::Graphics g (fromImages);
+                // The images are the window's renderer's shortcut.
+                CopyingSoftwareRenderer window (fromImages, {}, juce::RectangleList<int> (fromImages.getBounds()));
+                juce::Graphics g (window);
+                const auto shortcutsBefore = CopyingSoftwareRenderer::getShortcutsTaken();
                 rig.view->paintEntireComponent (g, false);
+                EXPECT_GT (CopyingSoftwareRenderer::getShortcutsTaken(), shortcutsBefore);
             }
             {
                 juce::Graphics g (blended);

@@ -1,3 +1,4 @@
+#include "display/CopyingSoftwareRenderer.h"
 #include "editor/EditorTestRig.h"
 #include "support/MessageLoop.h"
 #include "support/Pictures.h"
@@ -137,11 +138,16 @@ const std::vector<View> views{
     { "annotation layer", [] (QuelvistoEditor& e) -> juce::Component& { return e.getLayer(); }, [] (QuelvistoEditor& e, juce::Graphics& g) { e.getLayer().paintUncached (g); } },
 };
 
+// From the images through the window's renderer, whose shortcuts they take; directly through a
+// plain context.
 juce::Image pictureOf (QuelvistoEditor& editor, const View& view, bool fromImages)
 {
     auto& component = view.component (editor);
     juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-    juce::Graphics g (image);
+    CopyingSoftwareRenderer renderer (image, {}, juce::RectangleList<int> (image.getBounds()));
+    juce::Graphics copying (renderer);
+    juce::Graphics plain (image);
+    auto& g = fromImages ? copying : plain;
 
     if (fromImages)
         component.paintEntireComponent (g, true);
@@ -243,6 +249,40 @@ TEST_P (StillLayerPictures, ImagesEqualTheLayersDrawnDirectlyAtEverySize)
         expectImagesMatchDirectDrawing (editor, name);
         Pictures::writePng (editorPicture (editor), "editor", "still-layers-" + name + "-" + themeName());
     }
+}
+
+// The shortcuts that are exact only under JUCE's software rasteriser run under the window's
+// renderer alone. Through any other context the editor draws with JUCE's plain calls over its
+// still images and takes none of them, both when it renders the images and when it draws from
+// them; here that context is JUCE's own software renderer, so the pictures are the same.
+TEST_P (StillLayerPictures, ShortcutsRunUnderTheWindowsRendererAloneAndLeaveItsPicture)
+{
+    BusyEditor busy (false);
+    auto& editor = *busy.rig.editor;
+
+    const auto paintThrough = [&editor] (bool windowsRenderer, int& shortcuts) {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        const juce::RectangleList<int> whole (image.getBounds());
+        const auto context = windowsRenderer ? editor.getLookAndFeel().createGraphicsContext (image, {}, whole)
+                                             : std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (image, juce::Point<int>(), whole);
+        juce::Graphics g (*context);
+        const auto before = CopyingSoftwareRenderer::getShortcutsTaken();
+        editor.paintEntireComponent (g, true);
+        shortcuts = CopyingSoftwareRenderer::getShortcutsTaken() - before;
+        return image;
+    };
+
+    int shortcuts = 0;
+    paintThrough (false, shortcuts); // renders the still images
+    EXPECT_EQ (shortcuts, 0) << "rendering the images";
+    const auto plain = paintThrough (false, shortcuts);
+    EXPECT_EQ (shortcuts, 0) << "drawing from the images";
+
+    busy.rig.model().notifyListeners(); // the still images are rendered again, under the window's renderer
+    paintThrough (true, shortcuts);
+    const auto window = paintThrough (true, shortcuts);
+    EXPECT_GT (shortcuts, 0);
+    EXPECT_EQ (Pictures::differingPixels (plain, window), 0);
 }
 
 QUELVISTO_IN_BOTH_THEMES (StillLayerPictures);
