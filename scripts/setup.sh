@@ -20,6 +20,7 @@ runPackages=(
 )
 testPackages=(
     libxtst-dev clang libclang-rt-14-dev clang-format ardour
+    libgl1-mesa-dri libglx-mesa0 mesa-utils
 )
 
 packages=("${buildPackages[@]}" "${runPackages[@]}")

@@ -10,7 +10,8 @@
 # through QUELVISTO_XVFB_STATE. The server picks a free display number itself (-displayfd) and keeps its atoms
 # for the whole run (-noreset). Without a window manager, JUCE's windows look up window-manager
 # atoms that only exist once someone has created them, and fail with BadAtom; they are created
-# here first. Exits 77 (the test's skip code) when Xvfb or xprop is missing.
+# here first. QUELVISTO_XVFB_SCREEN sets the screen (1280x1024x24 unless given). Exits 77 (the
+# test's skip code) when Xvfb or xprop is missing.
 set -euo pipefail
 
 skip()
@@ -27,7 +28,7 @@ start_server()
 
     mkfifo "$work/displayfd"
     # Nothing of the caller's (CTest's output pipe among them) stays open in the server.
-    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 \
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${QUELVISTO_XVFB_SCREEN:-1280x1024x24}" \
         3> "$work/displayfd" < /dev/null > /dev/null 2> "$work/xvfb.log" &
     server=$!
 
