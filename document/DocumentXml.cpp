@@ -33,6 +33,13 @@ constexpr std::array<juce::uint8, decodedCharCount> makeDecodingTable()
 
 constexpr auto decodingTable = makeDecodingTable();
 
+// The characters MemoryBlock::toBase64Encoding writes after the '.': six bits each, the last one
+// padded with zero bits.
+constexpr size_t base64CharCount (size_t bytes) noexcept
+{
+    return (bytes * 8 + 5) / 6;
+}
+
 bool carriesBits (juce::juce_wchar c) noexcept
 {
     return c >= firstDecodedChar && c < firstDecodedChar + decodedCharCount;
@@ -132,9 +139,10 @@ std::vector<float> readLevelArray (const juce::XmlElement& e, const char* name, 
 
     // The text is kept to be written again only when it is the very one the writer makes of these
     // values: the byte count of them all, a dot, and the characters that encode exactly those bytes.
-    const auto byteCount = juce::String (values.size() * sizeof (juce::uint32));
+    const auto bytes = values.size() * sizeof (juce::uint32);
+    const auto byteCount = juce::String (bytes);
     const auto isWritersText = ! replaced && ! values.empty() && text.startsWith (byteCount + ".")
-                               && text.length() == byteCount.length() + 1 + (int) (values.size() * sizeof (juce::uint32) * 8 / 6) + 1;
+                               && (size_t) text.length() == (size_t) byteCount.length() + 1 + base64CharCount (bytes);
 
     if (isWritersText)
     {

@@ -1,5 +1,6 @@
 #include "document/DocumentXml.h"
 #include "document/AnnotationModel.h"
+#include "engine/AnalysisChoices.h"
 #include "support/DocumentFixtures.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +344,58 @@ TEST (DocumentXml, ASnapshotsSpectraAreWrittenAsOneSharedText)
     model.undo(); // the snapshot is rebuilt, so fft is gone
     EXPECT_EQ (model.snapshots[0]->fftMagnitudes[3], DocumentXml::floorDb);
     EXPECT_EQ (textOf ("fftMagnitudes"), DocumentXml::floatArrayToBase64 (model.snapshots[0]->fftMagnitudes));
+}
+
+// The text read back is kept only when it is the one the writer makes: its length depends on the
+// byte count modulo 3, so every count the analyzer and the band layouts give is tried.
+TEST (DocumentXml, AStoredSpectrumTextIsKeptAtEveryValueCount)
+{
+    std::vector<size_t> counts{ 0, 1, 2, 3 };
+
+    // Every bin count from 2049 to 131073; the analyzer's orders 12 to 16 give (2 << order) + 1.
+    for (auto order = SpectrumLimits::minFftOrder - 2; order <= SpectrumLimits::maxFftOrder; ++order)
+        counts.push_back ((size_t) (2 << order) + 1);
+
+    for (const auto& row : AnalysisChoices::bandResolutionChoices)
+        counts.push_back ((size_t) row.value);
+
+    for (const auto count : counts)
+    {
+        SCOPED_TRACE ("values: " + juce::String (count));
+        std::vector<float> values;
+
+        for (size_t i = 0; i < count; ++i)
+            values.push_back (-20.0f - (float) (i % 97));
+
+        AnnotationModel written;
+        SnapshotCapture capture;
+        capture.fftMagnitudes = values;
+        capture.bandMagnitudes = values;
+        capture.bandDrMin = values;
+        capture.bandCount = (int) count;
+        capture.measurements.push_back ({}); // so that a snapshot without spectra stays
+        written.addSnapshot (std::move (capture));
+        const auto stored = written.writeToXml();
+
+        AnnotationModel model;
+        model.readFromXml (*stored);
+        ASSERT_EQ (model.snapshots.size(), 1);
+        const auto again = model.writeToXml();
+
+        for (const auto* spectrum : { "fftMagnitudes", "bandMagnitudes", "bandDrMin" })
+        {
+            SCOPED_TRACE (spectrum);
+            const auto before = stored->getChildByName ("Snapshot")->getStringAttribute (spectrum);
+            const auto after = again->getChildByName ("Snapshot")->getStringAttribute (spectrum);
+            const auto dropped = juce::String (spectrum) == "fftMagnitudes" && count < 2; // no trace to draw
+
+            EXPECT_EQ (before, count > 0 ? juceBase64 (values) : juce::String());
+            EXPECT_EQ (after, dropped ? juce::String() : before);
+
+            if (after.isNotEmpty())
+                EXPECT_EQ (after.getCharPointer().getAddress(), before.getCharPointer().getAddress()) << "encoded anew";
+        }
+    }
 }
 
 //==============================================================================
