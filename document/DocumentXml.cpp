@@ -96,6 +96,29 @@ constexpr double lowestSampleRateHz = 1.0;
 bool isFinite (double value) noexcept { return std::isfinite (value); }
 bool isUsableFrequency (float hz) noexcept { return std::isfinite (hz) && hz > 0.0f; }
 
+// Positions come in within the widest span anything is drawn over, as the viewport's clamps and a
+// drawn stroke's keep them: the views take logarithms of frequencies and turn both into pixels,
+// and a stored 1e-45 Hz or 3.4e38 dB, finite as it is, maps to no pixel at all.
+float withinFrequencies (float hz) noexcept
+{
+    return juce::jlimit (SpectrumLimits::lowestFrequencyHz, SpectrumLimits::highestFrequencyHz, hz);
+}
+
+float withinLevels (float db) noexcept
+{
+    return juce::jlimit (SpectrumLimits::lowestLevelDb, SpectrumLimits::highestLevelDb, db);
+}
+
+// Levels the analyzer measured (a stroke's caps, a snapshot's meters) may lie beyond the plot, with
+// the tilt above +20 dB: they are kept as measured within a million dB. Stroke geometry squares
+// level differences in float, so a cap of -6e24 dB would make its curves infinite.
+constexpr float farthestLevelDb = 1.0e6f;
+
+float withinMeasuredLevels (float db) noexcept
+{
+    return juce::jlimit (-farthestLevelDb, farthestLevelDb, db);
+}
+
 using StoredNumber::readFloat;
 
 juce::Colour readColour (const juce::XmlElement& e, const char* name, juce::Colour fallback)
@@ -185,10 +208,6 @@ void writePoints (juce::XmlElement& parent,
     }
 }
 
-// Stroke geometry squares level differences in float; a stored level of -6e24 dB would make the
-// stroke's length infinite and its resampled points NaN. Levels are kept within a million dB.
-constexpr float farthestLevelDb = 1.0e6f;
-
 // A point that cannot be placed on the logarithmic axis, or whose level is not finite, is left
 // out with its cap; a cap that is not finite becomes the point's level, as a missing one does.
 void readPoint (const juce::XmlElement& child, std::vector<FreehandStroke::Point>& points, std::vector<float>& caps)
@@ -199,9 +218,10 @@ void readPoint (const juce::XmlElement& child, std::vector<FreehandStroke::Point
     if (! isUsableFrequency (hz) || ! std::isfinite (db))
         return;
 
-    const auto cap = readFloat (child, "cap", db);
-    points.push_back ({ hz, juce::jlimit (-farthestLevelDb, farthestLevelDb, db) });
-    caps.push_back (juce::jlimit (-farthestLevelDb, farthestLevelDb, std::isfinite (cap) ? cap : db));
+    const auto level = withinLevels (db);
+    const auto cap = readFloat (child, "cap", level);
+    points.push_back ({ withinFrequencies (hz), level });
+    caps.push_back (std::isfinite (cap) ? withinMeasuredLevels (cap) : level);
 }
 
 bool sourceEqualsDisplay (const FreehandStroke& stroke)
@@ -312,7 +332,7 @@ bool readSnapshotMeasurement (const juce::XmlElement& e, SnapshotMeasurement& m)
 {
     const auto level = [&e] (const char* name) {
         const auto db = readFloat (e, name, 0.0f);
-        return std::isfinite (db) ? db : floorDb;
+        return std::isfinite (db) ? withinMeasuredLevels (db) : floorDb;
     };
 
     m.freq = readFloat (e, "freq", 1000.0f);
@@ -322,7 +342,12 @@ bool readSnapshotMeasurement (const juce::XmlElement& e, SnapshotMeasurement& m)
     m.note = e.getStringAttribute ("note");
     m.colour = readColour (e, "colour", measurementColour);
     m.visible = e.getBoolAttribute ("visible", true);
-    return isUsableFrequency (m.freq);
+
+    if (! isUsableFrequency (m.freq))
+        return false;
+
+    m.freq = withinFrequencies (m.freq);
+    return true;
 }
 
 // The views index the band sequences by band number up to bandCount and interpolate between
@@ -556,7 +581,11 @@ std::unique_ptr<FrequencyMeasurement> readMeasurement (const juce::XmlElement& e
     m->labelVisible = e.getBoolAttribute ("labelVisible", true);
 
     // A meter sits on the logarithmic frequency axis.
-    return isUsableFrequency (m->freq) ? std::move (m) : nullptr;
+    if (! isUsableFrequency (m->freq))
+        return nullptr;
+
+    m->freq = withinFrequencies (m->freq);
+    return m;
 }
 
 std::unique_ptr<AnnotationBand> readBand (const juce::XmlElement& e)
@@ -572,7 +601,13 @@ std::unique_ptr<AnnotationBand> readBand (const juce::XmlElement& e)
 
     const auto usable = [&band] (float value) { return band->isVolume ? std::isfinite (value) : isUsableFrequency (value); };
 
-    return usable (band->value1) && usable (band->value2) ? std::move (band) : nullptr;
+    if (! (usable (band->value1) && usable (band->value2)))
+        return nullptr;
+
+    const auto onItsAxis = [&band] (float value) { return band->isVolume ? withinLevels (value) : withinFrequencies (value); };
+    band->value1 = onItsAxis (band->value1);
+    band->value2 = onItsAxis (band->value2);
+    return band;
 }
 
 std::unique_ptr<BandModification> readModification (const juce::XmlElement& e,

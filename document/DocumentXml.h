@@ -61,7 +61,10 @@ namespace DocumentXml
 //   "nan" value reads as the parameter's lowest, which the instance that saved it acted on
 //   (replaceNanValues in engine/QuelvistoProcessorState.cpp) [numbers-out-of-range]; a
 //   "bandCount" of no band layout reads as 31 (readSpectrumMode), and a "Viewport" number that
-//   is missing or not finite as the full view's (readViewport) [unknown-band-count].
+//   is missing or not finite as the full view's (readViewport) [unknown-band-count]; an item's
+//   frequency reads within 17 Hz to 24 kHz, the level of a stroke point or a volume band within
+//   -148 to +20 dB, and a cap or a snapshot meter's level within a million dB
+//   [positions-beyond-the-plot].
 inline constexpr int documentVersion = 6;
 
 // Stored spectra use the analyzer's floor for values that are not finite.

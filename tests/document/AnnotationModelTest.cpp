@@ -266,7 +266,7 @@ TEST (UndoHistory, KeepsTheNewestHundredStates)
 
     // The state pushed before edit i holds i measurements.
     for (int i = 0; i < 101; ++i)
-        addMeasurementEdit (model, (float) i + 1.0f);
+        addMeasurementEdit (model, 100.0f + (float) i);
 
     EXPECT_EQ (model.getNumUndoStates(), 100);
     EXPECT_EQ (model.getUndoIndex(), 100);
@@ -280,7 +280,7 @@ TEST (UndoHistory, KeepsTheNewestHundredStates)
         model.undo();
 
     // The state with no measurements was the oldest and is gone.
-    EXPECT_EQ (measuredFrequencies (model), (std::vector<float>{ 1.0f }));
+    EXPECT_EQ (measuredFrequencies (model), (std::vector<float>{ 100.0f }));
 
     addMeasurementEdit (model, 500.0f);
     EXPECT_EQ (model.getNumUndoStates(), 1);

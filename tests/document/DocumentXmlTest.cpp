@@ -456,11 +456,14 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
               EXPECT_TRUE (m.bands[1]->isVolume);
               EXPECT_FALSE (m.bands[2]->isVolume);
           } },
-        { "a band whose edges cannot be drawn is dropped",
-          "<Band value1=\"0\"/><Band value2=\"nan\"/><Band type=\"volume\" value1=\"-inf\"/><Band type=\"volume\" value1=\"-20\" value2=\"-150\"/>",
+        { "a band whose edges cannot be drawn is dropped; the others come in within their axis",
+          "<Band value1=\"0\"/><Band value2=\"nan\"/><Band type=\"volume\" value1=\"-inf\"/><Band type=\"volume\" value1=\"-20\" value2=\"-150\"/>"
+          "<Band value1=\"1e-45\" value2=\"3e38\"/>",
           [] (const AnnotationModel& m) {
-              ASSERT_EQ (m.bands.size(), 1);
-              EXPECT_EQ (m.bands[0]->value2, -150.0f);
+              ASSERT_EQ (m.bands.size(), 2);
+              EXPECT_EQ (m.bands[0]->value2, -148.0f);
+              EXPECT_EQ (m.bands[1]->value1, 17.0f);
+              EXPECT_EQ (m.bands[1]->value2, 24000.0f);
           } },
         { "a modification is kept only after its band",
           "<Modification id=\"" + fixedId (1).toString() + "\" bandId=\"" + fixedId (9).toString() + "\"/>"
@@ -501,13 +504,13 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
               EXPECT_EQ (m.strokes[0]->points, (std::vector<juce::Point<float>>{ { 100.0f, -10.0f }, { 200.0f, -20.0f } }));
               EXPECT_EQ (m.strokes[0]->caps, (std::vector<float>{ -10.0f, -20.0f }));
           } },
-        { "absurd stroke levels are kept within a million dB, so resampling stays finite",
+        { "absurd stroke levels come in within the plot's span and caps within a million dB, so resampling stays finite",
           "<Stroke pointScale=\"2\"><SP freq=\"100\" dB=\"-10\"/><SP freq=\"200\" dB=\"-20\"/>"
           "<SS freq=\"100\" dB=\"-10\" cap=\"3e38\"/><SS freq=\"200\" dB=\"-20\"/><SS freq=\"90\" dB=\"-6e24\"/></Stroke>",
           [] (const AnnotationModel& m) {
               ASSERT_EQ (m.strokes.size(), 1);
               const auto& s = *m.strokes[0];
-              EXPECT_EQ (s.sourcePoints.back().y, -1.0e6f);
+              EXPECT_EQ (s.sourcePoints.back().y, -148.0f);
               EXPECT_EQ (s.sourceCaps.front(), 1.0e6f);
               ASSERT_GE (s.points.size(), 2u);
               for (size_t i = 0; i < s.points.size(); ++i)

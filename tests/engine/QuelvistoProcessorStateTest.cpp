@@ -295,6 +295,26 @@ const FixtureExpectation fixtureExpectations[] = {
          EXPECT_EQ (p.annotationModel.snapshots[1]->sampleRate, 44100.0);
          EXPECT_EQ (p.annotationModel.snapshots[1]->fftMagnitudes.size(), 4u);
      } },
+    { "positions-beyond-the-plot", [] (const QuelvistoProcessor& p) {
+         // Finite but beyond any pixel: frequencies come in within 17 Hz to 24 kHz, the levels of
+         // placed items within -148 to +20 dB, and measured levels within a million dB.
+         const auto& model = p.annotationModel;
+         ASSERT_EQ (model.measurements.size(), 2);
+         EXPECT_EQ (model.measurements[0]->freq, 17.0f);
+         EXPECT_EQ (model.measurements[1]->freq, 24000.0f);
+         ASSERT_EQ (model.bands.size(), 2);
+         EXPECT_EQ (std::pair (model.bands[0]->value1, model.bands[0]->value2), std::pair (17.0f, 24000.0f));
+         EXPECT_EQ (std::pair (model.bands[1]->value1, model.bands[1]->value2), std::pair (-148.0f, 20.0f));
+         ASSERT_EQ (model.strokes.size(), 1);
+         EXPECT_EQ (model.strokes[0]->points,
+                    (std::vector<juce::Point<float>>{ { 17.0f, -148.0f }, { 1000.0f, -30.0f }, { 24000.0f, 20.0f } }));
+         EXPECT_EQ (model.strokes[0]->caps, (std::vector<float>{ 1.0e6f, -30.0f, -1.0e6f }));
+         ASSERT_EQ (model.snapshots.size(), 1);
+         const auto& meter = model.snapshots[0]->measurements.at (0);
+         EXPECT_EQ (meter.freq, 17.0f);
+         EXPECT_EQ (std::tuple (meter.level, meter.drMin, meter.drMax), std::tuple (1.0e6f, -1.0e6f, 1.0e6f));
+         EXPECT_EQ (model.snapshots[0]->strokes.at (0).points, (std::vector<juce::Point<float>>{ { 17.0f, -148.0f }, { 24000.0f, 20.0f } }));
+     } },
 };
 } // namespace
 
