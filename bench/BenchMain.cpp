@@ -15,6 +15,15 @@ void printRatio (const RatioReporter& reporter, const char* label, const char* m
     else if (ratio.runs > 1)
         std::printf ("%-48s %8.2f x  (%.2f to %.2f over %d runs; %s / %s)\n", label, ratio.median, ratio.lowest, ratio.highest, ratio.runs, measured, baseline);
 }
+// For benchmarks of n items against the same one of fewer: the time per item, against the time per
+// item of the baseline.
+void printPerItemRatio (const RatioReporter& reporter, const char* label, const char* measured, const char* baseline, double itemRatio)
+{
+    const auto ratio = reporter.ratioOf (measured, baseline);
+
+    if (ratio.runs > 0)
+        std::printf ("%-48s %8.2f x  (per item; %s / %s)\n", label, ratio.median / itemRatio, measured, baseline);
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -51,6 +60,11 @@ int main (int argc, char** argv)
     printRatio (reporter, "  of which the display tick, 900x568, order 16", "BM_DisplayTick900x568Order16", "BM_Fill900x568");
     printRatio (reporter, "  of which the repaint, 900x568, order 13", "BM_Repaint900x568Order13", "BM_Fill900x568");
     printRatio (reporter, "  of which the repaint, 1800x1068, order 13", "BM_Repaint1800x1068Order13", "BM_Fill1800x1068");
+    printPerItemRatio (reporter, "document write, 100,000 measurements (goal: 2)", "BM_WriteMeasurements/100000", "BM_WriteMeasurements/1000", 100.0);
+    printPerItemRatio (reporter, "document read, 100,000 measurements (goal: 2)", "BM_ReadMeasurements/100000", "BM_ReadMeasurements/1000", 100.0);
+    printPerItemRatio (reporter, "document write, 100,000 stroke points (goal: 2)", "BM_WriteStrokePoints/100000", "BM_WriteStrokePoints/1000", 100.0);
+    printPerItemRatio (reporter, "document read, 100,000 stroke points (goal: 2)", "BM_ReadStrokePoints/100000", "BM_ReadStrokePoints/1000", 100.0);
+    printRatio (reporter, "edit after an undo, 25 snapshots, order 16 to 15", "BM_EditAfterUndoOverSnapshots/131073/iterations:25", "BM_EditAfterUndoOverSnapshots/65537/iterations:25");
     benchmark::Shutdown();
     return 0;
 }

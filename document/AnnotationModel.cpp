@@ -2,8 +2,8 @@
 
 #include "document/DocumentXml.h"
 
-#include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace
 {
@@ -156,21 +156,12 @@ std::unique_ptr<juce::XmlElement> AnnotationModel::writeToXml() const
     if (! layersVisible)
         root->setAttribute ("layersVisible", 0);
 
-    for (auto* m : measurements)
-        root->addChildElement (DocumentXml::writeMeasurement (*m).release());
-
-    for (auto* b : bands)
-        root->addChildElement (DocumentXml::writeBand (*b).release());
-
-    for (auto* m : modifications)
-        root->addChildElement (DocumentXml::writeModification (*m).release());
-
-    for (auto* s : strokes)
-        root->addChildElement (DocumentXml::writeStroke (*s).release());
-
-    for (auto* s : snapshots)
-        root->addChildElement (DocumentXml::writeSnapshot (*s).release());
-
+    // Each group goes in front of those after it, so the last is written first.
+    DocumentXml::prependChildren (*root, snapshots, [] (const auto* s) { return DocumentXml::writeSnapshot (*s); });
+    DocumentXml::prependChildren (*root, strokes, [] (const auto* s) { return DocumentXml::writeStroke (*s); });
+    DocumentXml::prependChildren (*root, modifications, [] (const auto* m) { return DocumentXml::writeModification (*m); });
+    DocumentXml::prependChildren (*root, bands, [] (const auto* b) { return DocumentXml::writeBand (*b); });
+    DocumentXml::prependChildren (*root, measurements, [] (const auto* m) { return DocumentXml::writeMeasurement (*m); });
     return root;
 }
 
@@ -186,10 +177,10 @@ void AnnotationModel::readFromXml (const juce::XmlElement& element)
     layersVisible = element.getBoolAttribute ("layersVisible", true);
 
     const auto defaultOpacity = DocumentXml::readDefaultSnapshotOpacity (element);
-    // A modification links to its band by id alone, the null one included.
-    const auto bandExists = [this] (const juce::Uuid& id) {
-        return std::any_of (bands.begin(), bands.end(), [&] (const auto* band) { return band->id == id; });
-    };
+    // A modification links to a band read before it by id alone, the null one included. The ids
+    // are kept in a set, so that a document of many bands and modifications reads in linear time.
+    std::unordered_set<juce::Uuid> bandIds;
+    const auto bandExists = [&bandIds] (const juce::Uuid& id) { return bandIds.count (id) > 0; };
 
     for (auto* child : element.getChildIterator())
     {
@@ -201,7 +192,7 @@ void AnnotationModel::readFromXml (const juce::XmlElement& element)
         else if (child->hasTagName ("Band"))
         {
             if (auto b = DocumentXml::readBand (*child))
-                bands.add (std::move (b));
+                bandIds.insert (bands.add (std::move (b))->id);
         }
         else if (child->hasTagName ("Modification"))
         {

@@ -192,19 +192,24 @@ juce::String storedText (const std::vector<float>& values, AnnotationSnapshot::S
 }
 
 //==============================================================================
-void writePoints (juce::XmlElement& parent,
-                  const char* childName,
-                  const std::vector<FreehandStroke::Point>& points,
-                  const std::vector<float>& caps)
+// JUCE keeps an element's children in a singly linked list, and addChildElement walks it to its
+// end at each call: a document appended child by child takes time quadratic in its items and
+// points. Putting a child in front is one step, so children are built from the last one back.
+void prependPoints (juce::XmlElement& parent,
+                    const char* childName,
+                    const std::vector<FreehandStroke::Point>& points,
+                    const std::vector<float>& caps)
 {
-    for (size_t i = 0; i < points.size(); ++i)
+    for (auto i = points.size(); i-- > 0;)
     {
-        auto* child = parent.createNewChildElement (childName);
+        auto child = std::make_unique<juce::XmlElement> (childName);
         child->setAttribute ("freq", (double) points[i].x);
         child->setAttribute ("dB", (double) points[i].y);
 
         if (i < caps.size())
             child->setAttribute ("cap", (double) caps[i]);
+
+        parent.prependChildElement (child.release());
     }
 }
 
@@ -261,7 +266,7 @@ std::unique_ptr<juce::XmlElement> writeSnapshotStroke (const FreehandStroke& str
         e->setAttribute ("frozenLevelEdge", floatArrayToBase64 (stroke.frozenLevelEdge));
     }
 
-    writePoints (*e, "SP", stroke.points, stroke.caps);
+    prependPoints (*e, "SP", stroke.points, stroke.caps);
     return e;
 }
 
@@ -519,11 +524,11 @@ std::unique_ptr<juce::XmlElement> writeStroke (const FreehandStroke& stroke)
     if (stroke.drawingMode != 0)
         e->setAttribute ("drawingMode", stroke.drawingMode);
 
-    writePoints (*e, "SP", stroke.points, stroke.caps);
-
+    // The source points go in first so that the display points come before them.
     if (! sourceEqualsDisplay (stroke))
-        writePoints (*e, "SS", stroke.sourcePoints, stroke.sourceCaps);
+        prependPoints (*e, "SS", stroke.sourcePoints, stroke.sourceCaps);
 
+    prependPoints (*e, "SP", stroke.points, stroke.caps);
     return e;
 }
 
@@ -559,12 +564,9 @@ std::unique_ptr<juce::XmlElement> writeSnapshot (const AnnotationSnapshot& s)
     if (! s.bandDrMin.empty())
         e->setAttribute ("bandDrMin", storedText (s.bandDrMin, s.storedDrMin));
 
-    for (const auto& m : s.measurements)
-        e->addChildElement (writeSnapshotMeasurement (m).release());
-
-    for (const auto& stroke : s.strokes)
-        e->addChildElement (writeSnapshotStroke (stroke).release());
-
+    // Strokes first, so that the meters come before them.
+    prependChildren (*e, s.strokes, [] (const FreehandStroke& stroke) { return writeSnapshotStroke (stroke); });
+    prependChildren (*e, s.measurements, [] (const SnapshotMeasurement& m) { return writeSnapshotMeasurement (m); });
     return e;
 }
 
@@ -681,7 +683,7 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int
     s->bandDrMin = readLevelArray (e, "bandDrMin", s->storedDrMin);
     makeSpectraSafe (*s);
 
-    if (s->fftMagnitudes.empty() && s->bandMagnitudes.empty() && e.getNumChildElements() == 0)
+    if (s->fftMagnitudes.empty() && s->bandMagnitudes.empty() && e.getFirstChildElement() == nullptr)
         return nullptr;
 
     for (auto* child : e.getChildIterator())

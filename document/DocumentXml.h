@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,17 @@ juce::String floatArrayToBase64 (const std::vector<float>& values);
 // neither throw nor allocate more than the text's own size. Empty for a missing '.', a count
 // that is not positive, or fewer than four bytes.
 std::vector<float> floatArrayFromBase64 (const juce::String& text);
+
+// Puts one child per item, written by write, in front of the element's children, in the items'
+// order. JUCE's addChildElement walks the whole child list at each call, so a document appended
+// to item by item takes time quadratic in its size; each child put in front takes one step.
+// Build an element's groups from the last one back.
+template <typename Items, typename Write>
+void prependChildren (juce::XmlElement& parent, const Items& items, Write&& write)
+{
+    for (auto i = std::make_reverse_iterator (std::end (items)); i != std::make_reverse_iterator (std::begin (items)); ++i)
+        parent.prependChildElement (write (*i).release());
+}
 
 std::unique_ptr<juce::XmlElement> writeMeasurement (const FrequencyMeasurement& measurement);
 std::unique_ptr<juce::XmlElement> writeBand (const AnnotationBand& band);

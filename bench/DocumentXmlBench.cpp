@@ -1,0 +1,241 @@
+#include "document/AnnotationModel.h"
+#include "engine/QuelvistoProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <malloc.h>
+#include <memory>
+#include <vector>
+
+// The annotation document's XML form at the sizes a user reaches: every undo state and every save
+// writes the whole document, and every undo, redo and project load reads it. Writing and reading
+// must stay linear in the number of items and points: main() sets the time per item at 100,000
+// against the time per item at 1,000. Beside them, what a host sees: the stored state of one long
+// stroke drawn at point scale "16" and of many measurements, saved and loaded, and an edit after an
+// undo over 25 snapshots loaded from a project.
+namespace
+{
+constexpr double sampleRateHz = 48000.0;
+
+FreehandStroke::Point pointAlong (int i, int count)
+{
+    const auto t = (float) i / (float) juce::jmax (count - 1, 1);
+    return { 20.0f * std::pow (1000.0f, t), -60.0f + 30.0f * std::sin (t * 40.0f) };
+}
+
+void addMeasurements (AnnotationModel& model, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        auto* m = model.measurements.add (new FrequencyMeasurement());
+        m->freq = pointAlong (i, count).x;
+        m->note = "m";
+        m->timeline = i * 0.25;
+    }
+}
+
+// A stroke of pointCount drawn points on the given row of the point-scale table, each point with
+// the band level under it as its cap, its display curve rebuilt from them as the editor does.
+void addStroke (AnnotationModel& model, int pointCount, int pointScaleRow)
+{
+    auto* stroke = model.strokes.add (new FreehandStroke());
+
+    for (int i = 0; i < pointCount; ++i)
+    {
+        const auto p = pointAlong (i, pointCount);
+        stroke->sourcePoints.push_back (p);
+        stroke->sourceCaps.push_back (p.y + 6.0f);
+    }
+
+    stroke->pointScale = pointScaleRow;
+    stroke->rebuildCurve (31);
+}
+
+//==============================================================================
+void writeDocument (benchmark::State& state, const AnnotationModel& model)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize (model.writeToXml());
+
+    state.SetItemsProcessed (state.iterations() * state.range (0));
+}
+
+void readDocument (benchmark::State& state, const AnnotationModel& written)
+{
+    const auto xml = written.writeToXml();
+    AnnotationModel model;
+
+    for (auto _ : state)
+        model.readFromXml (*xml);
+
+    state.SetItemsProcessed (state.iterations() * state.range (0));
+}
+
+void BM_WriteMeasurements (benchmark::State& state)
+{
+    AnnotationModel model;
+    addMeasurements (model, (int) state.range (0));
+    writeDocument (state, model);
+}
+
+void BM_ReadMeasurements (benchmark::State& state)
+{
+    AnnotationModel model;
+    addMeasurements (model, (int) state.range (0));
+    readDocument (state, model);
+}
+
+// One stroke on the one-to-one row, so that its points are written once.
+void BM_WriteStrokePoints (benchmark::State& state)
+{
+    AnnotationModel model;
+    addStroke (model, (int) state.range (0), StrokeGeometry::defaultPointScaleRow);
+    writeDocument (state, model);
+}
+
+void BM_ReadStrokePoints (benchmark::State& state)
+{
+    AnnotationModel model;
+    addStroke (model, (int) state.range (0), StrokeGeometry::defaultPointScaleRow);
+    readDocument (state, model);
+}
+
+BENCHMARK (BM_WriteMeasurements)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ReadMeasurements)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_WriteStrokePoints)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ReadStrokePoints)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// The host's save and load of a whole state, with its size.
+constexpr int drawnStrokePoints = 1250;
+constexpr int pointScaleSixteenRow = 8;
+
+void saveState (benchmark::State& state, QuelvistoProcessor& processor)
+{
+    juce::MemoryBlock block;
+
+    for (auto _ : state)
+    {
+        block.reset();
+        processor.getStateInformation (block);
+    }
+
+    state.counters["stateKB"] = (double) block.getSize() / 1024.0;
+}
+
+void loadState (benchmark::State& state, QuelvistoProcessor& saved)
+{
+    juce::MemoryBlock block;
+    saved.getStateInformation (block);
+    QuelvistoProcessor processor;
+
+    for (auto _ : state)
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    state.counters["stateKB"] = (double) block.getSize() / 1024.0;
+}
+
+void BM_SaveStateDrawnStrokeAtSixteen (benchmark::State& state)
+{
+    QuelvistoProcessor processor;
+    addStroke (processor.annotationModel, drawnStrokePoints, pointScaleSixteenRow);
+    saveState (state, processor);
+}
+
+void BM_LoadStateDrawnStrokeAtSixteen (benchmark::State& state)
+{
+    QuelvistoProcessor processor;
+    addStroke (processor.annotationModel, drawnStrokePoints, pointScaleSixteenRow);
+    loadState (state, processor);
+}
+
+void BM_SaveStateMeasurements (benchmark::State& state)
+{
+    QuelvistoProcessor processor;
+    addMeasurements (processor.annotationModel, (int) state.range (0));
+    saveState (state, processor);
+}
+
+void BM_LoadStateMeasurements (benchmark::State& state)
+{
+    QuelvistoProcessor processor;
+    addMeasurements (processor.annotationModel, (int) state.range (0));
+    loadState (state, processor);
+}
+
+BENCHMARK (BM_SaveStateDrawnStrokeAtSixteen)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LoadStateDrawnStrokeAtSixteen)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SaveStateMeasurements)->Arg (20000)->Arg (50000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LoadStateMeasurements)->Arg (20000)->Arg (50000)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// 25 snapshots of one FFT order with 93 bands, loaded from a project; then rounds of a
+// measurement click (an undo state, then the new measurement) and an undo, as a user makes them.
+// The time is the edit after the undo; heapGrowthMB is what the 25 rounds left allocated.
+constexpr int snapshotCount = 25;
+constexpr int roundCount = 25;
+
+size_t heapBytesInUse()
+{
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void BM_EditAfterUndoOverSnapshots (benchmark::State& state)
+{
+    const auto bins = (int) state.range (0);
+    constexpr int bandCount = 93;
+    QuelvistoProcessor processor;
+    {
+        QuelvistoProcessor saved;
+
+        for (int i = 0; i < snapshotCount; ++i)
+        {
+            SnapshotCapture capture;
+
+            for (int k = 0; k < bins; ++k)
+                capture.fftMagnitudes.push_back (-40.0f - (float) ((k * 7 + i) % 50));
+
+            capture.bandMagnitudes.assign ((size_t) bandCount, -30.0f - (float) i);
+            capture.bandDrMin.assign ((size_t) bandCount, -50.0f - (float) i);
+            capture.bandCount = bandCount;
+            capture.sampleRate = sampleRateHz;
+            capture.fftSize = (bins - 1) * 2;
+            saved.annotationModel.addSnapshot (std::move (capture));
+        }
+
+        juce::MemoryBlock block;
+        saved.getStateInformation (block);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    auto& model = processor.annotationModel;
+    const auto click = [&model] {
+        model.pushUndoState();
+        model.measurements.add (new FrequencyMeasurement());
+        model.notifyListeners();
+    };
+
+    click();
+    model.undo();
+    const auto heapBefore = heapBytesInUse();
+    int rounds = 0;
+
+    for (auto _ : state)
+    {
+        click();
+
+        state.PauseTiming();
+        model.undo();
+
+        if (++rounds == roundCount)
+            state.counters["heapGrowthMB"] = ((double) heapBytesInUse() - (double) heapBefore) / (1024.0 * 1024.0);
+
+        state.ResumeTiming();
+    }
+}
+
+// The bins of orders 14, 15 and 16: (2 << order) + 1.
+BENCHMARK (BM_EditAfterUndoOverSnapshots)->Arg (32769)->Arg (65537)->Arg (131073)->Iterations (roundCount)->Unit (benchmark::kMillisecond);
+} // namespace
