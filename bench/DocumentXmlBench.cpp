@@ -136,17 +136,19 @@ void loadState (benchmark::State& state, QuelvistoProcessor& saved)
     state.counters["stateKB"] = (double) block.getSize() / 1024.0;
 }
 
-void BM_SaveStateDrawnStrokeAtSixteen (benchmark::State& state)
+// The argument is the stroke's row of the point-scale table: 4 keeps the drawn points as they are,
+// 8 ("16") displays sixteen times as many, and the state holds both.
+void BM_SaveStateDrawnStroke (benchmark::State& state)
 {
     QuelvistoProcessor processor;
-    addStroke (processor.annotationModel, drawnStrokePoints, pointScaleSixteenRow);
+    addStroke (processor.annotationModel, drawnStrokePoints, (int) state.range (0));
     saveState (state, processor);
 }
 
-void BM_LoadStateDrawnStrokeAtSixteen (benchmark::State& state)
+void BM_LoadStateDrawnStroke (benchmark::State& state)
 {
     QuelvistoProcessor processor;
-    addStroke (processor.annotationModel, drawnStrokePoints, pointScaleSixteenRow);
+    addStroke (processor.annotationModel, drawnStrokePoints, (int) state.range (0));
     loadState (state, processor);
 }
 
@@ -164,8 +166,8 @@ void BM_LoadStateMeasurements (benchmark::State& state)
     loadState (state, processor);
 }
 
-BENCHMARK (BM_SaveStateDrawnStrokeAtSixteen)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_LoadStateDrawnStrokeAtSixteen)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SaveStateDrawnStroke)->Arg (StrokeGeometry::defaultPointScaleRow)->Arg (pointScaleSixteenRow)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LoadStateDrawnStroke)->Arg (StrokeGeometry::defaultPointScaleRow)->Arg (pointScaleSixteenRow)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SaveStateMeasurements)->Arg (20000)->Arg (50000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_LoadStateMeasurements)->Arg (20000)->Arg (50000)->Unit (benchmark::kMillisecond);
 
