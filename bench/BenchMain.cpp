@@ -52,6 +52,8 @@ int main (int argc, char** argv)
     printRatio (reporter, "  busy, its strokes hidden, against empty, 1800x1068", "BM_StrokesHiddenEditorFrame1800x1068Order13", "BM_EmptyEditorFrame1800x1068Order13");
     printRatio (reporter, "  busy, 1 snapshot against none, 900x568", "BM_EditorFrame900x568BySnapshots/1", "BM_EditorFrame900x568BySnapshots/0");
     printRatio (reporter, "  busy, 8 snapshots against 1, 900x568", "BM_EditorFrame900x568BySnapshots/8", "BM_EditorFrame900x568BySnapshots/1");
+    printRatio (reporter, "  measurement dragged, 10 snapshots against 1", "BM_EditorFrame900x568DraggingBySnapshots/10", "BM_EditorFrame900x568DraggingBySnapshots/1");
+    printRatio (reporter, "  measurement dragged, 100 snapshots against 1 (goal: at most 1.5)", "BM_EditorFrame900x568DraggingBySnapshots/100", "BM_EditorFrame900x568DraggingBySnapshots/1");
     printRatio (reporter, "  order 16 against 13, 900x568", "BM_EditorFrame900x568Order16", "BM_EditorFrame900x568Order13");
     printRatio (reporter, "  order 16 against 13, 1800x1068", "BM_EditorFrame1800x1068Order16", "BM_EditorFrame1800x1068Order13");
     printRatio (reporter, "  painting alone, order 16 against 13, 900x568", "BM_Repaint900x568Order16", "BM_Repaint900x568Order13");

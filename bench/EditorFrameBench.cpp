@@ -158,12 +158,21 @@ enum class FramePart
 {
     tickAndRepaint,
     tickOnly,
-    repaintOnly
+    repaintOnly,
+    tickDraggingMeasurement // a tick and repaint while the first measurement is dragged, as its bubble drags it
 };
 
 // Out of line so that a profiler can count the frames alone (callgrind's --toggle-collect).
 [[gnu::noinline]] void frame (EditorRig& rig, juce::Image& image, FramePart part)
 {
+    if (part == FramePart::tickDraggingMeasurement)
+    {
+        auto& model = rig.processor.annotationModel;
+        auto& measurement = *model.measurements.getFirst();
+        measurement.freq = measurement.freq < 1000.0f ? measurement.freq * 1.05f : 100.0f;
+        model.notifyListeners();
+    }
+
     if (part != FramePart::repaintOnly)
         rig.tickViews();
     else
@@ -199,6 +208,42 @@ void editorFrame (benchmark::State& state, int order, int width, int height, Doc
     }
 }
 
+// What the message thread spends when the editor opens over a document of many snapshots that show
+// their bars alone: the editor made, laid out and painted whole once.
+void editorOpen (benchmark::State& state, int snapshotCount)
+{
+    QuelvistoProcessor processor;
+    auto& model = processor.annotationModel;
+    const auto bandCount = processor.displayMode.bandCount;
+
+    for (int i = 0; i < snapshotCount; ++i)
+    {
+        auto* snapshot = model.snapshots.add (new AnnotationSnapshot());
+        snapshot->bandCount = bandCount;
+
+        for (int band = 0; band < bandCount; ++band)
+        {
+            const auto top = -30.0f - 0.6f * (float) band + 3.0f * std::sin ((float) (band + i) * 0.7f);
+            snapshot->bandMagnitudes.push_back (top);
+            snapshot->bandDrMin.push_back (top - 6.0f);
+        }
+
+        snapshot->fftLayerVisible = false;
+        snapshot->opacity = i % 6;
+        snapshot->colour = AnnotationModel::paletteColour (i);
+    }
+
+    for (auto _ : state)
+    {
+        QuelvistoEditor editor (processor);
+        editor.getSpectrum().pauseUpdates();
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (editor.getWidth() / 2, editor.getHeight() / 2));
+    }
+}
+
 void fillOfArea (benchmark::State& state, int width, int height)
 {
     juce::Image image (juce::Image::ARGB, width, height, true);
@@ -231,6 +276,9 @@ void BM_Repaint1800x1068Order13 (benchmark::State& state) { editorFrame (state, 
 void BM_Repaint1800x1068Order16 (benchmark::State& state) { editorFrame (state, 16, 1800, 1068, Document::busy, FramePart::repaintOnly); }
 // How the busy frame grows with its snapshots: the measurements and strokes with 0 to 8 of them.
 void BM_EditorFrame900x568BySnapshots (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::busy, FramePart::tickAndRepaint, (int) state.range (0)); }
+// A measurement dragged over many snapshots: the snapshots stay as they were drawn.
+void BM_EditorFrame900x568DraggingBySnapshots (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::busy, FramePart::tickDraggingMeasurement, (int) state.range (0)); }
+void BM_EditorOpen1000BandOnlySnapshots (benchmark::State& state) { editorOpen (state, 1000); }
 void BM_Fill900x568 (benchmark::State& state) { fillOfArea (state, 900, 568); }
 void BM_Fill1800x1068 (benchmark::State& state) { fillOfArea (state, 1800, 1068); }
 } // namespace
@@ -250,5 +298,7 @@ BENCHMARK (BM_Repaint900x568Order16)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Repaint1800x1068Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Repaint1800x1068Order16)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFrame900x568BySnapshots)->Arg (0)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFrame900x568DraggingBySnapshots)->Arg (1)->Arg (10)->Arg (100)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorOpen1000BandOnlySnapshots)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_Fill900x568)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Fill1800x1068)->Unit (benchmark::kMillisecond);

@@ -87,7 +87,6 @@ void AnnotationLayer::setSelection (const juce::Uuid& band, const juce::Uuid& st
     if (onSelectionChanged)
         onSelectionChanged();
 
-    bandLayer.invalidate(); // a selected band is drawn stronger
     repaint();
 }
 
@@ -392,19 +391,13 @@ void AnnotationLayer::annotationsChanged()
     lastBandCount = 0;
     refreshBandCurves();
     updateTimer();
-    stillLayersChanged();
-}
-
-void AnnotationLayer::viewportRangeChanged() { stillLayersChanged(); }
-void AnnotationLayer::themeChanged() { stillLayersChanged(); }
-void AnnotationLayer::resized() { stillLayersChanged(); }
-
-void AnnotationLayer::stillLayersChanged()
-{
-    bandLayer.invalidate();
-    snapshotStrokeLayer.invalidate();
     repaint();
 }
+
+// What the still layers depend on is in their keys, which the next paint compares.
+void AnnotationLayer::viewportRangeChanged() { repaint(); }
+void AnnotationLayer::themeChanged() { repaint(); }
+void AnnotationLayer::resized() { repaint(); }
 
 void AnnotationLayer::timerCallback()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "display/AnnotationMapping.h"
-#include "display/StillLayerImage.h"
+#include "display/KeyedStillLayer.h"
 #include "display/ShapeRecording.h"
 #include "display/StrokeEnvelopeCache.h"
 #include "display/ToolMode.h"
@@ -19,8 +19,9 @@
 // redo keys, and the painting of bands, modifications, strokes and the pointer read-out. Strokes
 // follow the music through per-stroke envelope caches that a 30 Hz timer refreshes while needed;
 // the timer repaints only when what the strokes or the read-out show has moved. The bands with
-// their modifications, and the snapshots' strokes, are still layers kept in images until the
-// document, the range, the band selection, the theme or the size changes.
+// their modifications, and the snapshots' strokes, are still layers kept in images with what they
+// were drawn from (BandLayerKey, SnapshotStrokesLook), drawn again only when that differs: a
+// measurement or a stroke moved draws neither again.
 //
 // It keeps item Uuids, never item pointers, across document changes. Data it does not own (the
 // display's read-outs, the host position, the band count) comes through the query callbacks,
@@ -94,8 +95,11 @@ public:
     void resized() override;
     // The same picture as paint, with the still layers drawn directly instead of from images.
     void paintUncached (juce::Graphics& g);
-    // How often the bands' and the snapshot strokes' layers were drawn afresh.
+    // How often the bands' and the snapshot strokes' images changed, and how many snapshots' strokes
+    // were drawn into them in all.
     int getStillLayerRenderCount() const noexcept { return bandLayer.getRenderCount() + snapshotStrokeLayer.getRenderCount(); }
+    int getBandLayerRenderCount() const noexcept { return bandLayer.getRenderCount(); }
+    int getSnapshotStrokeRenderCount() const noexcept { return snapshotStrokeLayer.getItemRenderCount(); }
     bool keyPressed (const juce::KeyPress& key) override;
 
     void annotationsChanged() override;
@@ -140,8 +144,54 @@ private:
     bool snapshotTraceHit (const AnnotationSnapshot& snapshot, juce::Point<float> position) const;
     bool snapshotBarsHit (const AnnotationSnapshot& snapshot, juce::Point<float> position) const;
 
-    void stillLayersChanged();
     void paintLayers (juce::Graphics& g, bool fromImages);
+
+    // What the band layer shows: the bands (the selected one stronger) with their modifications.
+    struct BandLook
+    {
+        juce::Uuid id;
+        bool isVolume, selected;
+        float value1, value2;
+        juce::String note;
+        juce::Colour colour;
+        bool operator== (const BandLook& other) const noexcept;
+    };
+    struct ModificationLook
+    {
+        juce::Uuid bandId;
+        float delta;
+        bool nearIsValue1;
+        juce::String nearText, farText;
+        bool operator== (const ModificationLook& other) const noexcept;
+    };
+    struct BandLayerKey
+    {
+        AnnotationMapping mapping;
+        std::vector<BandLook> bands;
+        std::vector<ModificationLook> modifications;
+        bool operator== (const BandLayerKey& other) const noexcept;
+    };
+    BandLayerKey currentBandLayerKey() const;
+
+    // One shown snapshot's strokes, faded at its opacity: copies made at its capture, each known
+    // by what it is drawn with (its curves by their storage, whose values stay while it does).
+    struct SnapshotStrokeLook
+    {
+        bool visible;
+        int drawingMode;
+        juce::Colour colour;
+        const void *points, *upper, *lower, *levelEdge;
+        size_t pointCount, upperCount, lowerCount, levelEdgeCount;
+        bool operator== (const SnapshotStrokeLook& other) const noexcept;
+    };
+    struct SnapshotStrokesLook
+    {
+        std::uint64_t serial;
+        int opacityStep;
+        std::vector<SnapshotStrokeLook> strokes;
+        bool operator== (const SnapshotStrokesLook& other) const noexcept;
+    };
+    std::vector<const AnnotationSnapshot*> snapshotsWithStrokesShown() const;
     // What the live strokes and the read-out show, to tell whether a tick moved any of it.
     struct LiveLook
     {
@@ -166,7 +216,7 @@ private:
     void paintStrokes (juce::Graphics& g);
     // The stroke's recordings of the last paint, or empty ones.
     StrokeRecordings takeStrokeRecordings (const juce::Uuid& strokeId);
-    void paintSnapshotStrokes (juce::Graphics& g);
+    void paintSnapshotStrokes (juce::Graphics& g, const std::vector<const AnnotationSnapshot*>& snapshots, size_t first);
     void paintReadouts (juce::Graphics& g);
 
     AnnotationModel& model;
@@ -184,12 +234,12 @@ private:
     juce::Point<float> hoverPosition{ -1.0f, -1.0f };
     bool pressed = false; // a measure or pencil press is held
     bool hoverActive = false;
-    StillLayerImage bandLayer; // the bands and their modifications
+    KeyedStillLayer<BandLayerKey> bandLayer; // the bands and their modifications
     // The strokes all snapshots hold, each snapshot faded in its own transparency layer, in one
     // image blended once over what lies beneath. Blending the snapshots over it in turn would
     // cost a composite of their area per snapshot; the two orders round apart by a few levels where
     // several snapshots' strokes overlap, and lie equally close to the exact blend.
-    StillLayerImage snapshotStrokeLayer;
+    KeyedStillLayer<AnnotationMapping, SnapshotStrokesLook> snapshotStrokeLayer;
     LiveLook lastLiveLook;
     // What each live stroke's polygons and line blended at the last paint, blended again while
     // they stay as they were: a line that neither drive nor jitter moves, envelopes that settled.

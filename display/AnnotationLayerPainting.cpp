@@ -89,37 +89,111 @@ void AnnotationLayer::paintLayers (juce::Graphics& g, bool fromImages)
     // A layer that shows nothing keeps no image and costs nothing to composite. A still layer is
     // one picture blended over what lies beneath, so drawn directly it is drawn as one group: its
     // snapshots' faded strokes meet each other first, as they do in its image.
-    const auto paintStill = [&] (StillLayerImage& layer, bool shown, const StillLayerImage::Painter& painter) {
-        if (! shown)
-        {
-            layer.release();
-        }
-        else if (fromImages)
-        {
-            layer.draw (g, getWidth(), getHeight(), painter);
-        }
-        else
-        {
-            g.beginTransparencyLayer (1.0f);
-            painter (g);
-            g.endTransparencyLayer();
-        }
+    const auto paintDirectly = [&] (const std::function<void (juce::Graphics&)>& painter) {
+        g.beginTransparencyLayer (1.0f);
+        painter (g);
+        g.endTransparencyLayer();
     };
 
     // Modifications are drawn against their bands, so without bands there is nothing to show.
-    paintStill (bandLayer, ! model.bands.isEmpty(), [this] (juce::Graphics& layerGraphics) {
+    const auto paintBandLayer = [this] (juce::Graphics& layerGraphics) {
         paintBands (layerGraphics);
         paintModifications (layerGraphics);
-    });
+    };
+
+    if (model.bands.isEmpty())
+        bandLayer.release();
+    else if (fromImages)
+        bandLayer.draw (g, *this, currentBandLayerKey(), paintBandLayer);
+    else
+        paintDirectly (paintBandLayer);
 
     paintStrokes (g);
 
-    const auto anySnapshotStroke = model.snapshotsVisible && std::any_of (model.snapshots.begin(), model.snapshots.end(), [] (const auto* snapshot) {
-                                       return snapshot->visible && std::any_of (snapshot->strokes.begin(), snapshot->strokes.end(), [] (const auto& stroke) { return stroke.visible && stroke.points.size() >= 2; });
-                                   });
-    paintStill (snapshotStrokeLayer, anySnapshotStroke, [this] (juce::Graphics& layerGraphics) { paintSnapshotStrokes (layerGraphics); });
+    const auto snapshots = snapshotsWithStrokesShown();
+
+    if (snapshots.empty())
+    {
+        snapshotStrokeLayer.release();
+    }
+    else if (fromImages)
+    {
+        std::vector<SnapshotStrokesLook> looks;
+
+        for (const auto* snapshot : snapshots)
+        {
+            SnapshotStrokesLook look{ snapshot->serial, juce::jlimit (0, 5, snapshot->opacity), {} };
+
+            for (const auto& stroke : snapshot->strokes)
+                look.strokes.push_back ({ stroke.visible, stroke.drawingMode, stroke.colour, stroke.points.data(), stroke.frozenDrUpper.data(), stroke.frozenDrLower.data(), stroke.frozenLevelEdge.data(), stroke.points.size(), stroke.frozenDrUpper.size(), stroke.frozenDrLower.size(), stroke.frozenLevelEdge.size() });
+
+            looks.push_back (std::move (look));
+        }
+
+        snapshotStrokeLayer.draw (g, *this, mapping(), std::move (looks), [&] (juce::Graphics& layerGraphics, size_t first) { paintSnapshotStrokes (layerGraphics, snapshots, first); });
+    }
+    else
+    {
+        paintDirectly ([&] (juce::Graphics& target) { paintSnapshotStrokes (target, snapshots, 0); });
+    }
 
     paintReadouts (g);
+}
+
+bool AnnotationLayer::BandLook::operator== (const BandLook& other) const noexcept
+{
+    return id == other.id && isVolume == other.isVolume && selected == other.selected && juce::exactlyEqual (value1, other.value1)
+           && juce::exactlyEqual (value2, other.value2) && note == other.note && colour == other.colour;
+}
+
+bool AnnotationLayer::ModificationLook::operator== (const ModificationLook& other) const noexcept
+{
+    return bandId == other.bandId && juce::exactlyEqual (delta, other.delta) && nearIsValue1 == other.nearIsValue1 && nearText == other.nearText
+           && farText == other.farText;
+}
+
+bool AnnotationLayer::BandLayerKey::operator== (const BandLayerKey& other) const noexcept
+{
+    return mapping == other.mapping && bands == other.bands && modifications == other.modifications;
+}
+
+AnnotationLayer::BandLayerKey AnnotationLayer::currentBandLayerKey() const
+{
+    BandLayerKey key{ mapping(), {}, {} };
+
+    for (const auto* band : model.bands)
+        key.bands.push_back ({ band->id, band->isVolume, band->id == selectedBand, band->value1, band->value2, band->note, band->colour });
+
+    for (const auto* modification : model.modifications)
+        key.modifications.push_back ({ modification->bandId, modification->delta, modification->nearIsValue1, modification->nearText, modification->farText });
+
+    return key;
+}
+
+bool AnnotationLayer::SnapshotStrokeLook::operator== (const SnapshotStrokeLook& other) const noexcept
+{
+    return visible == other.visible && drawingMode == other.drawingMode && colour == other.colour && points == other.points && upper == other.upper
+           && lower == other.lower && levelEdge == other.levelEdge && pointCount == other.pointCount && upperCount == other.upperCount
+           && lowerCount == other.lowerCount && levelEdgeCount == other.levelEdgeCount;
+}
+
+bool AnnotationLayer::SnapshotStrokesLook::operator== (const SnapshotStrokesLook& other) const noexcept
+{
+    return serial == other.serial && opacityStep == other.opacityStep && strokes == other.strokes;
+}
+
+std::vector<const AnnotationSnapshot*> AnnotationLayer::snapshotsWithStrokesShown() const
+{
+    std::vector<const AnnotationSnapshot*> shown;
+
+    if (! model.snapshotsVisible)
+        return shown;
+
+    for (const auto* snapshot : model.snapshots)
+        if (snapshot->visible && std::any_of (snapshot->strokes.begin(), snapshot->strokes.end(), [] (const auto& stroke) { return stroke.visible && stroke.points.size() >= 2; }))
+            shown.push_back (snapshot);
+
+    return shown;
 }
 
 bool AnnotationLayer::LiveLook::operator== (const LiveLook& other) const noexcept
@@ -423,24 +497,23 @@ AnnotationLayer::StrokeRecordings AnnotationLayer::takeStrokeRecordings (const j
     return { strokeId, {}, {}, {} };
 }
 
-void AnnotationLayer::paintSnapshotStrokes (juce::Graphics& g)
+void AnnotationLayer::paintSnapshotStrokes (juce::Graphics& g, const std::vector<const AnnotationSnapshot*>& snapshots, size_t first)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
 
-    for (auto* snapshot : model.snapshots)
+    for (auto i = first; i < snapshots.size(); ++i)
     {
-        if (! snapshot->visible)
-            continue;
+        const auto& snapshot = *snapshots[i];
 
         // The layer fades the whole set at once, so overlapping strokes do not add up.
-        const auto opacity = SnapshotOpacity::stepFor (snapshot->opacity).opacity;
+        const auto opacity = SnapshotOpacity::stepFor (snapshot.opacity).opacity;
         const bool faded = opacity < 1.0f;
 
         if (faded)
             g.beginTransparencyLayer (opacity);
 
-        for (const auto& stroke : snapshot->strokes)
+        for (const auto& stroke : snapshot.strokes)
             if (stroke.visible && stroke.points.size() >= 2)
                 StrokePainting::paintStroke (g, stroke, range, w, h);
 

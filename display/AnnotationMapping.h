@@ -23,6 +23,12 @@ struct AnnotationMapping
     float yOf (float levelDb) const noexcept { return withinReach ((1.0f - (levelDb - minDB) / (maxDB - minDB)) * height); }
     float levelAt (float y) const noexcept { return minDB + (1.0f - y / height) * (maxDB - minDB); }
 
+    bool operator== (const AnnotationMapping& other) const noexcept
+    {
+        return juce::exactlyEqual (minFreq, other.minFreq) && juce::exactlyEqual (maxFreq, other.maxFreq) && juce::exactlyEqual (minDB, other.minDB)
+               && juce::exactlyEqual (maxDB, other.maxDB) && juce::exactlyEqual (width, other.width) && juce::exactlyEqual (height, other.height);
+    }
+
     float minFreq, maxFreq, minDB, maxDB;
     float width, height;
 

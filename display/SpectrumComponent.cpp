@@ -59,6 +59,7 @@ SpectrumComponent::SpectrumComponent (SpectrumAnalyzer& mainAnalyzerToUse,
     live.startTraces (frame.levels.size(), frame.fftSize);
     lastSource = (int) currentSource();
 
+    annotationModel.addListener (this);
     viewportRange.addListener (this);
     displayMode.addListener (this);
     Theme::addListener (this);
@@ -72,6 +73,7 @@ SpectrumComponent::~SpectrumComponent()
     Theme::removeListener (this);
     viewportRange.removeListener (this);
     displayMode.removeListener (this);
+    annotationModel.removeListener (this);
 }
 
 //==============================================================================
@@ -190,35 +192,28 @@ void SpectrumComponent::repaintLiveLayer (bool force)
 }
 
 //==============================================================================
+// Each of these may change what the still layers show; what they depend on is in their key, which
+// the next paint compares.
 void SpectrumComponent::viewportRangeChanged()
 {
     updateFftOrder();
-    stillLayersChanged();
-}
-
-// The snapshots' meters follow the bar settings.
-void SpectrumComponent::displayModeChanged() { stillLayersChanged(); }
-// The backdrop follows the palette.
-void SpectrumComponent::themeChanged() { stillLayersChanged(); }
-void SpectrumComponent::documentChanged() { stillLayersChanged(); }
-void SpectrumComponent::backdropChanged() { stillLayersChanged(); }
-
-// A view moved over the editor's background has another backdrop beneath it.
-void SpectrumComponent::moved() { stillLayersChanged(); }
-void SpectrumComponent::resized() { stillLayersChanged(); }
-
-void SpectrumComponent::stillLayersChanged()
-{
-    stillLayers.invalidate();
     repaint();
 }
 
-void SpectrumComponent::setBackdropPainter (std::function<void (juce::Graphics&)> paintBackdrop)
+void SpectrumComponent::displayModeChanged() { repaint(); }
+void SpectrumComponent::themeChanged() { repaint(); }
+void SpectrumComponent::annotationsChanged() { repaint(); }
+// A view moved over the editor's background has another backdrop beneath it.
+void SpectrumComponent::moved() { repaint(); }
+void SpectrumComponent::resized() { repaint(); }
+
+void SpectrumComponent::setBackdropPainter (std::function<void (juce::Graphics&)> paintBackdrop, std::function<int()> revisionOfBackdrop)
 {
     backdropPainter = std::move (paintBackdrop);
+    backdropRevision = std::move (revisionOfBackdrop);
     setOpaque (backdropPainter != nullptr);
     stillLayers.setOpaque (backdropPainter != nullptr);
-    stillLayersChanged();
+    repaint();
 }
 
 void SpectrumComponent::updateFftOrder()

@@ -3,7 +3,7 @@
 #include "display/LiveSpectrum.h"
 #include "display/SpectrumComponentBarImages.h"
 #include "display/SpectrumPlotMapping.h"
-#include "display/StillLayerImage.h"
+#include "display/KeyedStillLayer.h"
 #include "display/TraceStyle.h"
 #include "document/AnnotationModel.h"
 #include "document/ReferenceCurveModel.h"
@@ -28,13 +28,16 @@
 // the reference sweep's expected response up to date, and answers level read-outs at a frequency.
 //
 // What lies beneath the live traces (the backdrop the editor paints and the snapshot layers) is
-// still: it is drawn once into an image and redrawn only when it changes, and with a backdrop the
-// view is opaque, so a tick redraws the plot without the editor's background beneath it.
+// still: it is drawn once into an image, kept with what it was drawn from (StillLayerKey, one
+// SnapshotLook per shown snapshot), and drawn again only when that differs; a snapshot added is
+// drawn over the image alone. With a backdrop the view is opaque, so a tick redraws the plot
+// without the editor's background beneath it.
 //
 // Threads: message thread only. It shares with the analyzer threads only what SpectrumAnalyzer
 // hands over (frame counter, newest frames, order, FFT size, sample rate, requested order), and
 // reads the processor's analysis source through its atomic.
 class SpectrumComponent : public juce::Component,
+                          public AnnotationModel::Listener,
                           public ViewportRange::Listener,
                           public SpectrumDisplayMode::Listener,
                           public juce::Timer,
@@ -67,15 +70,15 @@ public:
     void themeChanged() override;
     void updateFftOrder();
 
-    // The annotation document changed: the snapshot layers are drawn again, and the meters and
-    // highlighted bands follow at once. The editor calls it as the document's listener.
-    void documentChanged();
+    // The annotation document changed: the meters and highlighted bands follow at once, and the
+    // snapshot layers where a snapshot changed.
+    void annotationsChanged() override;
 
-    // What the editor paints beneath the view, in the view's coordinates. With a painter the view
-    // is opaque and keeps that backdrop under its snapshot layers; without one it is transparent.
-    void setBackdropPainter (std::function<void (juce::Graphics&)> paintBackdrop);
-    // The backdrop looks different (the editor rendered its background again).
-    void backdropChanged();
+    // What the editor paints beneath the view, in the view's coordinates, and the revision of what
+    // that painter draws, which changes whenever its picture does (the editor rendered its
+    // background again); without one the picture never changes. With a painter the view is opaque
+    // and keeps that backdrop under its snapshot layers; without one it is transparent.
+    void setBackdropPainter (std::function<void (juce::Graphics&)> paintBackdrop, std::function<int()> revisionOfBackdrop = nullptr);
 
     // Stop the ticks / start them again at 30 per second (the editor, around window resizes).
     void pauseUpdates();
@@ -130,8 +133,10 @@ public:
     // The same picture as paint, with the still layers drawn directly instead of from their
     // image: what the image must equal.
     void paintUncached (juce::Graphics& g);
-    // How often the backdrop and snapshot layers were drawn afresh.
+    // How often the image of the backdrop and snapshot layers changed, and how many snapshots
+    // were drawn into it in all.
     int getStillLayerRenderCount() const noexcept { return stillLayers.getRenderCount(); }
+    int getSnapshotRenderCount() const noexcept { return stillLayers.getItemRenderCount(); }
 
     // The live plot mapping at a given size (the view's own size when painting).
     SpectrumPlotMapping plotMapping (float width, float height) const;
@@ -221,10 +226,43 @@ private:
     // to the bottom or sits at one (traces, bars, meters with their labels), so it is the band
     // from its highest level to the bottom; the whole view while the reference overlays show.
     juce::Rectangle<int> liveLayerArea() const;
-    void stillLayersChanged();
+    // All that the backdrop and the snapshot layers show depends on, beside the snapshots' looks.
+    struct StillLayerKey
+    {
+        bool backdrop = false;
+        int backdropRevision = 0;
+        juce::Point<int> position; // the backdrop is the editor's, seen from here
+        SpectrumPlotMapping mapping;
+        bool bandsVisible = false; // the snapshots' meters follow the bar settings
+        int bandCount = 0;
+        bool operator== (const StillLayerKey& other) const noexcept;
+    };
+
+    // What one shown snapshot's layer is drawn from: its spectra (fixed since its capture, so
+    // known by the snapshot's serial), tint, opacity, layers and visible meters.
+    struct SnapshotLook
+    {
+        std::uint64_t serial = 0;
+        const float *fft = nullptr, *bands = nullptr, *drMin = nullptr;
+        size_t fftSize = 0, bandsSize = 0, drMinSize = 0;
+        int bandCount = 0, transformSize = 0, opacityStep = 0;
+        double sampleRate = 0.0;
+        juce::uint32 colour = 0;
+        bool fftShown = false, bandsShown = false;
+        std::vector<float> meters; // frequency, level, DR maximum and minimum of each visible meter
+        bool operator== (const SnapshotLook& other) const noexcept;
+    };
+
+    StillLayerKey currentStillLayerKey (const SpectrumPlotMapping& mapping) const;
+    std::vector<const AnnotationSnapshot*> shownSnapshots() const;
+    static SnapshotLook lookOf (const AnnotationSnapshot& snapshot);
 
     void paintLayers (juce::Graphics& g, bool fromImage);
-    void paintStillLayers (juce::Graphics& g, const SpectrumPlotMapping& mapping) const;
+    // The backdrop (when first is 0) and the given snapshots from index first on, each faded in a
+    // transparency layer no larger than what it draws.
+    void paintStillLayers (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<const AnnotationSnapshot*>& snapshots, size_t first) const;
+    // A box around every pixel that paintSnapshotContents draws of the snapshot, in view pixels.
+    juce::Rectangle<float> snapshotContentBounds (const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot) const;
     // Bars come from their images when given, else are blended directly.
     void paintLiveLayer (juce::Graphics& g, const SpectrumPlotMapping& mapping, const SpectrumComponentBarImages* bars) const;
     BarLook currentBarLook() const;
@@ -289,9 +327,10 @@ private:
     double referenceSweepRate = 0.0;
 
     std::function<void (juce::Graphics&)> backdropPainter;
-    StillLayerImage stillLayers;                    // the backdrop and the snapshot layers
-    SpectrumComponentBarImages barImages;           // the bars' gradients over the still layers
-    mutable ColumnFrequencies columnFrequencyCache; // a cache the painting fills
+    std::function<int()> backdropRevision;
+    KeyedStillLayer<StillLayerKey, SnapshotLook> stillLayers; // the backdrop and the snapshot layers
+    SpectrumComponentBarImages barImages;                     // the bars' gradients over the still layers
+    mutable ColumnFrequencies columnFrequencyCache;           // a cache the painting fills
     LiveLook lastLiveLook;
     // Where paints have drawn the live layer since a tick last asked to repaint it: what the next
     // tick must repaint to clear, whatever made those paints.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -178,23 +179,33 @@ void SpectrumComponent::paintLayers (juce::Graphics& g, bool fromImage)
     if (mapping.width < 1.0f || mapping.height < 1.0f)
         return;
 
-    const auto anySnapshotShown = annotationModel.snapshotsVisible
-                                  && std::any_of (annotationModel.snapshots.begin(), annotationModel.snapshots.end(), [] (const auto* s) { return s->visible; });
-    const auto paintStillLayersInto = [&] (juce::Graphics& imageGraphics) { paintStillLayers (imageGraphics, mapping); };
-    const auto paintStill = [&] (juce::Graphics& target) { stillLayers.draw (target, getWidth(), getHeight(), paintStillLayersInto); };
+    const auto snapshots = shownSnapshots();
+    const auto paintStillFrom = [&] (juce::Graphics& target, size_t first) { paintStillLayers (target, mapping, snapshots, first); };
+    const auto paintStill = [&] (juce::Graphics& target) { stillLayers.drawAsItIs (target); };
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto stillShown = backdropPainter != nullptr || anySnapshotShown;
+    const auto stillShown = backdropPainter != nullptr || ! snapshots.empty();
 
     if (! stillShown)
+    {
         stillLayers.release(); // nothing lies beneath the live layer
+    }
     else if (fromImage)
-        stillLayers.refresh (g, getWidth(), getHeight(), paintStillLayersInto); // the bars' images are keyed to its render
+    {
+        std::vector<SnapshotLook> looks;
+        looks.reserve (snapshots.size());
+
+        for (const auto* snapshot : snapshots)
+            looks.push_back (lookOf (*snapshot));
+
+        // Before the bars' images, which are keyed to the image's renders.
+        stillLayers.refresh (g, *this, currentStillLayerKey (mapping), std::move (looks), paintStillFrom);
+    }
 
     // The bars come from their images over an opaque still layer drawn one pixel to one pixel, by
     // the copying renderer: their pixels equal a gradient fill's only under JUCE's rasteriser.
     const auto look = currentBarLook();
     const auto barsFromImages = fromImage && CopyingSoftwareRenderer::of (g) != nullptr && backdropPainter != nullptr && displayMode.bandsVisible && live.getSmoothedTrace().size() >= 2
-                                && juce::exactlyEqual (scale, 1.0f)
+                                && juce::exactlyEqual (scale, 1.0f) && StillLayerImage::gridOf (g, *this) == StillLayerImage::Grid{}
                                 && barImages.prepare (barsOf (mapping, look), CopyingSoftwareRenderer::copyFormatOf (g).value_or (juce::Image::RGB), getWidth(), getHeight(), stillLayers.getRenderCount(), paintStill);
 
     if (! displayMode.bandsVisible)
@@ -217,10 +228,71 @@ void SpectrumComponent::paintLayers (juce::Graphics& g, bool fromImage)
         if (fromImage)
             paintStill (g);
         else
-            paintStillLayers (g, mapping);
+            paintStillFrom (g, 0);
     }
 
     paintLiveLayer (g, mapping, barsFromImages ? &barImages : nullptr);
+}
+
+bool SpectrumComponent::StillLayerKey::operator== (const StillLayerKey& other) const noexcept
+{
+    return backdrop == other.backdrop && backdropRevision == other.backdropRevision && position == other.position && mapping == other.mapping
+           && bandsVisible == other.bandsVisible && bandCount == other.bandCount;
+}
+
+bool SpectrumComponent::SnapshotLook::operator== (const SnapshotLook& other) const noexcept
+{
+    return serial == other.serial && fft == other.fft && bands == other.bands && drMin == other.drMin && fftSize == other.fftSize
+           && bandsSize == other.bandsSize && drMinSize == other.drMinSize && bandCount == other.bandCount
+           && transformSize == other.transformSize && opacityStep == other.opacityStep && juce::exactlyEqual (sampleRate, other.sampleRate)
+           && colour == other.colour && fftShown == other.fftShown && bandsShown == other.bandsShown && meters == other.meters;
+}
+
+SpectrumComponent::StillLayerKey SpectrumComponent::currentStillLayerKey (const SpectrumPlotMapping& mapping) const
+{
+    return { backdropPainter != nullptr,
+             backdropPainter != nullptr && backdropRevision != nullptr ? backdropRevision() : 0,
+             getPosition(),
+             mapping,
+             displayMode.bandsVisible,
+             displayMode.bandCount };
+}
+
+std::vector<const AnnotationSnapshot*> SpectrumComponent::shownSnapshots() const
+{
+    std::vector<const AnnotationSnapshot*> shown;
+
+    if (annotationModel.snapshotsVisible)
+        for (const auto* snapshot : annotationModel.snapshots)
+            if (snapshot->visible)
+                shown.push_back (snapshot);
+
+    return shown;
+}
+
+SpectrumComponent::SnapshotLook SpectrumComponent::lookOf (const AnnotationSnapshot& snapshot)
+{
+    SnapshotLook look{ snapshot.serial,
+                       snapshot.fftMagnitudes.data(),
+                       snapshot.bandMagnitudes.data(),
+                       snapshot.bandDrMin.data(),
+                       snapshot.fftMagnitudes.size(),
+                       snapshot.bandMagnitudes.size(),
+                       snapshot.bandDrMin.size(),
+                       snapshot.bandCount,
+                       snapshot.fftSize,
+                       juce::jlimit (0, 5, snapshot.opacity),
+                       snapshot.sampleRate,
+                       snapshot.colour.getARGB(),
+                       snapshot.fftLayerVisible,
+                       snapshot.rtaLayerVisible,
+                       {} };
+
+    for (const auto& meter : snapshot.measurements)
+        if (meter.visible)
+            look.meters.insert (look.meters.end(), { meter.freq, meter.level, meter.drMax, meter.drMin });
+
+    return look;
 }
 
 juce::Rectangle<int> SpectrumComponent::liveLayerArea() const
@@ -322,27 +394,77 @@ std::vector<SpectrumComponentBarImages::Bar> SpectrumComponent::barsOf (const Sp
     return bars;
 }
 
-void SpectrumComponent::paintStillLayers (juce::Graphics& g, const SpectrumPlotMapping& mapping) const
+void SpectrumComponent::paintStillLayers (juce::Graphics& g, const SpectrumPlotMapping& mapping, const std::vector<const AnnotationSnapshot*>& snapshots, size_t first) const
 {
-    if (backdropPainter != nullptr)
+    if (first == 0 && backdropPainter != nullptr)
     {
         const juce::Graphics::ScopedSaveState saved (g);
         backdropPainter (g);
     }
 
-    if (! annotationModel.snapshotsVisible)
-        return;
-
-    for (const auto* snapshot : annotationModel.snapshots)
+    for (auto i = first; i < snapshots.size(); ++i)
     {
-        if (! snapshot->visible)
+        const auto& snapshot = *snapshots[i];
+        const juce::Graphics::ScopedSaveState saved (g);
+
+        // A transparency layer costs its area twice, cleared and then blended, and the pixels a
+        // snapshot leaves transparent blend to nothing: the layer covers just the snapshot's box.
+        if (! g.reduceClipRegion (snapshotContentBounds (mapping, snapshot).getSmallestIntegerContainer()))
             continue;
 
         // Every step is below full opacity, so every snapshot is composited as one layer.
-        g.beginTransparencyLayer (SnapshotOpacity::stepFor (snapshot->opacity).opacity);
-        paintSnapshotContents (g, mapping, *snapshot);
+        g.beginTransparencyLayer (SnapshotOpacity::stepFor (snapshot.opacity).opacity);
+        paintSnapshotContents (g, mapping, snapshot);
         g.endTransparencyLayer();
     }
+}
+
+juce::Rectangle<float> SpectrumComponent::snapshotContentBounds (const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot) const
+{
+    // Every part of a snapshot hangs from or sits at levels across the width: its box is the band
+    // between the highest and the lowest of them, widened by the widest reach of a line, a label
+    // (centred on its level, 14 px high) and the smoothing of their edges.
+    constexpr float reachPx = labelBoxHeightPx / 2.0f + traceStrokePx + 3.0f;
+    auto highest = std::numeric_limits<float>::lowest();
+    auto lowest = std::numeric_limits<float>::max();
+    auto allFinite = true;
+    const auto include = [&] (float levelDb) {
+        highest = std::max (highest, levelDb);
+        lowest = std::min (lowest, levelDb);
+        allFinite = allFinite && std::isfinite (levelDb);
+    };
+    const auto includeAll = [&] (const std::vector<float>& levels, size_t count) {
+        for (size_t i = 0; i < std::min (count, levels.size()); ++i)
+            include (levels[i]);
+    };
+
+    if (! snapshot.fftMagnitudes.empty() && snapshot.fftLayerVisible)
+        includeAll (snapshot.fftMagnitudes, snapshot.fftMagnitudes.size());
+
+    if (snapshot.bandCount > 0 && ! snapshot.bandMagnitudes.empty() && snapshot.rtaLayerVisible)
+    {
+        includeAll (snapshot.bandMagnitudes, (size_t) snapshot.bandCount);
+        includeAll (snapshot.bandDrMin, (size_t) snapshot.bandCount);
+    }
+
+    for (const auto& meter : snapshot.measurements)
+        if (meter.visible)
+            for (const auto level : { meter.level, meter.drMax, meter.drMin })
+                include (level);
+
+    const auto view = juce::Rectangle<float> (mapping.width, mapping.height);
+
+    // A level that is not a number could land anywhere.
+    if (! allFinite)
+        return view;
+
+    if (! (highest >= lowest))
+        return {};
+
+    const auto top = mapping.yOfLevel (highest) - reachPx;
+    const auto bottom = mapping.yOfLevel (lowest) + reachPx + 1.0f; // a bar at least 1 px tall
+
+    return view.getIntersection ({ 0.0f, top, mapping.width, bottom - top });
 }
 
 void SpectrumComponent::paintLiveLayer (juce::Graphics& g, const SpectrumPlotMapping& mapping, const SpectrumComponentBarImages* bars) const

@@ -23,6 +23,12 @@ struct SpectrumPlotMapping
     std::optional<juce::Range<float>> bandBar (int band, int bandCount) const noexcept;
     static float bandGapPx (int bandCount) noexcept;
 
+    bool operator== (const SpectrumPlotMapping& other) const noexcept
+    {
+        return juce::exactlyEqual (width, other.width) && juce::exactlyEqual (height, other.height) && juce::exactlyEqual (minFreq, other.minFreq)
+               && juce::exactlyEqual (maxFreq, other.maxFreq) && juce::exactlyEqual (minDB, other.minDB) && juce::exactlyEqual (maxDB, other.maxDB);
+    }
+
     float width = 0.0f;
     float height = 0.0f;
     float minFreq = ViewportRange::fullMinFreqHz;

@@ -9,6 +9,31 @@ namespace
 int area (juce::Rectangle<int> r) noexcept { return r.getWidth() * r.getHeight(); }
 } // namespace
 
+bool StillLayerImage::Grid::operator== (const Grid& other) const noexcept
+{
+    return juce::exactlyEqual (scale, other.scale) && offset == other.offset;
+}
+
+StillLayerImage::Grid StillLayerImage::gridOf (juce::Graphics& g, const juce::Component& view)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto* top = view.getTopLevelComponent();
+    const auto origin = top->getLocalPoint (&view, juce::Point<float>());
+    // The top-level component's units per device pixel, over the transforms between it and the view.
+    const auto viewUnitsInTop = top->getLocalPoint (&view, juce::Point<float> (1.0f, 0.0f)).getDistanceFrom (origin);
+    const auto devicePerTopUnit = viewUnitsInTop > 0.0f ? scale / viewUnitsInTop : scale;
+
+    // Computed as JUCE combines the transforms, so that the image's fraction is the device's; a
+    // product such as 1.1 x 10 that misses its whole pixel by a rounding error lands on it.
+    const auto fraction = [devicePerTopUnit] (float topUnits) {
+        const auto device = topUnits * devicePerTopUnit;
+        const auto part = device - std::floor (device);
+        return part < 1.0e-3f || part > 1.0f - 1.0e-3f ? 0.0f : part;
+    };
+
+    return { scale, { fraction (origin.x), fraction (origin.y) } };
+}
+
 void StillLayerImage::setOpaque (bool opaque)
 {
     if (std::exchange (opaqueLayer, opaque) != opaque)
@@ -18,57 +43,75 @@ void StillLayerImage::setOpaque (bool opaque)
 void StillLayerImage::release()
 {
     image = {};
-    valid = false;
+    contentTiles.clear();
 }
 
-void StillLayerImage::refresh (juce::Graphics& g, int widthPx, int heightPx, const Painter& paintLayer)
+namespace
+{
+// The device pixels a view's length covers from its offset on, partly covered ones included.
+int devicePixels (float offset, int logicalPx, float scale)
+{
+    return std::max (1, (int) std::ceil (offset + (float) logicalPx * scale - 1.0e-3f));
+}
+
+juce::Image::PixelFormat formatFor (juce::Graphics& g, bool opaque, const juce::Image& kept)
+{
+    // An opaque layer drawn into a plain context, such as another layer's image, keeps its format.
+    const auto keptFormat = kept.isValid() ? kept.getFormat() : juce::Image::RGB;
+    return opaque ? CopyingSoftwareRenderer::copyFormatOf (g).value_or (keptFormat) : juce::Image::ARGB;
+}
+} // namespace
+
+bool StillLayerImage::fits (juce::Graphics& g, const Grid& grid, int widthPx, int heightPx) const
+{
+    return image.isValid() && grid == imageGrid && widthPx == viewWidthPx && heightPx == viewHeightPx
+           && image.getFormat() == formatFor (g, opaqueLayer, image);
+}
+
+void StillLayerImage::render (juce::Graphics& g, const Grid& grid, int widthPx, int heightPx, const Painter& paintLayer)
 {
     if (widthPx < 1 || heightPx < 1)
         return;
 
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    // An opaque layer drawn into a plain context, such as another layer's image, keeps its format.
-    const auto keptFormat = image.isValid() ? image.getFormat() : juce::Image::RGB;
-    const auto format = opaqueLayer ? CopyingSoftwareRenderer::copyFormatOf (g).value_or (keptFormat) : juce::Image::ARGB;
+    const auto format = formatFor (g, opaqueLayer, image);
+    const auto imageWidth = devicePixels (grid.offset.x, widthPx, grid.scale);
+    const auto imageHeight = devicePixels (grid.offset.y, heightPx, grid.scale);
 
-    // Rendered at the display's pixel scale, so the image is drawn one pixel to one pixel.
-    const auto imageWidth = std::max (1, juce::roundToInt ((float) widthPx * scale));
-    const auto imageHeight = std::max (1, juce::roundToInt ((float) heightPx * scale));
-
-    const auto sameImage = image.getWidth() == imageWidth && image.getHeight() == imageHeight && image.getFormat() == format;
-
-    if (valid && sameImage && juce::exactlyEqual (scale, imageScale))
-        return;
-
-    if (! sameImage)
-        image = juce::Image (format, imageWidth, imageHeight, true);
-    else
+    if (image.getWidth() == imageWidth && image.getHeight() == imageHeight && image.getFormat() == format)
         image.clear (image.getBounds());
+    else
+        image = juce::Image (format, imageWidth, imageHeight, true);
 
-    {
-        juce::Graphics imageGraphics (image);
-        imageGraphics.addTransform (juce::AffineTransform::scale ((float) imageWidth / (float) widthPx, (float) imageHeight / (float) heightPx));
-        paintLayer (imageGraphics);
-    }
-
+    imageGrid = grid;
+    viewWidthPx = widthPx;
+    viewHeightPx = heightPx;
     // Reading the image back is cheap only where it lives in memory, as under the copying
     // renderer; elsewhere it may live on a graphics card, and the whole image is drawn.
-    const auto searchTiles = ! opaqueLayer && CopyingSoftwareRenderer::of (g) != nullptr;
+    searchTiles = ! opaqueLayer && CopyingSoftwareRenderer::of (g) != nullptr;
+    paintInto (paintLayer);
+}
+
+void StillLayerImage::renderOver (const Painter& paintMore)
+{
+    if (image.isValid())
+        paintInto (paintMore);
+}
+
+void StillLayerImage::paintInto (const Painter& paint)
+{
+    {
+        // Image pixel (0, 0) is the device pixel that the view's origin lies in.
+        juce::Graphics imageGraphics (image);
+        imageGraphics.addTransform (juce::AffineTransform::scale (imageGrid.scale).translated (imageGrid.offset));
+        paint (imageGraphics);
+    }
+
     contentTiles = searchTiles ? tilesWithContent (image) : juce::RectangleList<int> (image.getBounds());
-    imageScale = scale;
-    valid = true;
     ++renderCount;
 }
 
-void StillLayerImage::draw (juce::Graphics& g, int widthPx, int heightPx, const Painter& paintLayer)
+void StillLayerImage::draw (juce::Graphics& g) const
 {
-    if (widthPx < 1 || heightPx < 1)
-        return;
-
-    refresh (g, widthPx, heightPx, paintLayer);
-    const auto imageWidth = image.getWidth();
-    const auto imageHeight = image.getHeight();
-
     if (contentTiles.isEmpty())
         return;
 
@@ -77,7 +120,7 @@ void StillLayerImage::draw (juce::Graphics& g, int widthPx, int heightPx, const 
     const juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
 
-    if (image.getWidth() == widthPx && image.getHeight() == heightPx)
+    if (imageGrid == Grid{})
     {
         // Any other context takes the whole image in one draw, which it may keep as it is.
         if (CopyingSoftwareRenderer::of (g) == nullptr)
@@ -102,14 +145,19 @@ void StillLayerImage::draw (juce::Graphics& g, int widthPx, int heightPx, const 
         return;
     }
 
-    const auto toView = juce::AffineTransform::scale ((float) widthPx / (float) imageWidth, (float) heightPx / (float) imageHeight);
-    juce::RectangleList<int> tilesInView;
+    // Each tile goes back to the device pixels it was rendered on: a translation by whole device
+    // pixels, which JUCE blits rather than resamples. The low quality makes it round a transform
+    // that lands a rounding error short of a whole pixel, instead of resampling the image.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
 
     for (const auto& tile : contentTiles)
-        tilesInView.addWithoutMerging (tile.toFloat().transformedBy (toView).getSmallestIntegerContainer());
+    {
+        const auto toView = juce::AffineTransform::translation ((float) tile.getX() - imageGrid.offset.x, (float) tile.getY() - imageGrid.offset.y)
+                                .scaled (1.0f / imageGrid.scale);
 
-    if (g.reduceClipRegion (tilesInView))
-        g.drawImageTransformed (image, toView);
+        if (g.clipRegionIntersects (juce::Rectangle<float> (0.0f, 0.0f, (float) tile.getWidth(), (float) tile.getHeight()).transformedBy (toView).getSmallestIntegerContainer()))
+            g.drawImageTransformed (image.getClippedImage (tile), toView);
+    }
 }
 
 juce::RectangleList<int> StillLayerImage::tilesWithContent (const juce::Image& image)

@@ -5,6 +5,8 @@
 #include "document/SpectrumLimits.h"
 #include "engine/SignalSource.h"
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -16,6 +18,10 @@ struct AnnotationSnapshot
 {
     AnnotationSnapshot() = default;
 
+    // Which snapshot object this is, never the same twice in a process (undo, redo and a load make
+    // new ones): with the spectra fixed at capture, a picture of the snapshot stays right while its
+    // serial and the settings it was drawn with stay.
+    const std::uint64_t serial = nextSerial();
     juce::Uuid id;
     std::vector<float> fftMagnitudes;  // dB per bin
     std::vector<float> bandMagnitudes; // dB per RTA band (the upper DR envelope at capture)
@@ -46,6 +52,14 @@ struct AnnotationSnapshot
     };
 
     mutable StoredSpectrum storedFft, storedBands, storedDrMin;
+
+private:
+    // Any thread: a host may load a state from a thread of its own.
+    static std::uint64_t nextSerial() noexcept
+    {
+        static std::atomic<std::uint64_t> last{ 0 };
+        return last.fetch_add (1, std::memory_order_relaxed) + 1;
+    }
 
     JUCE_DECLARE_NON_COPYABLE (AnnotationSnapshot)
 };

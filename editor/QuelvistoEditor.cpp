@@ -169,7 +169,6 @@ void QuelvistoEditor::timerCallback()
     stopTimer();
     spectrum.resumeUpdates();
     chromeBackground.render();
-    spectrum.backdropChanged();
     repaint();
 }
 
@@ -177,10 +176,12 @@ void QuelvistoEditor::installBackdrop()
 {
     // The spectrum keeps the background beneath it in its still image and is opaque, so a tick
     // repaints the plot without the window's background.
-    spectrum.setBackdropPainter ([this] (juce::Graphics& g) {
-        g.setOrigin (-spectrum.getPosition());
-        chromeBackground.paint (g);
-    });
+    spectrum.setBackdropPainter (
+        [this] (juce::Graphics& g) {
+            g.setOrigin (-spectrum.getPosition());
+            chromeBackground.paint (g);
+        },
+        [this] { return chromeBackground.getRevision(); });
 }
 
 //==============================================================================
@@ -357,7 +358,6 @@ void QuelvistoEditor::monitoringChanged()
 
 void QuelvistoEditor::annotationsChanged()
 {
-    spectrum.documentChanged();
     syncSelectionOptions();
 
     const auto& model = processor.annotationModel;

@@ -3,6 +3,7 @@
 #include "widgets/Icons.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -243,6 +244,12 @@ void SidePanel::paintHeader (juce::Graphics& g)
     paintHeaderButton (g, isEyeOpen() ? *eyeDrawable : *eyeSlashDrawable, width - eyeLeftFromRightPx, hoverEye);
 }
 
+void SidePanel::visibilityChanged()
+{
+    if (isVisible() && std::exchange (rowsBehind, false))
+        annotationsChanged();
+}
+
 void SidePanel::themeChanged()
 {
     repaint();
@@ -254,6 +261,13 @@ void SidePanel::themeChanged()
 
 void SidePanel::annotationsChanged()
 {
+    // A panel without an owner (as a test builds one) keeps its rows up to date, shown or not.
+    if (getParentComponent() != nullptr && ! isVisible())
+    {
+        rowsBehind = true;
+        return;
+    }
+
     if (list != nullptr)
     {
         list->rebuildRows();

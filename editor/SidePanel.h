@@ -106,7 +106,10 @@ public:
     void resized() override;
     void paintHeader (juce::Graphics& g) override;
     void themeChanged() override;
+    // Rebuilds the rows, unless the owner has hidden the panel: then it does when shown again, as
+    // a drag's every step would otherwise lay out a row for every item of a large document.
     void annotationsChanged() override;
+    void visibilityChanged() override;
 
 protected:
     SidePanel (AnnotationModel& model, const juce::String& title);
@@ -138,6 +141,7 @@ private:
 
     juce::String title;
     List* list = nullptr;
+    bool rowsBehind = false; // the document changed while the owner kept the panel hidden
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SidePanel)
 };

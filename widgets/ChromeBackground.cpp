@@ -1,6 +1,7 @@
 #include "widgets/ChromeBackground.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -47,7 +48,9 @@ void ChromeBackground::render()
 
     if (width <= 0 || height <= 0)
     {
-        image = juce::Image();
+        if (std::exchange (image, juce::Image()).isValid())
+            ++revision;
+
         return;
     }
 
@@ -55,11 +58,13 @@ void ChromeBackground::render()
         return;
 
     image = renderGlowImage (width, height);
+    ++revision;
 }
 
 void ChromeBackground::themeChanged()
 {
     image = juce::Image();
+    ++revision;
     owner.repaint();
 }
 

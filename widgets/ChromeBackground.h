@@ -26,6 +26,8 @@ public:
 
     // The cached image; null before the first render, after a theme change and for an empty owner.
     const juce::Image& getImage() const noexcept { return image; }
+    // Changes whenever the image does: what a picture of the background is kept with.
+    int getRevision() const noexcept { return revision; }
 
     // The glow image for a size in the current palette; null for an empty size.
     static juce::Image renderGlowImage (int width, int height);
@@ -33,6 +35,7 @@ public:
 private:
     juce::Component& owner;
     juce::Image image;
+    int revision = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChromeBackground)
 };

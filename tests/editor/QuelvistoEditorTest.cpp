@@ -100,10 +100,11 @@ TEST (QuelvistoEditor, ListenersAreCalledInTheOrderOfTheOverviewWithTheEditorLas
     EXPECT_EQ (listenersOf (p.optionsListeners), (std::vector<OptionsListener*>{ asListener<OptionsListener> (e) }));
 
     // The note popover also listens, to drop a note whose item vanished; it is constructed between
-    // the layer and the bubbles, and the order of the others is the Overview's.
+    // the layer and the bubbles; the spectrum, built first, repaints the meters and snapshots it
+    // shows; the order of the others is the Overview's.
     using DocumentListener = AnnotationModel::Listener;
     EXPECT_EQ (listenersOf (p.annotationModel.listeners),
-               (std::vector<DocumentListener*>{ asListener<DocumentListener> (e.getLayer()), asListener<DocumentListener> (e.getNotePopover()), asListener<DocumentListener> (e.getBubbles()), asListener<DocumentListener> (e.getLayersPanel()), asListener<DocumentListener> (e.getSnapshotsPanel()), asListener<DocumentListener> (e) }));
+               (std::vector<DocumentListener*>{ asListener<DocumentListener> (e.getSpectrum()), asListener<DocumentListener> (e.getLayer()), asListener<DocumentListener> (e.getNotePopover()), asListener<DocumentListener> (e.getBubbles()), asListener<DocumentListener> (e.getLayersPanel()), asListener<DocumentListener> (e.getSnapshotsPanel()), asListener<DocumentListener> (e) }));
 
     // The themed parts hear of a theme change in the order of their construction.
     using ThemeListener = Theme::Listener;
@@ -488,8 +489,9 @@ TEST (QuelvistoEditor, AStoredStateLoadedWhileOpenReachesEveryView)
     EXPECT_EQ (e.getToolOptionsBar().getDefaultDrawingMode(), 2);
     EXPECT_EQ (e.getLayer().getDefaultDrawingMode(), 2);
 
-    // The panels list the loaded items; the selection of a vanished item is gone, and with it
-    // its options; the badges count the loaded items.
+    // The panels list the loaded items once shown; the selection of a vanished item is gone, and
+    // with it its options; the badges count the loaded items.
+    e.getLayersPanel().setVisible (true);
     EXPECT_EQ (e.getLayersPanel().getContent().getRows().size(), 4) << "two headers, one meter, one drawing";
     EXPECT_TRUE (e.getLayer().getSelectedMeasurement().isNull());
     EXPECT_FALSE (toolbars.getButton ("Meter colour")->isVisible());

@@ -60,6 +60,8 @@ TEST (SidePanelLifetime, OpenPanelsRowsFollowUndoRedoAndLoadsAndPaint)
         ASSERT_EQ (e.getCurrentSidePanel(), panel);
         panel->setBounds (e.getWidth() - 250, 0, 250, e.getHeight());
         panel->setVisible (true);
+        // Hidden until now, it built no rows for the changes meanwhile: shown, it names the live items.
+        ASSERT_TRUE (rowsNameLiveItems (*panel));
 
         for (const auto& step : steps)
         {
@@ -70,8 +72,11 @@ TEST (SidePanelLifetime, OpenPanelsRowsFollowUndoRedoAndLoadsAndPaint)
             EXPECT_EQ (picture.getWidth(), 250);
         }
 
-        EXPECT_EQ (e.getLayersPanel().getContent().getRows().size(), 4) << "two sections, one item each";
-        EXPECT_EQ (e.getSnapshotsPanel().getContent().getRows().getReference (0).snapshot, model.snapshots[0]);
+        if (panel == &e.getLayersPanel())
+            EXPECT_EQ (e.getLayersPanel().getContent().getRows().size(), 4) << "two sections, one item each";
+        else
+            EXPECT_EQ (e.getSnapshotsPanel().getContent().getRows().getFirst().snapshot, model.snapshots[0]);
+
         panel->setVisible (false);
     }
 }

@@ -4,6 +4,7 @@
 #include "support/Pictures.h"
 #include "support/RepaintRecorder.h"
 #include "support/ThemedPictures.h"
+#include "display/SnapshotOpacity.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,14 @@ const std::vector<Invalidation> invalidations{
     { "a snapshot's stroke hidden", [] (BusyEditor& b) { b.rig.model().snapshots[0]->strokes[0].visible = false; b.rig.model().notifyListeners(); } },
     { "snapshots hidden", [] (BusyEditor& b) { b.rig.model().snapshotsVisible = false; b.rig.model().notifyListeners(); } },
     { "a snapshot removed", [] (BusyEditor& b) { b.rig.model().removeSnapshot (b.rig.model().snapshots[0]->id); } },
+    { "a snapshot taken", [] (BusyEditor& b) { b.settle (9.0f, 8); b.rig.editor->takeSnapshot(); } },
+    { "a snapshot taken, another hidden", [] (BusyEditor& b) {
+         b.settle (9.0f, 8);
+         b.rig.editor->takeSnapshot();
+         b.rig.model().snapshots[4]->visible = false;
+         b.rig.model().notifyListeners();
+     } },
+    { "a measurement moved", [] (BusyEditor& b) { b.rig.model().measurements[1]->freq = 2000.0f; b.rig.model().notifyListeners(); } },
     { "a band moved", [] (BusyEditor& b) { b.rig.model().bands[0]->value1 = -10.0f; b.rig.model().notifyListeners(); } },
     { "a band removed, then back by undo", [] (BusyEditor& b) {
          b.rig.model().pushUndoState();
@@ -421,6 +430,156 @@ TEST (StillLayerCache, TicksKeepTheImagesAndNothingChangingAsksForNoPaint)
     recorder.forget();
     busy.tick (shapedLevels (0.0f));
     EXPECT_TRUE (recorder.getPending().isEmpty()) << recorder.getPending().getBounds().toString();
+}
+
+// A change draws again only the still layers whose content it touches: a measurement or a stroke
+// dragged draws no snapshot and no band, a snapshot taken draws that snapshot alone (and its
+// strokes), a selection draws no band that no one can select. Each change is seen in a paint of
+// the window after each step, as the peer paints it.
+TEST (StillLayerCache, AChangeDrawsOnlyTheLayersItTouches)
+{
+    struct Renders
+    {
+        int snapshots, snapshotStrokes, bandLayers;
+        bool operator== (const Renders& o) const { return snapshots == o.snapshots && snapshotStrokes == o.snapshotStrokes && bandLayers == o.bandLayers; }
+    };
+
+    const auto rendersOf = [] (QuelvistoEditor& e) {
+        return Renders{ e.getSpectrum().getSnapshotRenderCount(), e.getLayer().getSnapshotStrokeRenderCount(), e.getLayer().getBandLayerRenderCount() };
+    };
+
+    struct Change
+    {
+        const char* name;
+        std::function<void (BusyEditor&, int step)> step;
+        Renders expected;
+    };
+
+    const Change changes[] = {
+        { "a measurement dragged", [] (BusyEditor& b, int i) { b.rig.model().measurements[0]->freq = 90.0f * (1.0f + 0.05f * (float) i); b.rig.model().notifyListeners(); }, { 0, 0, 0 } },
+        { "a stroke dragged", [] (BusyEditor& b, int i) {
+             for (auto& point : b.rig.model().strokes[0]->points)
+                 point.y += 0.5f * (float) (i % 2 == 0 ? 1 : -1);
+             b.rig.model().notifyListeners();
+         },
+          { 0, 0, 0 } },
+        { "measurements selected in turn", [] (BusyEditor& b, int i) { b.rig.editor->getLayer().selectMeasurement (b.rig.model().measurements[i % 3]->id); }, { 0, 0, 0 } },
+        { "a snapshot's note typed", [] (BusyEditor& b, int i) { b.rig.model().snapshots[2]->note << juce::String (i); b.rig.model().notifyListeners(); }, { 0, 0, 0 } },
+        { "a band moved", [] (BusyEditor& b, int i) { b.rig.model().bands[0]->value1 = -10.0f - (float) i; b.rig.model().notifyListeners(); }, { 0, 0, 4 } },
+        { "snapshots taken", [] (BusyEditor& b, int) { b.settle (1.0f, 4); b.rig.editor->takeSnapshot(); }, { 4, 4, 0 } },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        BusyWindow busyWindow;
+        auto& [busy, editor, recorder, window] = busyWindow;
+        const auto before = rendersOf (editor);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            change.step (busy, i);
+            busy.tick (shapedLevels (2.0f));
+            recorder.paintPending (window);
+        }
+
+        const auto after = rendersOf (editor);
+        const Renders drawn{ after.snapshots - before.snapshots, after.snapshotStrokes - before.snapshotStrokes, after.bandLayers - before.bandLayers };
+        EXPECT_TRUE (drawn == change.expected) << "snapshots drawn " << drawn.snapshots << ", snapshots' strokes " << drawn.snapshotStrokes << ", band layers " << drawn.bandLayers;
+        const auto difference = channelDifference (window, editorPicture (editor));
+        EXPECT_EQ (difference.largest, 0) << "the window equals a fresh picture, at " << difference.at.toString();
+    }
+}
+
+// Each snapshot is faded in a transparency layer of its own box, not of the whole view: the
+// picture is the one that layers over the whole view give, in the image and drawn directly.
+TEST (StillLayerCache, SnapshotLayersOfTheirOwnBoxEqualLayersOverTheWholeView)
+{
+    BusyEditor busy (false);
+    auto& spectrum = busy.rig.editor->getSpectrum();
+    auto& model = busy.rig.model();
+    model.snapshots[1]->bandDrMin.clear(); // bars of a top line alone
+    model.snapshots[2]->measurements.clear();
+    model.snapshots[3]->fftLayerVisible = false;
+    model.layersVisible = false; // no live meters over the snapshots
+    model.notifyListeners();
+    busy.rig.processor.displayMode.fftVisible = false;
+    busy.rig.processor.displayMode.bandsVisible = false; // no live layer over the snapshots
+    busy.rig.processor.displayMode.notifyListeners();
+    busy.settle (0.0f, 2);
+    const auto fromImage = pictureOf (*busy.rig.editor, views[0], true); // renders the editor's background too
+    const auto direct = pictureOf (*busy.rig.editor, views[0], false);
+
+    juce::Image wholeViewLayers (juce::Image::ARGB, spectrum.getWidth(), spectrum.getHeight(), true);
+    {
+        juce::Graphics g (wholeViewLayers);
+        g.fillAll (Theme::background());
+        g.drawImageAt (busy.rig.editor->getChromeBackground().getImage(), -spectrum.getX(), -spectrum.getY());
+        const auto mapping = spectrum.plotMapping ((float) spectrum.getWidth(), (float) spectrum.getHeight());
+
+        for (const auto* snapshot : model.snapshots)
+        {
+            g.beginTransparencyLayer (SnapshotOpacity::stepFor (snapshot->opacity).opacity);
+            spectrum.paintSnapshotContents (g, mapping, *snapshot);
+            g.endTransparencyLayer();
+        }
+    }
+
+    const auto imageDifference = channelDifference (fromImage, wholeViewLayers);
+    EXPECT_EQ (imageDifference.largest, 0) << "at " << imageDifference.at.toString();
+    EXPECT_EQ (channelDifference (direct, wholeViewLayers).largest, 0);
+}
+
+// A view painted at a display scale, as its window's peer paints it: scaled from the top-level
+// component's origin, clipped to the view and moved to its place.
+juce::Image pictureAtScale (QuelvistoEditor& editor, const View& view, float scale, bool fromImages)
+{
+    auto& component = view.component (editor);
+    const auto onDevice = component.getBounds().toFloat() * scale;
+    juce::Image image (juce::Image::ARGB, (int) std::ceil (onDevice.getRight()) + 1, (int) std::ceil (onDevice.getBottom()) + 1, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.reduceClipRegion (component.getBounds());
+    g.setOrigin (component.getPosition());
+
+    if (fromImages)
+        component.paintEntireComponent (g, true);
+    else
+        view.paintDirectly (editor, g);
+
+    return image;
+}
+
+// At display scales that put a view's origin between device pixels (a host's zoom, a desktop at
+// 125 %), each still layer is rendered on the device pixels it lands on: its image equals the
+// layer drawn directly within a level. Only device pixels wholly inside the view are compared:
+// on the partly covered edge, the clip blends the one picture of an image where drawing directly
+// blends each shape.
+TEST (StillLayerCache, ImagesLandOnTheDevicePixelsAtEveryScaleAndOrigin)
+{
+    BusyEditor busy (false);
+    auto& editor = *busy.rig.editor;
+    const auto plot = editor.getPlotBounds();
+
+    for (const auto origin : { juce::Point<int> (41, 33), juce::Point<int> (40, 32) })
+    {
+        for (auto* component : { static_cast<juce::Component*> (&editor.getSpectrum()), static_cast<juce::Component*> (&editor.getGrid()), static_cast<juce::Component*> (&editor.getLayer()) })
+            component->setBounds (plot.withPosition (origin));
+
+        for (const auto scale : { 1.0f, 1.1f, 1.25f, 1.5f, 1.75f, 2.0f })
+        {
+            for (const auto& view : views)
+            {
+                const auto fromImages = pictureAtScale (editor, view, scale, true);
+                const auto direct = pictureAtScale (editor, view, scale, false);
+                const auto onDevice = plot.withPosition (origin).toFloat() * scale;
+                const auto inside = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (onDevice.getX()), (int) std::ceil (onDevice.getY()), (int) std::floor (onDevice.getRight()), (int) std::floor (onDevice.getBottom()));
+                const auto difference = channelDifference (fromImages.getClippedImage (inside), direct.getClippedImage (inside));
+                EXPECT_LE (difference.largest, maximumChannelDifference) << view.name << " at scale " << scale << ", origin " << origin.toString() << ", at " << difference.at.toString()
+                                                                         << ": " << difference.first.toDisplayString (true) << " against " << difference.second.toDisplayString (true);
+            }
+        }
+    }
 }
 
 // On hold no new frame moves the traces, but a change of what the held traces are drawn from shows
