@@ -8,6 +8,7 @@ PublishedState::PublishedState (std::function<void()> messageThreadCallback)
 PublishedState::~PublishedState()
 {
     cancelPendingUpdate();
+    stopTimer();
     release (newest.exchange (nullptr, std::memory_order_acquire));
     release (handedBack.exchange (nullptr, std::memory_order_acquire));
 }
@@ -28,6 +29,7 @@ PublishedState::Entry::Ptr PublishedState::publish (std::unique_ptr<const juce::
     // older entry out of the slot; that save drops it.
     release (newest.exchange (entry.get(), std::memory_order_acq_rel));
     publicationRequested = false;
+    stopTimer();
     return entry;
 }
 
@@ -65,13 +67,23 @@ PublishedState::Entry::Ptr PublishedState::takeHandedBack()
     return kept;
 }
 
-void PublishedState::requestPublication()
+void PublishedState::requestPublication (int delayMs)
 {
     publicationRequested = true;
-    triggerAsyncUpdate();
+
+    if (delayMs <= 0)
+        triggerAsyncUpdate();
+    else if (! isTimerRunning())
+        startTimer (delayMs);
 }
 
 void PublishedState::handleAsyncUpdate()
 {
+    callback();
+}
+
+void PublishedState::timerCallback()
+{
+    stopTimer();
     callback();
 }

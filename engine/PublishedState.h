@@ -22,7 +22,8 @@
 // Threads: publish(), requestPublication(), isPublicationRequested() and takeHandedBack() on the
 // message thread; acquire() and handBack() on any thread but the audio thread. The callback runs
 // on the message thread, after a handBack() or a requestPublication().
-class PublishedState : private juce::AsyncUpdater
+class PublishedState : private juce::AsyncUpdater,
+                       private juce::Timer
 {
 public:
     // One published state, immutable from its publication on, kept alive by whoever holds it.
@@ -59,13 +60,15 @@ public:
     Entry::Ptr takeHandedBack();
 
     // The document changed where publishing it at once would cost too much: the callback comes
-    // after the message thread's current work, once for any number of requests.
-    void requestPublication();
+    // after delayMs, or after the message thread's current work for 0, once for any number of
+    // requests meanwhile.
+    void requestPublication (int delayMs);
     // Whether a request is still waiting; publish() answers it.
     bool isPublicationRequested() const noexcept { return publicationRequested; }
 
 private:
     void handleAsyncUpdate() override;
+    void timerCallback() override;
     static void release (Entry* entry) noexcept;
 
     std::atomic<Entry*> newest{ nullptr };     // owns one reference; null while a save takes it

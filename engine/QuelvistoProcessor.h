@@ -149,6 +149,7 @@ private:
     void rememberStateTheHostHolds (PublishedState::Entry::Ptr state);
     PublishedState::Entry::Ptr publish (std::unique_ptr<juce::XmlElement> state);
     void savedOnAnotherThreadOrStale();
+    std::unique_ptr<juce::XmlElement> writeStateToPublish(); // and measures the write
     // Any thread.
     void writePublishedState (juce::MemoryBlock& destData);
     void writeParameterValues (juce::XmlElement& tree) const;
@@ -157,6 +158,7 @@ private:
     int outsideChangeDepth = 0;               // > 0 while a state loads or parameter changes are applied
     PublishedState::Entry::Ptr hostHeldState; // as the host last read or loaded it, or as built
     bool hostToldOfChange = false;            // since the host last read or loaded the state
+    double lastStateWriteMs = 0.0;            // how long the last write to publish took
 
     std::unique_ptr<AnalyzerProbe> analyzerProbe; // reads the analyzers, so declared after them
 

@@ -191,12 +191,14 @@ void QuelvistoProcessor::storedStateChanged()
 {
     if (outsideChangeDepth > 0 || hostToldOfChange)
     {
-        // Edits come in runs (a drag, typing): the document is written once for the run.
-        publishedState.requestPublication();
+        // Edits come in runs (a drag, typing): the document is written once for the run, and at
+        // most a tenth of the message thread's time goes into writing it while a run lasts. A save
+        // elsewhere meanwhile writes the state before it, and the host hears of the run again.
+        publishedState.requestPublication ((int) (lastStateWriteMs * 9.0));
         return;
     }
 
-    auto state = writeStateWithoutParameters();
+    auto state = writeStateToPublish();
     const auto same = sameApartFromParameters (*state, *hostHeldState->state);
 
     // Published before the host hears of it: a host that reads at once from its own thread reads it.
@@ -222,7 +224,15 @@ void QuelvistoProcessor::savedOnAnotherThreadOrStale()
     }
 
     if (publishedState.isPublicationRequested() && outsideChangeDepth == 0)
-        publish (writeStateWithoutParameters());
+        publish (writeStateToPublish());
+}
+
+std::unique_ptr<juce::XmlElement> QuelvistoProcessor::writeStateToPublish()
+{
+    const auto startMs = juce::Time::getMillisecondCounterHiRes();
+    auto state = writeStateWithoutParameters();
+    lastStateWriteMs = juce::Time::getMillisecondCounterHiRes() - startMs;
+    return state;
 }
 
 void QuelvistoProcessor::setStateInformation (const void* data, int sizeInBytes)
