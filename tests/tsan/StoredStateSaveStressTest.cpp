@@ -76,7 +76,7 @@ std::unique_ptr<FreehandStroke> stroke (int round)
 {
     auto s = std::make_unique<FreehandStroke>();
     s->id = juce::Uuid();
-    s->sourcePoints = DocumentFixtures::descendingPoints (24 + round % 16, 9000.0f);
+    s->sourcePoints = DocumentFixtures::descendingPoints (6 + round % 8, 9000.0f); // down to 53 Hz
     s->sourceCaps.assign (s->sourcePoints.size(), -12.0f);
     s->rebuildCurve (31);
     s->completed = true;
