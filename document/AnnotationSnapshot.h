@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 // A frozen analyzer state with its own meters and strokes. FFT bin k lies at
@@ -48,7 +47,6 @@ struct AnnotationSnapshot
     {
         std::vector<float> values;
         juce::String text;
-        std::mutex lock; // a host may save from a thread of its own while the message thread writes
     };
 
     mutable StoredSpectrum storedFft, storedBands, storedDrMin;

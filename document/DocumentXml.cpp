@@ -169,7 +169,6 @@ std::vector<float> readLevelArray (const juce::XmlElement& e, const char* name, 
 
     if (isWritersText)
     {
-        const std::scoped_lock hold (stored.lock);
         stored.values = values;
         stored.text = text;
     }
@@ -180,8 +179,6 @@ std::vector<float> readLevelArray (const juce::XmlElement& e, const char* name, 
 // The spectrum's stored text, encoded afresh only when its values differ from those it holds.
 juce::String storedText (const std::vector<float>& values, AnnotationSnapshot::StoredSpectrum& stored)
 {
-    const std::scoped_lock hold (stored.lock);
-
     if (stored.text.isEmpty() || stored.values != values)
     {
         stored.values = values;
