@@ -1,6 +1,7 @@
 #include "theme/Theme.h"
 
 #include "theme/DesktopPresence.h"
+#include "theme/SettingsFileGuard.h"
 
 #include <utility>
 
@@ -142,8 +143,8 @@ std::unique_ptr<juce::PropertiesFile> openSettingsFile()
 
 ThemeMode loadThemeMode (const juce::String& keyPrefix)
 {
-    const auto settings = openSettingsFile();
-    return parseThemeMode (settings->getValue (themeModeKey (keyPrefix), {}));
+    const auto values = SettingsFileGuard::read (settingsFileOptions().getDefaultFile());
+    return values.has_value() ? parseThemeMode ((*values)[themeModeKey (keyPrefix)]) : ThemeMode::system;
 }
 
 namespace
@@ -166,6 +167,12 @@ bool setAsideUnreadable (const juce::File& file)
 
 void saveThemeMode (const juce::String& keyPrefix, ThemeMode mode)
 {
+    // A file that fails the guards is never handed to JUCE's reader, which may not return from it.
+    const auto file = settingsFileOptions().getDefaultFile();
+
+    if (! SettingsFileGuard::read (file).has_value() && ! setAsideUnreadable (file))
+        return;
+
     const auto settings = openSettingsFile();
 
     // The properties file holds no values after a failed load, so the save writes a fresh file.

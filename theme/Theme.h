@@ -69,12 +69,14 @@ void osDarkModeChanged (bool osDarkNow);
 // Settings file: a JUCE properties file "Orrindale.settings" in a folder "Orrindale" of the
 // user's application data, shared with other keys. Each call opens and releases its own file.
 
-// Missing files, keys and unknown texts give system mode.
+// Missing files, keys and unknown texts give system mode, and so does a file that fails the
+// guards of SettingsFileGuard, which is read no further and left as it is.
 ThemeMode loadThemeMode (const juce::String& keyPrefix);
 
 // Writes the mode at once. An empty file counts as missing. A file that holds something but
-// cannot be read is moved aside, next to it as "Orrindale.settings.unreadable", so that its other
-// keys are kept; a fresh file then takes the mode. When it cannot be moved, nothing is written.
+// cannot be read, or fails the guards, is moved aside, next to it as
+// "Orrindale.settings.unreadable", so that its other keys are kept; a fresh file then takes the
+// mode. When it cannot be moved, nothing is written.
 void saveThemeMode (const juce::String& keyPrefix, ThemeMode mode);
 
 juce::PropertiesFile::Options settingsFileOptions();

@@ -2,6 +2,7 @@
 #include "engine/QuelvistoProcessor.h"
 #include "engine/StateBlock.h"
 #include "support/DocumentFixtures.h"
+#include "support/FuzzInput.h"
 #include "support/MessageLoop.h"
 #include "support/StateFixtures.h"
 
@@ -116,8 +117,8 @@ TEST (QuelvistoProcessorState, EveryFuzzSeedAndFoundInputLoadsAndSavesAgain)
         QuelvistoProcessor filled;
         fillEverything (filled);
         DocumentFixtures::fillEveryRecordKind (filled.annotationModel);
-        const auto block = saveState (filled);
-        StateFixtures::fuzzSeed ("everything").replaceWithData (block.getData(), block.getSize());
+        const auto seed = FuzzInput::fromStateBlock (saveState (filled));
+        StateFixtures::fuzzSeed ("everything").replaceWithData (seed.getData(), seed.getSize());
     }
 
     auto inputs = StateFixtures::fuzzSeed ("x").getParentDirectory().findChildFiles (juce::File::findFiles, false);
@@ -128,6 +129,7 @@ TEST (QuelvistoProcessorState, EveryFuzzSeedAndFoundInputLoadsAndSavesAgain)
     {
         juce::MemoryBlock bytes;
         ASSERT_TRUE (file.loadFileAsData (bytes));
+        bytes = FuzzInput::toStateBlock (bytes.getData(), bytes.getSize());
 
         QuelvistoProcessor processor;
         processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
@@ -338,7 +340,8 @@ TEST (QuelvistoProcessorState, FixturesLoadAsStoredProjectsExpect)
         if (update)
         {
             expectedFile.replaceWithText (saved->toString());
-            StateFixtures::fuzzSeed (fixture.name).replaceWithData (StateFixtures::toBlock (*input).getData(), StateFixtures::toBlock (*input).getSize());
+            const auto seed = FuzzInput::fromStateBlock (StateFixtures::toBlock (*input));
+            StateFixtures::fuzzSeed (fixture.name).replaceWithData (seed.getData(), seed.getSize());
         }
 
         const auto expected = juce::parseXML (expectedFile);
@@ -393,6 +396,12 @@ TEST (QuelvistoProcessorState, UnreadableBlocksChangeNothing)
         deep << "<Annotations>";
     const auto deepBlock = blockAroundText (deep);
 
+    // Nesting that a comment holding a quote hides from a scan that takes it for an attribute.
+    juce::String hidden ("<Annotations<!--\"-->>");
+    for (int i = 0; i < 30000; ++i)
+        hidden << "<a>";
+    const auto hiddenBlock = blockAroundText (hidden);
+
     const std::string notABlock = "<Annotations version=\"6\"/>";
     const juce::MemoryBlock blocks[] = {
         juce::MemoryBlock(),
@@ -400,6 +409,7 @@ TEST (QuelvistoProcessorState, UnreadableBlocksChangeNothing)
         otherBlock,
         invalidUtf8,
         deepBlock,
+        hiddenBlock,
     };
 
     for (const auto& block : blocks)
@@ -422,66 +432,24 @@ TEST (QuelvistoProcessorState, UnreadableBlocksChangeNothing)
     }
 }
 
-TEST (StateBlock, RefusesInstructionsPastTheDeclarationThatWouldHangTheParser)
+TEST (StateBlock, RefusesWhatTheParserWouldHangOnOrReadPast)
 {
-    const std::pair<const char*, bool> cases[] = {
-        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<Annotations version=\"6\"/>", false },
-        { "  <Annotations note=\"&lt;?\"/>", false },
-        { "<?xml version=\"1.0\"", false },
-        { "<Annotations><?p?>text</Annotations>", true },
-        { "<?xml version=\"1.0\"?><Annotations><?p?> x</Annotations>", true },
-        { "<?xml version=\"1.0\"?><?other?><Annotations/>", true },
+    // Each of these hangs JUCE's parser or makes it read past the end of a string.
+    const char* const texts[] = {
+        "<Annotations version=\"6\"><?p?> text</Annotations>",
+        "<!DOCTYPE Annotations [<!ENTITY a \"xx;&\">]><Annotations note=\"&a;\"/>",
+        "<!DOCTYPE Annotations [<!ENTITY a \"<b n='&#x4\">]>><Annotations>&a;</Annotations>",
+        "<Annotations note=\"&#x4",
     };
 
-    for (const auto& [text, holds] : cases)
-        EXPECT_EQ (StateBlock::holdsInstructionPastDeclaration (text), holds) << text;
+    for (const auto* text : texts)
+    {
+        const auto block = blockAroundText (text);
+        EXPECT_EQ (StateBlock::readXml (block.getData(), (int) block.getSize()), nullptr) << text;
+    }
 
-    // The whole way: a block JUCE's parser would never return from is refused.
-    const juce::String hanging ("<Annotations version=\"6\"><?p?> text</Annotations>");
-    const auto block = blockAroundText (hanging);
-    EXPECT_EQ (StateBlock::readXml (block.getData(), (int) block.getSize()), nullptr);
-}
-
-TEST (StateBlock, RefusesATextEndingInsideAHexReference)
-{
-    const std::pair<const char*, bool> cases[] = {
-        { "<a>&#x", true },
-        { "<a n=\"&#X1f", true },
-        { "<a n=\"&#x41;\"/>", false },
-        { "<a>&#x41;</a>&#", false },
-        { "<a>&#x4g</a>", false }, // JUCE steps over the 'g', which is still inside the text
-    };
-
-    for (const auto& [text, ends] : cases)
-        EXPECT_EQ (StateBlock::endsInsideHexReference (text), ends) << text;
-}
-
-TEST (StateBlock, AcceptsOnlyStrictUtf8)
-{
-    const std::pair<std::string, bool> cases[] = {
-        { "plain <ASCII/>", true },
-        { "\xc3\xa9t\xc3\xa9 \xe2\x88\x9e \xf0\x9f\x8e\xb5", true }, // two, three and four bytes
-        { "\xde\xde", false },                                       // a lead byte where a continuation belongs
-        { "\xc3", false },                                           // cut short at the end
-        { "\x80", false },                                           // a stray continuation byte
-        { "\xc0\xaf", false },                                       // overlong
-        { "\xe0\x80\xaf", false },                                   // overlong
-        { "\xed\xa0\x80", false },                                   // a surrogate
-        { "\xf4\x90\x80\x80", false },                               // past U+10FFFF
-        { "\xe2\x88", false },
-    };
-
-    for (const auto& [text, valid] : cases)
-        EXPECT_EQ (StateBlock::isValidUtf8 (text.data(), (int) text.size()), valid) << juce::String::toHexString (text.data(), (int) text.size());
-}
-
-TEST (StateBlock, CountsNestingOutsideQuotesAndComments)
-{
-    EXPECT_TRUE (StateBlock::nestsAtMost ("<a><b/><c x='/>'><d/></c></a>", 3));
-    EXPECT_FALSE (StateBlock::nestsAtMost ("<a><b/><c x='/>'><d/></c></a>", 2));
-    EXPECT_TRUE (StateBlock::nestsAtMost ("<?xml version=\"1.0\"?><!-- <x><y>->z> --><a/>", 1));
-    EXPECT_TRUE (StateBlock::nestsAtMost ("<a><![CDATA[<b><c>]>]]></a>", 1));
-    EXPECT_FALSE (StateBlock::nestsAtMost ("<a x=\"/>\"><a x=\"/>\"><a/></a></a>", 2));
+    const auto plain = blockAroundText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Annotations version=\"6\"/>\r\n");
+    EXPECT_NE (StateBlock::readXml (plain.getData(), (int) plain.getSize()), nullptr);
 }
 
 TEST (QuelvistoProcessorState, LoadResetsTheChangeHandOffAndTellsListeners)

@@ -1,5 +1,8 @@
 #include "engine/QuelvistoProcessor.h"
 
+// This target has no tests folder on its include path.
+#include "../support/FuzzInput.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -15,12 +18,13 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     return 0;
 }
 
-// Arbitrary bytes as a host's stored state: loading them must neither crash nor hang, and the
-// state written afterwards must load again.
+// Arbitrary bytes as a host's stored state (see FuzzInput for the form): loading them must
+// neither crash nor hang, and the state written afterwards must load again.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
+    const auto block = FuzzInput::toStateBlock (data, size);
     QuelvistoProcessor processor;
-    processor.setStateInformation (data, (int) size);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);

@@ -1,9 +1,11 @@
 #include "display/AnnotationLayer.h"
 #include "display/MeasurementBubbleLayer.h"
 #include "display/SpectrumComponent.h"
+#include "editor/EditorLookAndFeel.h"
 #include "engine/QuelvistoProcessor.h"
 
 // This target has no tests folder on its include path.
+#include "../support/FuzzInput.h"
 #include "../support/MouseEvents.h"
 
 #include <cstddef>
@@ -68,13 +70,14 @@ void driveLayer (AnnotationLayer& layer, juce::Rectangle<int> area)
 }
 } // namespace
 
-// Arbitrary bytes as a stored state, then the views over what loaded: painting, ticking, pointing
-// at it and working on it with every tool must never read out of bounds or do undefined
-// arithmetic, whatever the project held.
+// Arbitrary bytes as a stored state (see FuzzInput for the form), then the views over what
+// loaded: painting, ticking, pointing at it and working on it with every tool must never read
+// out of bounds or do undefined arithmetic, whatever the project held.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
+    const auto block = FuzzInput::toStateBlock (data, size);
     QuelvistoProcessor processor;
-    processor.setStateInformation (data, (int) size);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
 
     double nowMs = 0.0;
     SpectrumComponent spectrum (processor.mainAnalyzer,
@@ -96,11 +99,28 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     layer.bandCount = [&processor] { return processor.displayMode.bandCount; };
     layer.timelinePosition = [] { return 12.5; };
 
+    // The views inside a plot under the editor's look and feel, painted as a window's peer
+    // paints them: through the context that look and feel makes for the window's ARGB image, so
+    // that the copying renderer, its recorded shapes and the pre-rendered bars run as they run
+    // in a window.
     const juce::Rectangle<int> area (0, 0, 240, 150);
     juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    EditorLookAndFeel lookAndFeel;
+    juce::Component plot;
+    plot.setLookAndFeel (&lookAndFeel);
+    plot.setBounds (area);
 
     for (juce::Component* view : { (juce::Component*) &spectrum, (juce::Component*) &layer, (juce::Component*) &bubbles })
+    {
         view->setBounds (area);
+        plot.addAndMakeVisible (view);
+    }
+
+    const auto paintAsTheWindowDoes = [&] {
+        const auto context = plot.getLookAndFeel().createGraphicsContext (image, {}, juce::RectangleList<int> (area));
+        juce::Graphics g (*context);
+        plot.paintEntireComponent (g, true);
+    };
 
     const auto tickAndPaint = [&] {
         for (int tick = 0; tick < 3; ++tick)
@@ -111,10 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             layer.sampleStrokeEnvelopes();
         }
 
-        juce::Graphics g (image);
-        spectrum.paintEntireComponent (g, false);
-        layer.paintEntireComponent (g, false);
-        bubbles.paintEntireComponent (g, false);
+        // A shape is recorded at its first paint, keeps its runs at the second and is blended
+        // again from them at the third.
+        for (int paint = 0; paint < 3; ++paint)
+            paintAsTheWindowDoes();
     };
 
     tickAndPaint();

@@ -120,3 +120,45 @@ TEST_F (HostState, ASaveFromAThreadOfTheHostsOwnWritesWhatTheMessageThreadsSaveW
     EXPECT_GT (here.getSize(), 100u);
     EXPECT_EQ (elsewhere, here);
 }
+
+TEST_F (HostState, StatesThatWouldCrashOrHangTheParserLoadAtOnceAndChangeNothing)
+{
+    const auto input = juce::parseXML (StateFixtures::input ("two-colour-pieces"));
+    setState (*input);
+    const auto before = getState();
+
+    // Nesting behind a comment that holds a quote; an entity the parser expands for ever; an
+    // entity that ends inside a character reference, read past its end.
+    juce::String hiddenNesting ("<Annotations<!--\"-->>");
+    for (int i = 0; i < 30000; ++i)
+        hiddenNesting << "<a>";
+    for (int i = 0; i < 30000; ++i)
+        hiddenNesting << "</a>";
+    hiddenNesting << "</Annotations>";
+
+    const juce::String texts[] = {
+        hiddenNesting,
+        "<!DOCTYPE Annotations [<!ENTITY a \"xx;&\">]><Annotations note=\"&a;\"/>",
+        "<!DOCTYPE Annotations [<!ENTITY a \"<b n='&#x4\">]>><Annotations>&a;</Annotations>",
+    };
+
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text.substring (0, 80).toStdString());
+        juce::MemoryBlock block;
+        {
+            juce::MemoryOutputStream out (block, false);
+            out.writeInt (0x21324356); // the framework's binary XML block: magic number, length, text, zero
+            out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+            out << text;
+            out.writeByte (0);
+        }
+
+        MemoryIBStream stream (block);
+        const auto startMs = juce::Time::getMillisecondCounterHiRes();
+        component().setState (&stream);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - startMs, 250.0);
+
+        EXPECT_TRUE (getState()->isEquivalentTo (before.get(), false));
+    }
+}

@@ -1,0 +1,351 @@
+#include "engine/StoredXml.h"
+
+#include <cstring>
+
+namespace
+{
+// Reads the text as JUCE's parser reads it, one token at a time, and stops at the first thing
+// the plain form does not hold. Only markup decides where elements begin and end, and all of it
+// is ASCII, so the UTF-8 bytes are scanned; any other byte inside a tag is refused, since JUCE
+// reads Unicode letters into names and Unicode spaces as white space.
+class PlainDocumentScan
+{
+public:
+    PlainDocumentScan (const char* textToScan, int lengthBytes)
+        : text (textToScan)
+        , end (textToScan + lengthBytes)
+    {}
+
+    bool nestsAtMost (int maxDepth)
+    {
+        skipSpace();
+
+        // The parser skips the header as it skips any instruction: up to the first "?>".
+        if (startsWith ("<?xml"))
+        {
+            if (! skipPast (2, "?>"))
+                return false;
+
+            skipSpace();
+        }
+
+        if (! (peek (0) == '<' && isNameChar (peek (1))))
+            return false;
+
+        int depth = 0;
+
+        do
+        {
+            if (! readMarkupOrText (depth, maxDepth))
+                return false;
+        } while (depth > 0);
+
+        // The parser stops after the root; only the writer's trailing white space may follow.
+        skipSpace();
+        return text == end;
+    }
+
+private:
+    // One token at the current position: text, a reference, a CDATA section, a closing tag or a
+    // whole opening tag. Opening and closing tags move the depth.
+    bool readMarkupOrText (int& depth, int maxDepth)
+    {
+        if (text == end)
+            return false;
+
+        if (*text == '&')
+            return readReference();
+
+        if (*text != '<')
+        {
+            ++text;
+            return true;
+        }
+
+        // The parser ends an element at the first '>' after "</", whatever name stands there.
+        if (peek (1) == '/')
+        {
+            --depth;
+            return skipPast (2, ">");
+        }
+
+        if (startsWith ("<![CDATA["))
+            return skipPast (9, "]]>");
+
+        // A comment, a declaration or an instruction: the parser skips the first two anywhere,
+        // even between a tag's attributes, and loops on the third.
+        if (! isNameChar (peek (1)))
+            return false;
+
+        // An empty element is a level of the tree, and of the parser's recursion, too.
+        if (depth + 1 > maxDepth)
+            return false;
+
+        bool opened = false;
+
+        if (! readOpeningTag (opened))
+            return false;
+
+        if (opened)
+            ++depth;
+
+        return true;
+    }
+
+    // From the '<' to the '>' or "/>", the attributes' quoted values included.
+    bool readOpeningTag (bool& opened)
+    {
+        ++text;
+        skipName();
+
+        for (;;)
+        {
+            skipSpace();
+
+            if (startsWith ("/>"))
+            {
+                text += 2;
+                return true;
+            }
+
+            if (peek (0) == '>')
+            {
+                ++text;
+                opened = true;
+                return true;
+            }
+
+            if (! isNameChar (peek (0)))
+                return false;
+
+            skipName();
+            skipSpace();
+
+            if (peek (0) != '=')
+                return false;
+
+            ++text;
+            skipSpace();
+
+            // An unquoted value leaves the parser's tag early and without an error.
+            const auto quote = peek (0);
+
+            if (quote != '"' && quote != '\'')
+                return false;
+
+            ++text;
+
+            while (text < end && *text != quote)
+                if (*text != '&')
+                    ++text;
+                else if (! readReference())
+                    return false;
+
+            if (text == end)
+                return false;
+
+            ++text;
+        }
+    }
+
+    // One of the five predefined entities (the parser takes their names in any case) or a
+    // character reference to a character a string can hold. Anything else the parser would look
+    // up among declared entities, and a name it does not find it inserts as text, which it then
+    // parses as elements when it begins with '<'.
+    bool readReference()
+    {
+        ++text;
+
+        for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+        {
+            const auto length = (int) std::strlen (name);
+
+            if (end - text >= length && juce::String (text, (size_t) length).equalsIgnoreCase (name))
+            {
+                text += length;
+                return true;
+            }
+        }
+
+        if (peek (0) != '#')
+            return false;
+
+        ++text;
+        const bool hexadecimal = peek (0) == 'x' || peek (0) == 'X';
+
+        if (hexadecimal)
+            ++text;
+
+        // The parser's own limits on the digits it reads.
+        const int maxDigits = hexadecimal ? 8 : 12;
+        juce::int64 code = 0;
+        int digits = 0;
+
+        for (; digits <= maxDigits && text < end && *text != ';'; ++digits, ++text)
+        {
+            const auto digit = hexadecimal ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) *text)
+                                           : (*text >= '0' && *text <= '9' ? *text - '0' : -1);
+
+            if (digit < 0)
+                return false;
+
+            code = code * (hexadecimal ? 16 : 10) + digit;
+        }
+
+        if (digits == 0 || digits > maxDigits || peek (0) != ';')
+            return false;
+
+        ++text;
+        return code > 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
+    }
+
+    static bool isNameChar (char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+    char peek (int ahead) const { return end - text > ahead ? text[ahead] : 0; }
+
+    bool startsWith (const char* prefix) const
+    {
+        const auto length = std::strlen (prefix);
+        return (size_t) (end - text) >= length && std::memcmp (text, prefix, length) == 0;
+    }
+
+    void skipSpace()
+    {
+        while (text < end && isSpace (*text))
+            ++text;
+    }
+
+    void skipName()
+    {
+        while (text < end && isNameChar (*text))
+            ++text;
+    }
+
+    // Past the first terminator found from the given offset on; false when there is none.
+    bool skipPast (int offset, const char* terminator)
+    {
+        const auto length = std::strlen (terminator);
+
+        for (auto* c = text + offset; (size_t) (end - c) >= length; ++c)
+        {
+            if (std::memcmp (c, terminator, length) == 0)
+            {
+                text = c + length;
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    const char* text;
+    const char* const end;
+};
+} // namespace
+
+namespace StoredXml
+{
+bool isValidUtf8 (const char* text, int lengthBytes)
+{
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (text);
+    const auto isContinuation = [] (juce::uint8 byte) { return (byte & 0xc0) == 0x80; };
+
+    for (int i = 0; i < lengthBytes;)
+    {
+        const auto lead = bytes[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+        int extra = 0;
+        juce::uint8 secondLow = 0x80, secondHigh = 0xbf;
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead == 0xe0)
+        {
+            extra = 2;
+            secondLow = 0xa0;
+        }
+        else if (lead >= 0xe1 && lead <= 0xec)
+            extra = 2;
+        else if (lead == 0xed)
+        {
+            extra = 2;
+            secondHigh = 0x9f;
+        }
+        else if (lead >= 0xee && lead <= 0xef)
+            extra = 2;
+        else if (lead == 0xf0)
+        {
+            extra = 3;
+            secondLow = 0x90;
+        }
+        else if (lead >= 0xf1 && lead <= 0xf3)
+            extra = 3;
+        else if (lead == 0xf4)
+        {
+            extra = 3;
+            secondHigh = 0x8f;
+        }
+        else
+            return false;
+
+        if (i + extra >= lengthBytes || bytes[i + 1] < secondLow || bytes[i + 1] > secondHigh)
+            return false;
+
+        for (int k = 2; k <= extra; ++k)
+            if (! isContinuation (bytes[i + k]))
+                return false;
+
+        i += extra + 1;
+    }
+
+    return true;
+}
+
+bool isPlainDocument (const char* text, int lengthBytes, int maxDepth)
+{
+    // The parser stops at a zero, so a text holding one would not be the text it reads.
+    return text != nullptr && lengthBytes > 0 && std::memchr (text, 0, (size_t) lengthBytes) == nullptr
+           && PlainDocumentScan (text, lengthBytes).nestsAtMost (maxDepth);
+}
+
+std::unique_ptr<juce::XmlElement> parse (const char* text, int lengthBytes, int maxDepth)
+{
+    if (! isValidUtf8 (text, lengthBytes) || ! isPlainDocument (text, lengthBytes, maxDepth))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, lengthBytes));
+}
+
+bool readAtMost (juce::InputStream& stream, size_t maxBytes, juce::MemoryBlock& destination)
+{
+    constexpr int chunkBytes = 65536;
+    destination.reset();
+    juce::MemoryOutputStream out (destination, false);
+    juce::HeapBlock<char> chunk (chunkBytes);
+
+    for (;;)
+    {
+        const auto read = stream.read (chunk.get(), chunkBytes);
+
+        if (read <= 0)
+            return true;
+
+        out.write (chunk.get(), (size_t) read);
+
+        if (out.getDataSize() > maxBytes)
+            return false;
+    }
+}
+} // namespace StoredXml

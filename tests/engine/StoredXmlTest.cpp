@@ -1,0 +1,170 @@
+#include "engine/StoredXml.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+bool isPlain (const std::string& text, int maxDepth = StoredXml::maxElementDepth)
+{
+    return StoredXml::isPlainDocument (text.data(), (int) text.size(), maxDepth);
+}
+
+int depthOf (const juce::XmlElement& element)
+{
+    int deepest = 0;
+
+    for (auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            deepest = juce::jmax (deepest, depthOf (*child));
+
+    return deepest + 1;
+}
+} // namespace
+
+TEST (StoredXml, AcceptsOnlyThePlainFormTheWriterProduces)
+{
+    const std::pair<std::string, bool> cases[] = {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Annotations version=\"6\"/>\r\n", true },
+        { "<a n=\"&lt;&AMP;&#x41;&#65;&#1;&#x10FFFF;\">&quot;&apos;&gt; \xc3\xa9</a>", true },
+        { "<a\n  x = \"1\"y='2' z=\"<b>\"><b></b ></a>", true },
+        { "<a><![CDATA[<b><!-- <?p?>]]>&amp;</a>", true },
+
+        // Comments, instructions and declarations, wherever they stand.
+        { "<Annotations<!--\"-->><a/></Annotations>", false },
+        { "<a><!-- x --></a>", false },
+        { "<!-- x --><a/>", false },
+        { "<?xml version=\"1.0\"?><!-- x --><a/>", false },
+        { "<a/><!-- x -->", false },
+        { "<a><?p?>text</a>", false },
+        { "<?xml version=\"1.0\"?><?other?><a/>", false },
+        { "<?xml version=\"1.0\"", false },
+        { "<!DOCTYPE a [ <!ENTITY e \"&e;&e;\"> ]><a>&e;</a>", false },
+        { "<a><!ENTITY e \"x\"></a>", false },
+
+        // References the parser would look up among declared entities, or read past.
+        { "<a>&e;</a>", false },
+        { "<a>&<b><b><b>;</a>", false },
+        { "<a>&#x4", false },
+        { "<a n=\"&#X1f", false },
+        { "<a>&#x4g;</a>", false },
+        { "<a>&#x;</a>", false },
+        { "<a>&#;</a>", false },
+        { "<a>&#0;</a>", false },
+        { "<a>&#x110000;</a>", false },
+        { "<a>&#xd800;</a>", false },
+        { "<a>&#x000000041;</a>", false },
+        { "<a>&#1234567890123;</a>", false },
+        { "<a>&amp</a>", false },
+
+        // Tags the parser would end early or read differently.
+        { "<a x=1><b></b></a>", false },
+        { "<a x></a>", false },
+        { "<a x=\"1></a>", false },
+        { "<a\xc3\xa9/>", false },
+        { "<a x\xc2\xa0=\"1\"/>", false },
+        { "< a/>", false },
+        { "<a/ >", false },
+        { "<a></a", false },
+        { "<a><b></b>", false },
+        { "<a><![CDATA[ </a>", false },
+        { std::string ("<a n=\"\0\"/>", 10), false },
+        { "x<a/>", false },
+        { "<a/>x", false },
+        { "", false },
+    };
+
+    for (const auto& [text, plain] : cases)
+        EXPECT_EQ (isPlain (text), plain) << text;
+}
+
+TEST (StoredXml, CountsNestingAsTheParserNestsIt)
+{
+    EXPECT_TRUE (isPlain ("<a><b/><c x='/>'><d/></c></a>", 3));
+    EXPECT_FALSE (isPlain ("<a><b/><c x='/>'><d/></c></a>", 2));
+    EXPECT_FALSE (isPlain ("<a x=\"/>\"><a x=\"/>\"><a/></a></a>", 2));
+
+    const auto nested = [] (int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+        return text;
+    };
+
+    EXPECT_TRUE (isPlain (nested (StoredXml::maxElementDepth)));
+    EXPECT_FALSE (isPlain (nested (StoredXml::maxElementDepth + 1)));
+    EXPECT_FALSE (isPlain (nested (200000)));
+
+    // Texts made of markup pieces at random: wherever the guard accepts one and JUCE parses it,
+    // the least depth the guard accepts is the depth of JUCE's tree.
+    const char* const pieces[] = { "<a", "<b", ">", "/>", "</a>", "</", " ", " x=", "\"", "'", "=", "&amp;", "&#x41;", "&", ";", "<![CDATA[", "]]>", "t", "<?", "<!--", "-->" };
+    juce::Random random (20260);
+    int compared = 0;
+
+    for (int trial = 0; trial < 100000; ++trial)
+    {
+        std::string text = "<r>";
+        const auto count = random.nextInt (14);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random.nextInt ((int) std::size (pieces))];
+        text += "</r>";
+
+        if (! isPlain (text, 16))
+            continue;
+
+        const auto xml = StoredXml::parse (text.data(), (int) text.size(), 16);
+        if (xml == nullptr)
+            continue;
+
+        int least = 1;
+        while (! isPlain (text, least))
+            ++least;
+
+        ASSERT_EQ (least, depthOf (*xml)) << text;
+        ++compared;
+    }
+
+    EXPECT_GT (compared, 1000);
+}
+
+TEST (StoredXml, AcceptsOnlyStrictUtf8)
+{
+    const std::pair<std::string, bool> cases[] = {
+        { "plain <ASCII/>", true },
+        { "\xc3\xa9t\xc3\xa9 \xe2\x88\x9e \xf0\x9f\x8e\xb5", true }, // two, three and four bytes
+        { "\xde\xde", false },                                       // a lead byte where a continuation belongs
+        { "\xc3", false },                                           // cut short at the end
+        { "\x80", false },                                           // a stray continuation byte
+        { "\xc0\xaf", false },                                       // overlong
+        { "\xe0\x80\xaf", false },                                   // overlong
+        { "\xed\xa0\x80", false },                                   // a surrogate
+        { "\xf4\x90\x80\x80", false },                               // past U+10FFFF
+        { "\xe2\x88", false },
+    };
+
+    for (const auto& [text, valid] : cases)
+        EXPECT_EQ (StoredXml::isValidUtf8 (text.data(), (int) text.size()), valid) << juce::String::toHexString (text.data(), (int) text.size());
+}
+
+TEST (StoredXml, ReadsAStreamOnlyAsFarAsTheLimit)
+{
+    juce::MemoryBlock zeros (1 << 20, true);
+    juce::MemoryBlock compressed;
+    {
+        juce::MemoryOutputStream out (compressed, false);
+        juce::GZIPCompressorOutputStream zipped (out, 9);
+        for (int i = 0; i < 256; ++i)
+            zipped.write (zeros.getData(), zeros.getSize());
+    }
+
+    juce::MemoryInputStream source (compressed, false);
+    juce::GZIPDecompressorInputStream inflating (source);
+    juce::MemoryBlock read;
+    EXPECT_FALSE (StoredXml::readAtMost (inflating, 100000, read));
+    EXPECT_LT (read.getSize(), (size_t) 200000);
+
+    juce::MemoryInputStream small ("12345", 5, false);
+    EXPECT_TRUE (StoredXml::readAtMost (small, 5, read));
+    EXPECT_EQ (read.toString(), "12345");
+}
