@@ -82,7 +82,7 @@ void addMeasurementsAndStrokes (AnnotationModel& model)
 }
 } // namespace
 
-void BusyDocument::buildInto (QuelvistoProcessor& processor)
+void BusyDocument::buildInto (QuelvistoProcessor& processor, int snapshots)
 {
     for (auto* analyzer : { &processor.mainAnalyzer, &processor.rightAnalyzer })
     {
@@ -100,11 +100,11 @@ void BusyDocument::buildInto (QuelvistoProcessor& processor)
     feed.ticks (40);
     addMeasurementsAndStrokes (processor.annotationModel);
 
-    for (int i = 0; i < snapshotCount; ++i)
+    for (int i = 0; i < snapshots; ++i)
     {
         feed.ticks (6);
         editor.takeSnapshot();
-        processor.annotationModel.snapshots.getLast()->opacity = opacitySteps[i];
+        processor.annotationModel.snapshots.getLast()->opacity = i < snapshotCount ? opacitySteps[i] : i % 6;
     }
 
     processor.annotationModel.notifyListeners();

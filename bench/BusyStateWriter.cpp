@@ -1,18 +1,22 @@
 // Writes the busy document (BusyDocument) as the plug-in's stored state, the bytes a host keeps in
-// its project and hands back through IComponent::setState: the host's CPU bench loads it so.
+// its project and hands back through IComponent::setState: the host's CPU bench loads it so. With
+// a snapshot count, the busy document with that many snapshots.
 //
-//     QuelvistoBusyStateWriter path/to/busy-document.state
+//     QuelvistoBusyStateWriter path/to/busy-document.state [snapshot count]
 
 #include "BusyDocument.h"
 #include "engine/QuelvistoProcessor.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    const auto snapshots = argc == 3 ? std::atoi (argv[2]) : BusyDocument::snapshotCount;
+
+    if ((argc != 2 && argc != 3) || snapshots < 0)
     {
-        std::fprintf (stderr, "usage: QuelvistoBusyStateWriter path/to/busy-document.state\n");
+        std::fprintf (stderr, "usage: QuelvistoBusyStateWriter path/to/busy-document.state [snapshot count]\n");
         return 64;
     }
 
@@ -20,7 +24,7 @@ int main (int argc, char** argv)
     juce::MemoryBlock state;
     {
         QuelvistoProcessor processor;
-        BusyDocument::buildInto (processor);
+        BusyDocument::buildInto (processor, snapshots);
         processor.getStateInformation (state);
     }
 

@@ -7,7 +7,10 @@
 //     through IComponent::setState, from the state that QuelvistoBusyStateWriter wrote at build
 //     time through the plug-in's own editor;
 //   - the floor of any software display of 30 frames a second: an empty plug-in whose editor of
-//     the same size repaints one still image of the plot's size 30 times a second.
+//     the same size repaints one still image of the plot's size 30 times a second;
+//   - the busy document with 100 snapshots at 900 x 568 while a measurement's bubble is dragged
+//     to and fro through the X server's pointer (XTest), as a user drags it: the snapshots stay
+//     as they were drawn, so the display keeps its 30 frames a second.
 // Each phase settles for 2 s and is then measured for 10 s. At each size the busy document and
 // its floor take turns for three rounds, and the ratio is the median of the rounds' ratios: on a
 // shared machine the load from elsewhere moves a 10 s figure by half, but rarely both of a pair.
@@ -22,12 +25,15 @@
 #include "PluginHost.h"
 #include "RealTimePlayer.h"
 #include "TestSignals.h"
+#include "display/MeasurementBubbleLayer.h"
 #include "editor/EditorLayout.h"
 #include "support/MessageLoop.h"
+#include "window/XServer.h"
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -73,9 +79,68 @@ struct Run
     double cpuSeconds = 0.0;
     double wallSeconds = 0.0;
     DisplayFrameCounter::Count shown;
+    int pointerMoves = 0;
 
     double cpuMsPerSecond() const { return wallSeconds > 0.0 ? 1000.0 * cpuSeconds / wallSeconds : 0.0; }
     double framesPerSecond() const { return wallSeconds > 0.0 ? (double) shown.frames / wallSeconds : 0.0; }
+};
+
+// A measurement's bubble pressed and dragged to and fro along the frequency axis, 60 pointer moves
+// a second, a sweep of 240 px each second; released and the pointer put back out of the way when
+// done.
+class BubbleDrag
+{
+public:
+    BubbleDrag (EditorSize size, juce::Point<int> editorOnScreen, float measurementHz)
+    {
+        EditorLayout::Inputs inputs;
+        inputs.widthPx = size.width;
+        inputs.heightPx = size.height;
+        const auto bubbles = EditorLayout::compute (inputs).bubbles;
+        const auto margin = MeasurementBubbleLayer::sideMarginPx;
+        const auto along = std::log (measurementHz / ViewportRange::fullMinFreqHz) / std::log (ViewportRange::fullMaxFreqHz / ViewportRange::fullMinFreqHz);
+        centre = editorOnScreen + bubbles.getPosition() + juce::Point<int> (juce::roundToInt (margin + along * ((float) bubbles.getWidth() - 2.0f * margin)), bubbles.getHeight() / 2);
+    }
+
+    ~BubbleDrag()
+    {
+        if (moves > 0)
+            XServer::releaseButton (1);
+
+        XServer::movePointer (5, 5);
+    }
+
+    void step()
+    {
+        const auto nowMs = juce::Time::getMillisecondCounterHiRes();
+
+        if (nowMs - lastMoveMs < moveIntervalMs)
+            return;
+
+        lastMoveMs = nowMs;
+
+        if (moves++ == 0)
+        {
+            XServer::movePointer (centre.x, centre.y);
+            XServer::pressButton (1);
+            return;
+        }
+
+        const auto phase = (moves % movesPerSweep) / (double) movesPerSweep; // 0 .. 1
+        const auto offset = (phase < 0.5 ? phase * 4.0 - 1.0 : 3.0 - phase * 4.0) * sweepHalfWidthPx;
+        XServer::movePointer (centre.x + (int) offset, centre.y);
+    }
+
+    int getMoves() const noexcept { return moves; }
+
+private:
+    static constexpr double moveIntervalMs = 1000.0 / 60.0;
+    static constexpr int movesPerSweep = 60;
+    static constexpr double sweepHalfWidthPx = 60.0;
+
+    juce::Point<int> centre;
+    double lastMoveMs = 0.0;
+    int moves = 0;
 };
 
 juce::AudioBuffer<float> noise()
@@ -84,8 +149,9 @@ juce::AudioBuffer<float> noise()
 }
 
 // Plays the noise in real time while the message thread runs: settleSeconds, then playSeconds
-// measured. With an editor size, the editor is open at that size from the start.
-Run play (juce::AudioPluginInstance& instance, const DisplayFrameCounter& counter, std::optional<EditorSize> size = std::nullopt)
+// measured. With an editor size, the editor is open at that size from the start; with a
+// measurement to drag, its bubble is dragged throughout, once the editor settled for a second.
+Run play (juce::AudioPluginInstance& instance, const DisplayFrameCounter& counter, std::optional<EditorSize> size = std::nullopt, std::optional<float> draggedHz = std::nullopt)
 {
     std::optional<HostedEditor> editor;
 
@@ -105,19 +171,28 @@ Run play (juce::AudioPluginInstance& instance, const DisplayFrameCounter& counte
 
     RealTimePlayer player (instance, noise(), blockSize, sampleRateHz);
     const auto playedSeconds = [&] { return (double) player.getPlayedSamples() / sampleRateHz; };
+    std::optional<BubbleDrag> drag;
+    const auto dragging = [&] {
+        if (drag.has_value())
+            drag->step();
+        else if (draggedHz.has_value() && size.has_value() && playedSeconds() >= 1.0)
+            drag.emplace (*size, editor->getScreenBounds().getPosition(), *draggedHz);
+    };
     player.start();
-    MessageLoop::runUntil ([&] { return playedSeconds() >= settleSeconds; }, (settleSeconds + 5) * 1000);
+    MessageLoop::runUntil ([&] { dragging(); return playedSeconds() >= settleSeconds; }, (settleSeconds + 5) * 1000);
 
     const auto cpuStart = processCpuSeconds();
     const auto wallStart = juce::Time::getMillisecondCounterHiRes();
     const auto shownStart = counter.count();
-    MessageLoop::runUntil ([&] { return playedSeconds() >= settleSeconds + playSeconds; }, (playSeconds + 5) * 1000);
+    MessageLoop::runUntil ([&] { dragging(); return playedSeconds() >= settleSeconds + playSeconds; }, (playSeconds + 5) * 1000);
 
     Run run;
     run.cpuSeconds = processCpuSeconds() - cpuStart;
     run.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
     const auto shownEnd = counter.count();
     run.shown = { shownEnd.frames - shownStart.frames, shownEnd.pixels - shownStart.pixels };
+    run.pointerMoves = drag.has_value() ? drag->getMoves() : 0;
+    drag.reset();
     player.stop();
 
     if (editor.has_value() && (editor->getEditor().getWidth() != size->width || editor->getEditor().getHeight() != size->height))
@@ -249,6 +324,7 @@ int main (int argc, char** argv)
         return 77;
     }
 
+    XServer::prepare(); // the pointer's own connection; then the quiet error handler
     ScreenGrab::prepareXlib();
     juce::ScopedJuceInitialiser_GUI juce;
     const DisplayFrameCounter counter;
@@ -259,6 +335,7 @@ int main (int argc, char** argv)
     const auto quelvistoBundle = argc == 2 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]) : juce::File (QUELVISTO_BUNDLE_DIR);
     const auto stillBundle = juce::File (QUELVISTO_STILL_DISPLAY_BUNDLE_DIR);
     const auto busyState = juce::File (QUELVISTO_BUSY_STATE_FILE);
+    const auto manySnapshotsState = juce::File (QUELVISTO_MANY_SNAPSHOTS_STATE_FILE);
 
     // The pointer rests outside every editor (which opens at 40, 40), so that no view under it
     // repaints for its hover: what is measured is the display alone.
@@ -269,9 +346,9 @@ int main (int argc, char** argv)
     auto still = load (host, stillBundle);
 
     // One instance plays at a time; the other's threads are stopped meanwhile.
-    const auto playOn = [&] (juce::AudioPluginInstance& instance, std::optional<EditorSize> size) {
+    const auto playOn = [&] (juce::AudioPluginInstance& instance, std::optional<EditorSize> size, std::optional<float> draggedHz = std::nullopt) {
         instance.prepareToPlay (sampleRateHz, blockSize);
-        const auto run = play (instance, counter, size);
+        const auto run = play (instance, counter, size, draggedHz);
         instance.releaseResources();
         return run;
     };
@@ -302,6 +379,10 @@ int main (int argc, char** argv)
     const auto against900 = inTurns (defaultSize);
     const auto against1800 = inTurns (largestSize);
 
+    // The busy document's second measurement, at 440 Hz, dragged over 100 snapshots.
+    restoreState (*quelvisto, manySnapshotsState);
+    const auto dragged = playOn (*quelvisto, defaultSize, 440.0f);
+
     std::printf ("\nQuelvisto, empty document:\n");
     printRun ("editor closed", closed);
     printRun ("editor open 900 x 568", empty900, defaultSize);
@@ -311,10 +392,17 @@ int main (int argc, char** argv)
     printRounds (against900);
     printRounds (against1800);
 
+    std::printf ("Quelvisto, busy document with 100 snapshots, a measurement dragged (%d pointer moves):\n", dragged.pointerMoves);
+    printRun ("editor open 900 x 568", dragged, defaultSize);
+
     std::printf ("\nRatios measured in this run (whole host process):\n");
     std::printf ("  editor open 900 x 568 / closed, empty document %5.2f x\n", closed.cpuMsPerSecond() > 0.0 ? empty900.cpuMsPerSecond() / closed.cpuMsPerSecond() : 0.0);
     printAgainstFloor (against900);
     printAgainstFloor (against1800);
+    std::printf ("  900 x 568, 100 snapshots, a measurement dragged: display at %5.1f frames/s (goal %d: %s)\n",
+                 dragged.framesPerSecond(),
+                 framesPerSecondWanted,
+                 dragged.framesPerSecond() >= framesPerSecondWanted - 1.0 ? "kept" : "not kept");
     std::printf ("(frames/s: frames that reached the X server; plots drawn a frame: the pixels blitted in a frame over the plot's area)\n");
     return 0;
 }

@@ -23,9 +23,10 @@ FrequencyGrid::~FrequencyGrid()
 
 void FrequencyGrid::paint (juce::Graphics& g)
 {
-    if (! lines.has_value())
+    if (const auto key = currentKey(); ! lines.has_value() || ! (key == linesKey))
     {
         lines = currentLines();
+        linesKey = key;
         ++geometryBuilds;
     }
 
@@ -35,6 +36,11 @@ void FrequencyGrid::paint (juce::Graphics& g)
 void FrequencyGrid::paintUncached (juce::Graphics& g) const
 {
     paintLines (g, currentLines());
+}
+
+FrequencyGrid::LinesKey FrequencyGrid::currentKey() const
+{
+    return { SpectrumPlotMapping::fromViewport (range, (float) getWidth(), (float) getHeight()), displayMode.fftVisible };
 }
 
 FrequencyGrid::Lines FrequencyGrid::currentLines() const
@@ -94,14 +100,9 @@ void FrequencyGrid::paintLines (juce::Graphics& g, const Lines& linesToPaint) co
     }
 }
 
-void FrequencyGrid::viewportRangeChanged() { linesChanged(); }
-void FrequencyGrid::displayModeChanged() { linesChanged(); }
-void FrequencyGrid::resized() { linesChanged(); }
-// The lines stay; their colours are read at paint time.
+// What the lines depend on is in their key, which the next paint compares; their colours are
+// read at paint time.
+void FrequencyGrid::viewportRangeChanged() { repaint(); }
+void FrequencyGrid::displayModeChanged() { repaint(); }
+void FrequencyGrid::resized() { repaint(); }
 void FrequencyGrid::themeChanged() { repaint(); }
-
-void FrequencyGrid::linesChanged()
-{
-    lines.reset();
-    repaint();
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/SpectrumPlotMapping.h"
 #include "document/SpectrumDisplayMode.h"
 #include "document/ViewportRange.h"
 #include "theme/Theme.h"
@@ -16,8 +17,8 @@
 // their labels belong to the range selectors.
 //
 // The grid repaints with the spectrum beneath it on every tick, so its lines are worked out once
-// (the pitch columns and the 0 dB line's dashes) and again only when the range, the display mode
-// or the size changes. They are kept as geometry, not as an image: a few one-pixel lines cost a
+// (the pitch columns and the 0 dB line's dashes) and kept with what they were worked out from
+// (LinesKey: the range, the size, whether the FFT trace shows), again only when that differs. They are kept as geometry, not as an image: a few one-pixel lines cost a
 // fraction of compositing a plot-sized image. Colours come from the theme getters at paint time,
 // so a theme change shows at the next paint. Message thread only.
 class FrequencyGrid : public juce::Component,
@@ -48,7 +49,6 @@ private:
     void viewportRangeChanged() override;
     void displayModeChanged() override;
     void themeChanged() override;
-    void linesChanged();
 
     struct Lines
     {
@@ -56,12 +56,21 @@ private:
         juce::Path zeroDbDashes; // empty when 0 dB is not strictly inside the level range
     };
 
+    struct LinesKey
+    {
+        SpectrumPlotMapping mapping;
+        bool fftVisible = false;
+        bool operator== (const LinesKey& other) const noexcept { return mapping == other.mapping && fftVisible == other.fftVisible; }
+    };
+
+    LinesKey currentKey() const;
     Lines currentLines() const;
     void paintLines (juce::Graphics& g, const Lines& lines) const;
 
     ViewportRange& range;
     SpectrumDisplayMode& displayMode;
-    std::optional<Lines> lines; // empty once the range, the display mode or the size changed
+    std::optional<Lines> lines; // worked out from linesKey
+    LinesKey linesKey;
     int geometryBuilds = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrequencyGrid)
