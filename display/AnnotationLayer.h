@@ -2,7 +2,6 @@
 
 #include "display/AnnotationMapping.h"
 #include "display/KeyedStillLayer.h"
-#include "display/ShapeRecording.h"
 #include "display/StrokeEnvelopeCache.h"
 #include "display/ToolMode.h"
 #include "document/AnnotationModel.h"
@@ -205,17 +204,9 @@ private:
     // line's whole reach, whatever the jitter frame, widened by the line.
     juce::Rectangle<int> liveStrokeArea() const;
 
-    struct StrokeRecordings
-    {
-        juce::Uuid strokeId;
-        ShapeRecording drPolygon, levelPolygon, line;
-    };
-
     void paintBands (juce::Graphics& g);
     void paintModifications (juce::Graphics& g);
     void paintStrokes (juce::Graphics& g);
-    // The stroke's recordings of the last paint, or empty ones.
-    StrokeRecordings takeStrokeRecordings (const juce::Uuid& strokeId);
     void paintSnapshotStrokes (juce::Graphics& g, const std::vector<const AnnotationSnapshot*>& snapshots, size_t first);
     void paintReadouts (juce::Graphics& g);
 
@@ -241,9 +232,6 @@ private:
     // several snapshots' strokes overlap, and lie equally close to the exact blend.
     KeyedStillLayer<AnnotationMapping, SnapshotStrokesLook> snapshotStrokeLayer;
     LiveLook lastLiveLook;
-    // What each live stroke's polygons and line blended at the last paint, blended again while
-    // they stay as they were: a line that neither drive nor jitter moves, envelopes that settled.
-    std::vector<StrokeRecordings> strokeRecordings; // the strokes of the last paint, in its order
     // Where paints have drawn live strokes since a tick last asked to repaint them.
     juce::Rectangle<int> strokeAreaDrawn;
 

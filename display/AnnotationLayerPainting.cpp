@@ -417,8 +417,6 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
 {
     const auto map = mapping();
 
-    std::vector<StrokeRecordings> recordings; // those of the strokes this paint draws
-
     if (model.layersVisible)
     {
         const auto frame = (uint32_t) (juce::Time::getMillisecondCounter() / (uint32_t) jitterFrameMs);
@@ -430,15 +428,14 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
 
             const auto& style = DrawingModes::styleFor (stroke->drawingMode);
             const auto* cache = findEnvelopeCache (stroke->id);
-            auto& kept = recordings.emplace_back (takeStrokeRecordings (stroke->id));
 
             if (cache != nullptr)
             {
                 if (style.drPolygon)
-                    StrokePainting::paintEnvelopePolygon (g, *stroke, cache->upper, cache->lower, StrokePainting::drPolygonAlpha, range, map.width, map.height, &kept.drPolygon);
+                    StrokePainting::paintEnvelopePolygon (g, *stroke, cache->upper, cache->lower, StrokePainting::drPolygonAlpha, range, map.width, map.height);
 
                 if (style.levelPolygon)
-                    StrokePainting::paintEnvelopePolygon (g, *stroke, cache->levelEdge, StrokePainting::pointLevels (*stroke), StrokePainting::levelPolygonAlpha, range, map.width, map.height, &kept.levelPolygon);
+                    StrokePainting::paintEnvelopePolygon (g, *stroke, cache->levelEdge, StrokePainting::pointLevels (*stroke), StrokePainting::levelPolygonAlpha, range, map.width, map.height);
             }
 
             if (style.lineKind == 0 || ! stroke->labelVisible)
@@ -470,11 +467,9 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
                     line.lineTo (p);
             }
 
-            StrokePainting::strokeLine (g, line, stroke->colour.withAlpha (StrokePainting::liveLineAlpha), &kept.line);
+            StrokePainting::strokeLine (g, line, stroke->colour.withAlpha (StrokePainting::liveLineAlpha));
         }
     }
-
-    strokeRecordings = std::move (recordings);
 
     if (strokeInProgress && strokePixels.size() >= 2)
     {
@@ -486,15 +481,6 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
 
         StrokePainting::strokeLine (g, drawn, strokeInProgressColour);
     }
-}
-
-AnnotationLayer::StrokeRecordings AnnotationLayer::takeStrokeRecordings (const juce::Uuid& strokeId)
-{
-    for (auto& kept : strokeRecordings)
-        if (kept.strokeId == strokeId)
-            return std::exchange (kept, { juce::Uuid::null(), {}, {}, {} });
-
-    return { strokeId, {}, {}, {} };
 }
 
 void AnnotationLayer::paintSnapshotStrokes (juce::Graphics& g, const std::vector<const AnnotationSnapshot*>& snapshots, size_t first)

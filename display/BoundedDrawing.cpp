@@ -1,7 +1,5 @@
 #include "display/BoundedDrawing.h"
 
-#include "display/CopyingSoftwareRenderer.h"
-
 namespace
 {
 // How far a stroke's outline can reach beyond its path, with room to spare: half its thickness at
@@ -30,22 +28,6 @@ void fillPath (juce::Graphics& g, const juce::Path& path)
 void strokePath (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& stroke)
 {
     withinArea (g, path.getBounds().expanded (reachOf (stroke)), [&] { g.strokePath (path, stroke); });
-}
-
-void fillPath (juce::Graphics& g, const juce::Path& path, ShapeRecording& recording)
-{
-    withinArea (g, path.getBounds(), [&] {
-        if (! CopyingSoftwareRenderer::fillRecorded (g, path, nullptr, recording))
-            g.fillPath (path);
-    });
-}
-
-void strokePath (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& stroke, ShapeRecording& recording)
-{
-    withinArea (g, path.getBounds().expanded (reachOf (stroke)), [&] {
-        if (! CopyingSoftwareRenderer::fillRecorded (g, path, &stroke, recording))
-            g.strokePath (path, stroke);
-    });
 }
 
 void drawLine (juce::Graphics& g, juce::Line<float> line, float thicknessPx)

@@ -2,8 +2,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-class ShapeRecording;
-
 // Path fills whose cost follows the shape's size, not the clip's.
 //
 // JUCE's software renderer builds a path's edge table over the whole clip, row by row, however
@@ -17,10 +15,4 @@ namespace BoundedDrawing
 void fillPath (juce::Graphics& g, const juce::Path& path);
 void strokePath (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& stroke);
 void drawLine (juce::Graphics& g, juce::Line<float> line, float thicknessPx);
-
-// The same, keeping what the fill blended in the recording, so that a later paint of the same
-// shape under the same clip blends it again without stroking or rasterising it
-// (CopyingSoftwareRenderer::fillRecorded); where the context cannot, as the calls above.
-void fillPath (juce::Graphics& g, const juce::Path& path, ShapeRecording& recording);
-void strokePath (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& stroke, ShapeRecording& recording);
 } // namespace BoundedDrawing

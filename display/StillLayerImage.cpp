@@ -139,7 +139,7 @@ void StillLayerImage::draw (juce::Graphics& g) const
                 if (opaqueLayer)
                     CopyingSoftwareRenderer::drawOpaqueImageAt (g, image.getClippedImage (piece), piece.getX(), piece.getY());
                 else
-                    CopyingSoftwareRenderer::drawTranslucentImageAt (g, image.getClippedImage (piece), piece.getX(), piece.getY());
+                    g.drawImageAt (image.getClippedImage (piece), piece.getX(), piece.getY());
             }
 
         return;

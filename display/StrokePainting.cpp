@@ -17,18 +17,13 @@ std::vector<float> pointLevels (const FreehandStroke& stroke)
     return levels;
 }
 
-void strokeLine (juce::Graphics& g, const juce::Path& path, juce::Colour colour, ShapeRecording* recording)
+void strokeLine (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
 {
-    const juce::PathStrokeType stroke (lineWidthPx, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     g.setColour (colour);
-
-    if (recording != nullptr)
-        BoundedDrawing::strokePath (g, path, stroke, *recording);
-    else
-        BoundedDrawing::strokePath (g, path, stroke);
+    BoundedDrawing::strokePath (g, path, juce::PathStrokeType (lineWidthPx, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void paintEnvelopePolygon (juce::Graphics& g, const FreehandStroke& stroke, const std::vector<float>& a, const std::vector<float>& b, float alpha, const ViewportRange& range, float width, float height, ShapeRecording* recording)
+void paintEnvelopePolygon (juce::Graphics& g, const FreehandStroke& stroke, const std::vector<float>& a, const std::vector<float>& b, float alpha, const ViewportRange& range, float width, float height)
 {
     const auto n = stroke.points.size();
 
@@ -54,11 +49,7 @@ void paintEnvelopePolygon (juce::Graphics& g, const FreehandStroke& stroke, cons
 
     polygon.closeSubPath();
     g.setColour (stroke.colour.withAlpha (alpha));
-
-    if (recording != nullptr)
-        BoundedDrawing::fillPath (g, polygon, *recording);
-    else
-        BoundedDrawing::fillPath (g, polygon);
+    BoundedDrawing::fillPath (g, polygon);
 }
 
 void paintStroke (juce::Graphics& g, const FreehandStroke& stroke, const ViewportRange& range, float width, float height)

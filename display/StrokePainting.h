@@ -5,8 +5,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-class ShapeRecording;
-
 #include <vector>
 
 // Painters of one stroke over the plot, shared by the annotation layer and the snapshot export.
@@ -24,13 +22,12 @@ inline constexpr float lineWidthPx = 2.0f;
 void paintStroke (juce::Graphics& g, const FreehandStroke& stroke, const ViewportRange& range, float width, float height);
 
 // The closed area between curves a and b (either order), clamped to the plot's height. Nothing
-// unless both hold exactly one value per display point and there are at least 2 points. With a
-// recording, what it blends is kept there and blended again while the polygon stays the same.
-void paintEnvelopePolygon (juce::Graphics& g, const FreehandStroke& stroke, const std::vector<float>& a, const std::vector<float>& b, float alpha, const ViewportRange& range, float width, float height, ShapeRecording* recording = nullptr);
+// unless both hold exactly one value per display point and there are at least 2 points.
+void paintEnvelopePolygon (juce::Graphics& g, const FreehandStroke& stroke, const std::vector<float>& a, const std::vector<float>& b, float alpha, const ViewportRange& range, float width, float height);
 
 // The display points' own levels, the second curve of the level polygon.
 std::vector<float> pointLevels (const FreehandStroke& stroke);
 
-// A stroke's line, 2 px with curved joints and rounded ends; a recording as for the polygons.
-void strokeLine (juce::Graphics& g, const juce::Path& path, juce::Colour colour, ShapeRecording* recording = nullptr);
+// A stroke's line, 2 px with curved joints and rounded ends.
+void strokeLine (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
 } // namespace StrokePainting
