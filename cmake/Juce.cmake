@@ -7,6 +7,18 @@ if(NOT EXISTS "${QUELVISTO_JUCE_DIR}/CMakeLists.txt")
                         "or pass -DQUELVISTO_JUCE_DIR=<your JUCE 8.0.6 checkout>")
 endif()
 
+# JUCE builds its helper program, juceaide, while it is configured, with the compilers that CC and
+# CXX name (CMake sets them to this build's). The system's default compilers build it in every
+# build folder, so that a folder built with another compiler (the fuzzing build's clang) takes it
+# from the compiler cache instead of building it again.
+find_program(QUELVISTO_HOST_CC NAMES cc gcc)
+find_program(QUELVISTO_HOST_CXX NAMES c++ g++)
+
+if(UNIX AND QUELVISTO_HOST_CC AND QUELVISTO_HOST_CXX)
+    set(ENV{CC} ${QUELVISTO_HOST_CC})
+    set(ENV{CXX} ${QUELVISTO_HOST_CXX})
+endif()
+
 add_subdirectory("${QUELVISTO_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
 
 # Debian's JUCE tree links the system's zlib, libpng and libjpeg instead of bundled copies.
