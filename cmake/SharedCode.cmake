@@ -15,3 +15,25 @@ endfunction()
 function(quelvisto_use_shared_code target)
     quelvisto_link_juce_library(${target} Quelvisto)
 endfunction()
+
+# Under clang most of a source's compile is JUCE's headers (two thirds in the fuzzing build), so
+# the shared code's own sources read them from one precompiled header; JUCE's module sources,
+# which set up their own includes, do not. GCC 12 is left out: it drops JUCE's warning pragmas
+# inside templates read from a precompiled header, and its header costs as much as it saves.
+function(quelvisto_precompile_juce_headers target)
+    if(NOT (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "GNU"))
+        return()
+    endif()
+
+    target_precompile_headers(${target} PRIVATE <juce_gui_basics/juce_gui_basics.h>)
+    file(GLOB module_sources
+        ${QUELVISTO_JUCE_DIR}/modules/*/*.cpp
+        ${QUELVISTO_JUCE_DIR}/modules/*/*.c
+        ${QUELVISTO_JUCE_DIR}/modules/*/*.mm)
+    set_source_files_properties(${module_sources} TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+
+    if(QUELVISTO_PCH_LAUNCHER)
+        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER ${QUELVISTO_PCH_LAUNCHER})
+    endif()
+endfunction()
