@@ -410,11 +410,30 @@ void AnnotationLayer::timerCallback()
         const auto readoutChanged = look.readout != lastLiveLook.readout;
         lastLiveLook = std::move (look);
 
-        if (readoutChanged)
-            repaint();
-        else
-            repaint (liveStrokeArea().getUnion (std::exchange (strokeAreaDrawn, {})));
+        repaintForTimer (readoutChanged ? getLocalBounds() : liveStrokeArea().getUnion (std::exchange (strokeAreaDrawn, {})));
     }
+}
+
+void AnnotationLayer::repaintForTimer (juce::Rectangle<int> area)
+{
+    if (! timerRepaintsWaitForDisplay)
+        repaint (area);
+    else if (! area.isEmpty())
+        timerRepaintPending = timerRepaintPending.getUnion (area);
+}
+
+void AnnotationLayer::setRepaintsPacedByDisplay (bool shouldWait)
+{
+    timerRepaintsWaitForDisplay = shouldWait;
+
+    if (! shouldWait)
+        displayTicked();
+}
+
+void AnnotationLayer::displayTicked()
+{
+    if (const auto area = std::exchange (timerRepaintPending, {}); ! area.isEmpty())
+        repaint (area);
 }
 
 //==============================================================================

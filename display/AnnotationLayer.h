@@ -76,6 +76,14 @@ public:
     // value per display point of the copy.
     void freezeStrokeEnvelopes (FreehandStroke& copy) const;
 
+    // While set, the timer's repaints wait for the next displayTicked(), so that they land in the
+    // frame the display's own tick paints: two 30 Hz timers out of step would otherwise paint the
+    // plot twice a display tick. The envelopes still step at the timer's rate. Off by default, for
+    // a layer with no display under it.
+    void setRepaintsPacedByDisplay (bool shouldWait);
+    // The display ticked: the repaint the timer asked for since the last tick is made now.
+    void displayTicked();
+
     // One envelope step for every visible stroke: 18 % of the way toward the band read-out.
     void sampleStrokeEnvelopes();
     StrokeEnvelopeCache& envelopeCacheFor (const FreehandStroke& stroke);
@@ -132,6 +140,7 @@ private:
     void setSelection (const juce::Uuid& band, const juce::Uuid& stroke, const juce::Uuid& snapshot, const juce::Uuid& measurement);
     void dropMissingSelection();
     void updateTimer();
+    void repaintForTimer (juce::Rectangle<int> area);
     // Brings each of the cache's curves to one value per display point of the stroke.
     static void fitToPoints (StrokeEnvelopeCache& cache, const FreehandStroke& stroke);
     FrequencyMeasurement* addMeasurementAt (juce::Point<float> position);
@@ -234,6 +243,8 @@ private:
     LiveLook lastLiveLook;
     // Where paints have drawn live strokes since a tick last asked to repaint them.
     juce::Rectangle<int> strokeAreaDrawn;
+    bool timerRepaintsWaitForDisplay = false;
+    juce::Rectangle<int> timerRepaintPending; // asked by the timer, not yet made
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnnotationLayer)
 };

@@ -89,6 +89,14 @@ float SpectrumComponent::currentTilt() const noexcept
 
 void SpectrumComponent::timerCallback()
 {
+    advanceDisplay();
+
+    if (onDisplayTick)
+        onDisplayTick();
+}
+
+void SpectrumComponent::advanceDisplay()
+{
     const auto nowMs = clock();
     const auto dtSeconds = lastTickMs.has_value()
                                ? std::clamp ((nowMs - *lastTickMs) / 1000.0, shortestTickSeconds, longestTickSeconds)

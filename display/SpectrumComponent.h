@@ -65,6 +65,9 @@ public:
     //==============================================================================
     // One display tick; the timer calls it 30 times a second.
     void timerCallback() override;
+    // Called at the end of every display tick, after the view asked for its repaint, so that what
+    // the callee repaints lands in the same frame. Empty until the editor installs it.
+    std::function<void()> onDisplayTick;
     void viewportRangeChanged() override;
     void displayModeChanged() override;
     void themeChanged() override;
@@ -158,6 +161,8 @@ public:
     static juce::String meterDrText (float drMaxDb, float drMinDb);
 
 private:
+    void advanceDisplay(); // the tick's work on the analysis and the view
+
     struct ReferenceKey
     {
         int order = -1;

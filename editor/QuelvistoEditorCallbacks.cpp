@@ -165,6 +165,8 @@ void QuelvistoEditor::installToolbarCallbacks()
         return processor.displayMode.bandsVisible ? processor.displayMode.bandCount : 0;
     };
     layer.bandCount = [this] { return processor.displayMode.bandCount; };
+    layer.setRepaintsPacedByDisplay (true);
+    spectrum.onDisplayTick = [this] { layer.displayTicked(); };
 
     toolbars.onLayersToggled = [this] (bool open) {
         layersOpen = open;

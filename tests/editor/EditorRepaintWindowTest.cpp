@@ -105,6 +105,20 @@ TEST (EditorRepaintWindow, TicksRepaintThePlotAndNothingOutsideIt)
         EXPECT_EQ (paints.at (part), 0) << part;
 }
 
+// The annotation layer's envelope timer and the display's tick run at the same rate but out of
+// step; each repainting on its own would paint the plot twice a tick.
+TEST (EditorRepaintWindow, ThePlotIsPaintedAtMostOncePerDisplayTick)
+{
+    CountedEditorWindow w;
+    ASSERT_TRUE (w.rig.editor->getLayer().isTimerRunning()) << "the stroke's envelopes follow the music";
+    const auto paints = w.paintsOverOneSecond (true);
+    const auto mostPaints = SpectrumComponent::ticksPerSecond + 2;
+
+    EXPECT_GE (paints.at ("annotation layer"), 10);
+    for (const auto* part : { "spectrum", "annotation layer" })
+        EXPECT_LE (paints.at (part), mostPaints) << part;
+}
+
 TEST (EditorRepaintWindow, NothingIsPaintedWhileNothingVisibleChanges)
 {
     CountedEditorWindow w;
