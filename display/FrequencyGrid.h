@@ -18,9 +18,10 @@
 //
 // The grid repaints with the spectrum beneath it on every tick, so its lines are worked out once
 // (the pitch columns and the 0 dB line's dashes) and kept with what they were worked out from
-// (LinesKey: the range, the size, whether the FFT trace shows), again only when that differs. They are kept as geometry, not as an image: a few one-pixel lines cost a
-// fraction of compositing a plot-sized image. Colours come from the theme getters at paint time,
-// so a theme change shows at the next paint. Message thread only.
+// (LinesKey: the range, the size, whether the FFT trace shows), again only when that differs.
+// They are kept as geometry, not as an image: a few one-pixel lines cost a fraction of
+// compositing a plot-sized image. Colours come from the theme getters at paint time, so a theme
+// change shows at the next paint. Message thread only.
 class FrequencyGrid : public juce::Component,
                       private ViewportRange::Listener,
                       private SpectrumDisplayMode::Listener,
