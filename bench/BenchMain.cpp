@@ -62,6 +62,10 @@ int main (int argc, char** argv)
     printRatio (reporter, "  of which the display tick, 900x568, order 16", "BM_DisplayTick900x568Order16", "BM_Fill900x568");
     printRatio (reporter, "  of which the repaint, 900x568, order 13", "BM_Repaint900x568Order13", "BM_Fill900x568");
     printRatio (reporter, "  of which the repaint, 1800x1068, order 13", "BM_Repaint1800x1068Order13", "BM_Fill1800x1068");
+    printPerItemRatio (reporter, "busy frame, 10,000 measurements (goal: 2)", "BM_EditorFrame900x568ByMeasurements/10000", "BM_EditorFrame900x568ByMeasurements/100", 100.0);
+    printPerItemRatio (reporter, "  1,000 measurements", "BM_EditorFrame900x568ByMeasurements/1000", "BM_EditorFrame900x568ByMeasurements/100", 10.0);
+    printPerItemRatio (reporter, "  one dragged, 10,000 measurements (goal: 2)", "BM_EditorFrame900x568DraggingByMeasurements/10000", "BM_EditorFrame900x568DraggingByMeasurements/100", 100.0);
+    printPerItemRatio (reporter, "  one dragged, 1,000 measurements", "BM_EditorFrame900x568DraggingByMeasurements/1000", "BM_EditorFrame900x568DraggingByMeasurements/100", 10.0);
     printPerItemRatio (reporter, "document write, 100,000 measurements (goal: 2)", "BM_WriteMeasurements/100000", "BM_WriteMeasurements/1000", 100.0);
     printPerItemRatio (reporter, "document read, 100,000 measurements (goal: 2)", "BM_ReadMeasurements/100000", "BM_ReadMeasurements/1000", 100.0);
     printPerItemRatio (reporter, "document write, 100,000 stroke points (goal: 2)", "BM_WriteStrokePoints/100000", "BM_WriteStrokePoints/1000", 100.0);

@@ -43,9 +43,11 @@ enum class Document
     busyStrokesHidden // the same with its 4 strokes hidden once the snapshots hold them: no live strokes
 };
 
+constexpr int busyMeasurementCount = 4;
+
 struct EditorRig
 {
-    EditorRig (int order, int width, int height, Document document, int snapshotCount)
+    EditorRig (int order, int width, int height, Document document, int snapshotCount, int measurementCount = busyMeasurementCount)
         : fftSize (4 << order)
     {
         processor.mainAnalyzer.setSampleRate (sampleRateHz);
@@ -67,7 +69,10 @@ struct EditorRig
             tick();
 
         if (document != Document::empty)
+        {
             addBusyDocument (snapshotCount);
+            addMeasurementsUpTo (measurementCount);
+        }
 
         if (document == Document::busyStrokesHidden)
         {
@@ -143,6 +148,29 @@ struct EditorRig
         }
     }
 
+    // Measurements spread over the audible range after the busy document's four, each with its
+    // own colour, so that the snapshots (taken before) are the same whatever the count.
+    void addMeasurementsUpTo (int measurementCount)
+    {
+        auto& model = processor.annotationModel;
+        const auto extra = measurementCount - model.measurements.size();
+
+        if (extra <= 0)
+            return;
+
+        for (int i = 0; i < extra; ++i)
+        {
+            auto* measurement = model.measurements.add (new FrequencyMeasurement());
+            measurement->freq = 20.0f * std::pow (1000.0f, ((float) i + 0.5f) / (float) extra);
+            measurement->colour = AnnotationModel::paletteColour (i);
+        }
+
+        model.notifyListeners();
+
+        for (int i = 0; i < 3; ++i)
+            tick();
+    }
+
     // What the peer paints after a tick: the region the views asked to repaint.
     void paintPending (juce::Image& image) { recorder->paintPending (image); }
 
@@ -186,9 +214,16 @@ enum class FramePart
 
 // The window's image is ARGB, as the X11 peer's is wherever the server has shared memory with
 // 32 bits a pixel (Xvfb and the usual desktop servers), and the peer clears what it repaints.
-void editorFrame (benchmark::State& state, int order, int width, int height, Document document, FramePart part = FramePart::tickAndRepaint, int snapshotCount = 8)
+void editorFrame (benchmark::State& state,
+                  int order,
+                  int width,
+                  int height,
+                  Document document,
+                  FramePart part = FramePart::tickAndRepaint,
+                  int snapshotCount = 8,
+                  int measurementCount = busyMeasurementCount)
 {
-    EditorRig rig (order, width, height, document, snapshotCount);
+    EditorRig rig (order, width, height, document, snapshotCount, measurementCount);
     juce::Image image (juce::Image::ARGB, width, height, true);
     rig.editor->repaint();
     rig.paintPending (image); // the first paint draws the still layers
@@ -278,6 +313,10 @@ void BM_Repaint1800x1068Order16 (benchmark::State& state) { editorFrame (state, 
 void BM_EditorFrame900x568BySnapshots (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::busy, FramePart::tickAndRepaint, (int) state.range (0)); }
 // A measurement dragged over many snapshots: the snapshots stay as they were drawn.
 void BM_EditorFrame900x568DraggingBySnapshots (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::busy, FramePart::tickDraggingMeasurement, (int) state.range (0)); }
+// The busy frame over many measurements, at rest and while the first is dragged: main() sets the
+// time per measurement at 10,000 against that at 100.
+void BM_EditorFrame900x568ByMeasurements (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::busy, FramePart::tickAndRepaint, 8, (int) state.range (0)); }
+void BM_EditorFrame900x568DraggingByMeasurements (benchmark::State& state) { editorFrame (state, 13, 900, 568, Document::busy, FramePart::tickDraggingMeasurement, 8, (int) state.range (0)); }
 void BM_EditorOpen1000BandOnlySnapshots (benchmark::State& state) { editorOpen (state, 1000); }
 void BM_Fill900x568 (benchmark::State& state) { fillOfArea (state, 900, 568); }
 void BM_Fill1800x1068 (benchmark::State& state) { fillOfArea (state, 1800, 1068); }
@@ -299,6 +338,8 @@ BENCHMARK (BM_Repaint1800x1068Order13)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Repaint1800x1068Order16)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFrame900x568BySnapshots)->Arg (0)->Arg (1)->Arg (2)->Arg (4)->Arg (8)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorFrame900x568DraggingBySnapshots)->Arg (1)->Arg (10)->Arg (100)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFrame900x568ByMeasurements)->Arg (100)->Arg (1000)->Arg (10000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFrame900x568DraggingByMeasurements)->Arg (100)->Arg (1000)->Arg (10000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorOpen1000BandOnlySnapshots)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_Fill900x568)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Fill1800x1068)->Unit (benchmark::kMillisecond);
