@@ -76,6 +76,7 @@ float MeasurementBubbleLayer::usableWidth() const noexcept
 
 void MeasurementBubbleLayer::rebuildBubbles()
 {
+    lookup.rebuild();
     bubbles.clear();
 
     const auto width = usableWidth();
@@ -158,7 +159,7 @@ void MeasurementBubbleLayer::mouseDrag (const juce::MouseEvent& event)
     if (draggedMeasurement.isNull())
         return;
 
-    auto* measurement = model.findMeasurement (draggedMeasurement);
+    auto* measurement = lookup.find (draggedMeasurement);
 
     if (measurement == nullptr)
     {
@@ -195,7 +196,7 @@ void MeasurementBubbleLayer::mouseDoubleClick (const juce::MouseEvent& event)
     if (index < 0)
         return;
 
-    auto* measurement = model.findMeasurement (bubbles[(size_t) index].measurement);
+    auto* measurement = lookup.find (bubbles[(size_t) index].measurement);
 
     if (measurement != nullptr && onOpenNote)
         onOpenNote (measurement, { (int) event.position.x, (int) event.position.y });
@@ -238,7 +239,7 @@ void MeasurementBubbleLayer::paint (juce::Graphics& g)
 
     for (const auto& bubble : bubbles)
     {
-        const auto* measurement = model.findMeasurement (bubble.measurement);
+        const auto* measurement = lookup.find (bubble.measurement);
 
         if (measurement != nullptr && measurement->visible)
             paintBubble (g, bubble, *measurement, dark);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/MeasurementLookup.h"
 #include "document/AnnotationModel.h"
 #include "document/ViewportRange.h"
 
@@ -21,7 +22,9 @@
 // visible range's lower end lies 42 px from the layer's left edge.
 //
 // It is buffered in an image (it overlaps the plot, which repaints every tick), so it repaints
-// itself on every change it shows, the theme included. Message thread only.
+// itself on every change it shows, the theme included. Its paint and its mouse find each bubble's
+// measurement through a table by id rebuilt with the bubbles, so a paint over n measurements costs
+// n lookups of constant time, not n walks along the list. Message thread only.
 class MeasurementBubbleLayer : public juce::Component,
                                public AnnotationModel::Listener,
                                public ViewportRange::Listener,
@@ -54,6 +57,8 @@ public:
 
     // One per visible measurement, in model order; not clamped to the layer.
     const std::vector<Bubble>& getBubbles() const noexcept { return bubbles; }
+    // What the paint and the mouse look the bubbles' measurements up in; tests count its work.
+    const MeasurementLookup& getLookup() const noexcept { return lookup; }
 
     // A bubble's text: the frequency with two decimals in kHz and a "k" from 1000 Hz, else
     // with one decimal in Hz. The switch tests the unrounded value, so 999.96 Hz reads "1000.0".
@@ -86,7 +91,8 @@ private:
     AnnotationModel& model;
     ViewportRange& range;
     std::vector<Bubble> bubbles;
-    juce::Image shadowImage; // the blurred bubble shadow, a bubble plus its margin on every side
+    MeasurementLookup lookup{ model }; // rebuilt with the bubbles
+    juce::Image shadowImage;           // the blurred bubble shadow, a bubble plus its margin on every side
     juce::Uuid draggedMeasurement = juce::Uuid::null();
     bool dragStarted = false; // the current drag has pushed its undo state
 

@@ -107,3 +107,44 @@ TEST_F (MeasurementBubbleLayerPictureTest, NothingIsDrawnWhileTheLayersAreHidden
         for (int x = 0; x < image.getWidth(); ++x)
             ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
 }
+
+// Items that share an id (possible from a stored state) are painted as the model finds that id:
+// every bubble of it shows the first item's colour and text, and none shows while that one is
+// hidden.
+TEST (MeasurementBubbleLayerPicture, BubblesOfASharedIdShowTheFirstItemWithIt)
+{
+    const juce::Colour blue{ 0xff3050ff };
+    const auto blueness = [] (juce::Colour c) { return c.getBlue() - c.getRed(); };
+
+    for (const auto firstVisible : { true, false })
+    {
+        SCOPED_TRACE (firstVisible ? "first shown" : "first hidden");
+        BubbleLayerRig rig;
+        auto& first = rig.addMeasurement (1000.0f, red, firstVisible);
+        rig.addMeasurement (8000.0f, blue).id = first.id;
+        rig.model.notifyListeners();
+
+        const auto& bubbles = rig.layer.getBubbles();
+        ASSERT_EQ (bubbles.size(), firstVisible ? 2u : 1u);
+        const auto second = bubbles.back().bounds.toNearestInt();
+        const auto image = render (rig.layer, false);
+        int visiblePixels = 0, bluePixels = 0;
+
+        for (int y = second.getY(); y < second.getBottom(); ++y)
+        {
+            for (int x = second.getX(); x < second.getRight(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                visiblePixels += c.getAlpha() > 0 ? 1 : 0;
+                bluePixels += c.getAlpha() > 40 && blueness (c) > 60 ? 1 : 0;
+            }
+        }
+
+        EXPECT_EQ (bluePixels, 0);
+
+        if (firstVisible)
+            EXPECT_GT (visiblePixels, second.getWidth() * second.getHeight() / 2);
+        else
+            EXPECT_EQ (visiblePixels, 0);
+    }
+}

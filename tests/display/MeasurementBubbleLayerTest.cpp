@@ -98,6 +98,27 @@ TEST_F (MeasurementBubbleLayerTest, BubblesFollowTheModelTheRangeAndTheSize)
     expectBubbles();
 }
 
+TEST_F (MeasurementBubbleLayerTest, APaintLooksUpEachBubblesMeasurementOnceWithoutWalkingTheList)
+{
+    for (int i = 0; i < 600; ++i)
+    {
+        auto* measurement = model.measurements.add (new FrequencyMeasurement());
+        measurement->freq = 20.0f * std::pow (1000.0f, (float) i / 600.0f);
+        measurement->visible = i % 3 != 0;
+    }
+
+    model.notifyListeners();
+    ASSERT_EQ (layer.getBubbles().size(), 400u);
+
+    juce::Image image (juce::Image::ARGB, layer.getWidth(), layer.getHeight(), true);
+    juce::Graphics g (image);
+    const auto before = layer.getLookup().getItemsExamined();
+    layer.paint (g);
+
+    // A walk along the list for each bubble would look at some 600 x 400 / 2 items.
+    EXPECT_EQ (layer.getLookup().getItemsExamined() - before, 400);
+}
+
 TEST_F (MeasurementBubbleLayerTest, HitTestHoldsOnlyTheBubblesAndNothingWhileLayersAreHidden)
 {
     range.setFreqRange (100.0f, 10000.0f);
