@@ -4,6 +4,7 @@
 #include "theme/Theme.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -34,6 +35,14 @@ juce::Path pill (juce::Rectangle<float> bounds)
     juce::Path path;
     path.addRoundedRectangle (bounds, bounds.getHeight() / 2.0f);
     return path;
+}
+
+// The glow is as tall as the bubble's bottom coordinate, so it reaches below the bubble; its
+// gradient has faded out by then.
+juce::Rectangle<float> glowArea (juce::Rectangle<float> bubble)
+{
+    const auto [x, y, w, h] = std::make_tuple (bubble.getX(), bubble.getY(), bubble.getWidth(), bubble.getHeight());
+    return { x + 0.08f * w, y + 0.4f * 0.42f * h, 0.84f * w, y + h };
 }
 
 juce::ColourGradient verticalGradient (juce::Colour top, juce::Colour bottom, float x, float yTop, float yBottom)
@@ -93,6 +102,12 @@ void MeasurementBubbleLayer::rebuildBubbles()
     }
 
     repaint();
+}
+
+juce::Rectangle<int> MeasurementBubbleLayer::paintedArea (juce::Rectangle<float> bubble)
+{
+    // A pixel more on every side for the antialiased edges and the shadow's rounded position.
+    return bubble.expanded (shadowMarginPx).getUnion (glowArea (bubble)).expanded (1.0f).getSmallestIntegerContainer();
 }
 
 int MeasurementBubbleLayer::bubbleIndexAt (juce::Point<float> position) const
@@ -239,6 +254,11 @@ void MeasurementBubbleLayer::paint (juce::Graphics& g)
 
     for (const auto& bubble : bubbles)
     {
+        // Bubbles off the layer (measurements outside the visible range) cost neither a lookup
+        // nor the building of their paths and text.
+        if (! g.clipRegionIntersects (paintedArea (bubble.bounds)))
+            continue;
+
         const auto* measurement = lookup.find (bubble.measurement);
 
         if (measurement != nullptr && measurement->visible)
@@ -262,12 +282,10 @@ void MeasurementBubbleLayer::paintBubble (juce::Graphics& g, const Bubble& bubbl
 
     g.fillPath (outline);
 
-    // The glow's rectangle is as tall as the bubble's bottom coordinate, so it reaches below
-    // the bubble; the gradient has faded out by then.
     const juce::Point<float> glowCentre (x + w / 2.0f, y + h + glowOffsetPx);
     const juce::Point<float> glowEdge (x + w, y + h - glowOffsetPx);
     g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.25f), glowCentre, colour.withAlpha (0.0f), glowEdge, true));
-    g.fillRoundedRectangle (x + 0.08f * w, y + 0.4f * 0.42f * h, 0.84f * w, y + h, 0.84f * h);
+    g.fillRoundedRectangle (glowArea (bubble.bounds), 0.84f * h);
 
     g.setColour (dark ? bubbleTickDark.withAlpha (0.2f) : bubbleTickLight);
     g.drawVerticalLine ((int) std::trunc (x + w / 2.0f), y + tickInsetPx, y + h - tickInsetPx);

@@ -60,6 +60,10 @@ public:
     // What the paint and the mouse look the bubbles' measurements up in; tests count its work.
     const MeasurementLookup& getLookup() const noexcept { return lookup; }
 
+    // All that a bubble of these bounds may draw on: its shadow around it and its glow, which
+    // reaches below it. A paint skips the bubbles whose area lies outside its clip.
+    static juce::Rectangle<int> paintedArea (juce::Rectangle<float> bubble);
+
     // A bubble's text: the frequency with two decimals in kHz and a "k" from 1000 Hz, else
     // with one decimal in Hz. The switch tests the unrounded value, so 999.96 Hz reads "1000.0".
     static juce::String labelText (float freqHz);

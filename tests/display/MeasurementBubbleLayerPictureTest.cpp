@@ -148,3 +148,43 @@ TEST (MeasurementBubbleLayerPicture, BubblesOfASharedIdShowTheFirstItemWithIt)
             EXPECT_EQ (visiblePixels, 0);
     }
 }
+
+// A paint skips a bubble whose painted area misses its clip, so that area must hold all the
+// bubble draws, at any subpixel place; and a bubble off the layer whose shadow reaches onto it
+// is still drawn.
+TEST (MeasurementBubbleLayerPicture, ABubbleDrawsOnlyWithinItsPaintedArea)
+{
+    const auto freqAtCentre = [] (const BubbleLayerRig& rig, float centreX) {
+        return rig.range.minFreq * std::pow (rig.range.maxFreq / rig.range.minFreq, (centreX - 42.0f) / (float) BubbleLayerRig::plotWidthPx);
+    };
+
+    const struct
+    {
+        float centreX;
+        bool reachesLayer;
+    } cases[]{ { 442.0f, true }, { 442.3f, true }, { 442.5f, true }, { 442.77f, true }, { -39.2f, true }, { 923.4f, true }, { -200.0f, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.centreX);
+        BubbleLayerRig rig;
+        rig.addMeasurement (freqAtCentre (rig, c.centreX), red);
+        const auto area = MeasurementBubbleLayer::paintedArea (rig.layer.getBubbles()[0].bounds);
+        const auto image = render (rig.layer, false);
+        int drawn = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                if (image.getPixelAt (x, y).getAlpha() == 0)
+                    continue;
+
+                ++drawn;
+                ASSERT_TRUE (area.contains (x, y)) << x << ", " << y << " outside " << area.toString();
+            }
+        }
+
+        EXPECT_EQ (drawn > 0, c.reachesLayer) << drawn;
+    }
+}
