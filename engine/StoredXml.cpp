@@ -327,25 +327,4 @@ std::unique_ptr<juce::XmlElement> parse (const char* text, int lengthBytes, int 
 
     return juce::parseXML (juce::String::fromUTF8 (text, lengthBytes));
 }
-
-bool readAtMost (juce::InputStream& stream, size_t maxBytes, juce::MemoryBlock& destination)
-{
-    constexpr int chunkBytes = 65536;
-    destination.reset();
-    juce::MemoryOutputStream out (destination, false);
-    juce::HeapBlock<char> chunk (chunkBytes);
-
-    for (;;)
-    {
-        const auto read = stream.read (chunk.get(), chunkBytes);
-
-        if (read <= 0)
-            return true;
-
-        out.write (chunk.get(), (size_t) read);
-
-        if (out.getDataSize() > maxBytes)
-            return false;
-    }
-}
 } // namespace StoredXml

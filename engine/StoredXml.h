@@ -33,8 +33,4 @@ bool isPlainDocument (const char* text, int lengthBytes, int maxDepth = maxEleme
 // The document, or null when the text is not valid UTF-8, is not a plain document or does not
 // parse.
 std::unique_ptr<juce::XmlElement> parse (const char* text, int lengthBytes, int maxDepth = maxElementDepth);
-
-// Reads what is left of the stream into the block, and false (with the block holding part of
-// it) as soon as it holds more than maxBytes: a compressed stream is inflated only that far.
-bool readAtMost (juce::InputStream& stream, size_t maxBytes, juce::MemoryBlock& destination);
 } // namespace StoredXml

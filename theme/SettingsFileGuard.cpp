@@ -1,5 +1,6 @@
 #include "theme/SettingsFileGuard.h"
 
+#include "engine/BoundedRead.h"
 #include "engine/StoredXml.h"
 
 #include <cstring>
@@ -113,7 +114,7 @@ std::optional<juce::StringPairArray> read (const juce::File& file)
     juce::MemoryBlock bytes;
 
     // The size is bounded again while reading: the file may have grown since.
-    if (! stream.openedOk() || ! StoredXml::readAtMost (stream, maxFileBytes, bytes))
+    if (! stream.openedOk() || ! BoundedRead::readAtMost (stream, maxFileBytes, bytes))
         return std::nullopt;
 
     if (bytes.isEmpty())
@@ -125,7 +126,7 @@ std::optional<juce::StringPairArray> read (const juce::File& file)
         juce::GZIPDecompressorInputStream inflating (compressed);
         juce::MemoryBlock inflated;
 
-        if (! StoredXml::readAtMost (inflating, maxFileBytes, inflated))
+        if (! BoundedRead::readAtMost (inflating, maxFileBytes, inflated))
             return std::nullopt;
 
         return readBinary (inflated);
