@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -70,6 +72,16 @@ int main (int argc, char** argv)
     printPerItemRatio (reporter, "document read, 100,000 measurements (goal: 2)", "BM_ReadMeasurements/100000", "BM_ReadMeasurements/1000", 100.0);
     printPerItemRatio (reporter, "document write, 100,000 stroke points (goal: 2)", "BM_WriteStrokePoints/100000", "BM_WriteStrokePoints/1000", 100.0);
     printPerItemRatio (reporter, "document read, 100,000 stroke points (goal: 2)", "BM_ReadStrokePoints/100000", "BM_ReadStrokePoints/1000", 100.0);
+    for (const auto& [form, formName] : { std::pair ("0", "XML"), std::pair ("1", "binary"), std::pair ("2", "compressed") })
+    {
+        for (const auto& [benchmarkName, operation] : { std::pair ("BM_SettingsLoad", "load"), std::pair ("BM_SettingsSave", "save") })
+        {
+            const auto label = std::string ("settings ") + operation + ", 100,000 keys, " + formName + " (goal: 2)";
+            const auto measured = std::string (benchmarkName) + "/" + form + "/100000";
+            const auto baseline = std::string (benchmarkName) + "/" + form + "/1000";
+            printPerItemRatio (reporter, label.c_str(), measured.c_str(), baseline.c_str(), 100.0);
+        }
+    }
     printRatio (reporter, "edit after an undo, 25 snapshots, order 16 to 15", "BM_EditAfterUndoOverSnapshots/131073/iterations:25", "BM_EditAfterUndoOverSnapshots/65537/iterations:25");
     benchmark::Shutdown();
     return 0;

@@ -4,13 +4,155 @@
 #include "engine/StoredXml.h"
 
 #include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <string_view>
+#include <unordered_map>
 
+namespace SettingsFileGuard
+{
 namespace
 {
-// The first four bytes of the properties file's binary forms, as JUCE writes them.
+// The names JUCE's properties file writes: the first four bytes of its binary forms, and the
+// elements and attributes of its XML form.
 constexpr const char* binaryMarker = "PROP";
 constexpr const char* compressedMarker = "CPRP";
 constexpr int markerBytes = 4;
+constexpr int compressionLevel = 9;
+
+constexpr const char* propertiesTag = "PROPERTIES";
+constexpr const char* valueTag = "VALUE";
+constexpr const char* nameAttribute = "name";
+constexpr const char* valueAttribute = "val";
+
+using Format = juce::PropertiesFile::StorageFormat;
+
+//==============================================================================
+enum class PathKind
+{
+    nothing,
+    regularFile,
+    linkToRegularFile,
+    other
+};
+
+std::filesystem::path nativePath (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    return { file.getFullPathName().toWideCharPointer() };
+#else
+    return { file.getFullPathName().toStdString() };
+#endif
+}
+
+juce::File fileAt (const std::filesystem::path& path)
+{
+#if JUCE_WINDOWS
+    return juce::File (juce::String (path.wstring().c_str()));
+#else
+    return juce::File (juce::String::fromUTF8 (path.c_str()));
+#endif
+}
+
+// What stands at the path, by the link itself and by what it leads to: JUCE's File says only
+// whether something exists and whether it is a folder, and a pipe is neither.
+PathKind kindOf (const juce::File& file)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto path = nativePath (file);
+    const auto itself = fs::symlink_status (path, error);
+
+    if (itself.type() == fs::file_type::not_found)
+        return PathKind::nothing;
+
+    if (error)
+        return PathKind::other;
+
+    const auto target = fs::status (path, error);
+
+    if (error || target.type() != fs::file_type::regular)
+        return PathKind::other;
+
+    return fs::is_symlink (itself) ? PathKind::linkToRegularFile : PathKind::regularFile;
+}
+
+// Where a write lands: the file a link leads to, so that the link stays; nowhere when something
+// other than a regular file stands at the path.
+juce::File fileToReplace (const juce::File& file)
+{
+    switch (kindOf (file))
+    {
+        case PathKind::nothing:
+        case PathKind::regularFile:
+            return file;
+        case PathKind::linkToRegularFile:
+        {
+            std::error_code error;
+            const auto target = std::filesystem::canonical (nativePath (file), error);
+            return error ? juce::File() : fileAt (target);
+        }
+        case PathKind::other:
+            break;
+    }
+
+    return {};
+}
+
+//==============================================================================
+// Gathers the keys as JUCE's reader does (an empty key is skipped; a repeated one keeps its first
+// place and takes the later value) in time linear in the keys: JUCE's StringPairArray::set
+// searches every key it already holds.
+class KeyCollector
+{
+public:
+    // The count is what the file announces, for the room to be made at once.
+    KeyCollector (Format form, int expectedCount)
+    {
+        contents.form = form;
+        const auto room = juce::jlimit (0, maxKeys, expectedCount);
+        contents.keys.ensureStorageAllocated (room);
+        contents.values.ensureStorageAllocated (room);
+        indexOfKey.reserve ((size_t) room);
+    }
+
+    // False once the file passes a bound.
+    bool add (const juce::String& key, const juce::String& value)
+    {
+        if (++entries > maxKeys || ! isWithinTextBound (key) || ! isWithinTextBound (value))
+            return false;
+
+        if (key.isEmpty())
+            return true;
+
+        // The view's bytes belong to the key kept in the contents, which lives as long as the map.
+        const auto [place, isNew] = indexOfKey.try_emplace (std::string_view (key.toRawUTF8(), key.getNumBytesAsUTF8()), contents.keys.size());
+
+        if (isNew)
+        {
+            contents.keys.add (key);
+            contents.values.add (value);
+        }
+        else
+        {
+            contents.values.set (place->second, value);
+        }
+
+        return true;
+    }
+
+    Reading finish() { return { Verdict::read, std::move (contents) }; }
+
+private:
+    static bool isWithinTextBound (const juce::String& text) { return text.getNumBytesAsUTF8() <= (size_t) maxTextBytes; }
+
+    Contents contents;
+    std::unordered_map<std::string_view, int> indexOfKey;
+    int entries = 0;
+};
+
+Reading refused() { return { Verdict::refused, {} }; }
 
 bool startsWith (const juce::MemoryBlock& bytes, const char* marker)
 {
@@ -19,18 +161,16 @@ bool startsWith (const juce::MemoryBlock& bytes, const char* marker)
 
 // The binary form: a count, then each key and value as UTF-8 ending in a zero. JUCE reads as many
 // pairs as the count says, or until the data ends.
-std::optional<juce::StringPairArray> readBinary (const juce::MemoryBlock& data)
+Reading readBinary (const void* data, size_t sizeBytes, Format form)
 {
-    juce::StringPairArray values (false);
+    if (sizeBytes < 4)
+        return { Verdict::read, { form, {}, {} } };
 
-    if (data.getSize() < 4)
-        return values;
-
-    const auto* bytes = static_cast<const char*> (data.getData());
-    const auto size = (int) data.getSize();
-    auto count = (int) juce::ByteOrder::littleEndianInt (bytes);
+    const auto* bytes = static_cast<const char*> (data);
+    const auto count = (juce::int32) juce::ByteOrder::littleEndianInt (bytes);
+    KeyCollector keys (form, count);
+    const auto size = (int) sizeBytes;
     int position = 4;
-    int pairs = 0;
 
     const auto nextString = [&] (juce::String& text) {
         const auto start = position;
@@ -41,30 +181,40 @@ std::optional<juce::StringPairArray> readBinary (const juce::MemoryBlock& data)
         const auto length = position - start;
         position = juce::jmin (size, position + 1);
 
-        if (length > SettingsFileGuard::maxValueBytes || ! StoredXml::isValidUtf8 (bytes + start, length))
+        if (! StoredXml::isValidUtf8 (bytes + start, length))
             return false;
 
         text = juce::String::fromUTF8 (bytes + start, length);
         return true;
     };
 
-    while (--count >= 0 && position < size)
+    for (auto remaining = (juce::int64) count; remaining > 0 && position < size; --remaining)
     {
         juce::String key, value;
 
-        if (++pairs > SettingsFileGuard::maxKeys || ! nextString (key) || ! nextString (value))
-            return std::nullopt;
-
-        if (key.isNotEmpty())
-            values.set (key, value);
+        if (! nextString (key) || ! nextString (value) || ! keys.add (key, value))
+            return refused();
     }
 
-    return values;
+    return keys.finish();
+}
+
+Reading readCompressed (const juce::MemoryBlock& bytes)
+{
+    juce::MemoryInputStream compressed (juce::addBytesToPointer (bytes.getData(), markerBytes), bytes.getSize() - markerBytes, false);
+    juce::GZIPDecompressorInputStream inflating (compressed);
+    juce::MemoryBlock inflated;
+
+    if (! BoundedRead::readAtMost (inflating, maxFileBytes, inflated))
+        return refused();
+
+    return readBinary (inflated.getData(), inflated.getSize(), juce::PropertiesFile::storeAsCompressedBinary);
 }
 
 // The XML form: "PROPERTIES" holding a "VALUE" per key, its value in "val" or, where the value
-// was itself XML, as the element's first child.
-std::optional<juce::StringPairArray> readXml (const juce::MemoryBlock& data)
+// was itself XML, as the element's first child. Text that is not in the plain form JUCE's writer
+// produces is in none of the forms, unless only its depth is past the bound.
+Reading readXml (const juce::MemoryBlock& data)
 {
     const auto* text = static_cast<const char*> (data.getData());
     auto length = (int) data.getSize();
@@ -77,64 +227,162 @@ std::optional<juce::StringPairArray> readXml (const juce::MemoryBlock& data)
 
     const auto xml = StoredXml::parse (text, length);
 
-    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
-        return std::nullopt;
+    if (xml == nullptr)
+    {
+        const auto isPlainButDeep = StoredXml::isValidUtf8 (text, length)
+                                    && StoredXml::isPlainDocument (text, length, std::numeric_limits<int>::max());
+        return { isPlainButDeep ? Verdict::refused : Verdict::inNoForm, {} };
+    }
 
-    juce::StringPairArray values (false);
-    int keys = 0;
+    if (! xml->hasTagName (propertiesTag))
+        return { Verdict::inNoForm, {} };
 
-    for (const auto* element : xml->getChildWithTagNameIterator ("VALUE"))
+    KeyCollector keys (juce::PropertiesFile::storeAsXML, xml->getNumChildElements());
+
+    for (const auto* element : xml->getChildWithTagNameIterator (valueTag))
     {
         const auto* child = element->getFirstChildElement();
         const auto value = child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                            : element->getStringAttribute ("val");
+                                            : element->getStringAttribute (valueAttribute);
 
-        if (++keys > SettingsFileGuard::maxKeys || (int) value.getNumBytesAsUTF8() > SettingsFileGuard::maxValueBytes)
-            return std::nullopt;
-
-        if (const auto name = element->getStringAttribute ("name"); name.isNotEmpty())
-            values.set (name, value);
+        if (! keys.add (element->getStringAttribute (nameAttribute), value))
+            return refused();
     }
 
-    return values;
+    return keys.finish();
+}
+
+//==============================================================================
+// Every value is kept in "val", as its text. JUCE's writer stores a value that parses as XML as an
+// element instead, which its reader gives back rewritten, not always as it was.
+std::unique_ptr<juce::XmlElement> toXml (const Contents& contents)
+{
+    // Made once: a tag or attribute name given as text is looked up in JUCE's pool of names at
+    // each use.
+    static const juce::String valueTagName (valueTag);
+    static const juce::Identifier name (nameAttribute), value (valueAttribute);
+
+    auto document = std::make_unique<juce::XmlElement> (propertiesTag);
+
+    // From the last key to the first, each put in front: appending walks the whole list of
+    // children every time.
+    for (auto i = contents.keys.size(); --i >= 0;)
+    {
+        auto* element = new juce::XmlElement (valueTagName);
+        element->setAttribute (name, contents.keys[i]);
+        element->setAttribute (value, contents.values[i]);
+        document->prependChildElement (element);
+    }
+
+    return document;
+}
+
+bool writePairs (juce::OutputStream& out, const Contents& contents)
+{
+    if (! out.writeInt (contents.keys.size()))
+        return false;
+
+    for (int i = 0; i < contents.keys.size(); ++i)
+        if (! out.writeString (contents.keys[i]) || ! out.writeString (contents.values[i]))
+            return false;
+
+    return true;
+}
+
+// As JUCE's properties file writes them: the marker, then the pairs, deflated in the compressed
+// form.
+bool writeBinary (const juce::File& target, const Contents& contents)
+{
+    const juce::TemporaryFile temporary (target);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        const auto compressed = contents.form == juce::PropertiesFile::storeAsCompressedBinary;
+
+        if (! out.openedOk() || ! out.write (compressed ? compressedMarker : binaryMarker, markerBytes))
+            return false;
+
+        if (compressed)
+        {
+            juce::GZIPCompressorOutputStream zipped (out, compressionLevel);
+
+            if (! writePairs (zipped, contents))
+                return false;
+        }
+        else if (! writePairs (out, contents))
+        {
+            return false;
+        }
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
 }
 } // namespace
 
-namespace SettingsFileGuard
+//==============================================================================
+juce::String Contents::valueOf (const juce::String& key) const
 {
-std::optional<juce::StringPairArray> read (const juce::File& file)
+    return values[keys.indexOf (key)];
+}
+
+void Contents::setValue (const juce::String& key, const juce::String& value)
 {
-    if (! file.exists())
-        return juce::StringPairArray (false);
+    if (const auto index = keys.indexOf (key); index >= 0)
+    {
+        values.set (index, value);
+        return;
+    }
+
+    keys.add (key);
+    values.add (value);
+}
+
+Reading read (const juce::File& file)
+{
+    const auto kind = kindOf (file);
+
+    if (kind == PathKind::nothing)
+        return {};
+
+    if (kind == PathKind::other)
+        return { Verdict::notRegularFile, {} };
 
     if (file.getSize() > (juce::int64) maxFileBytes)
-        return std::nullopt;
+        return refused();
 
     juce::FileInputStream stream (file);
     juce::MemoryBlock bytes;
 
     // The size is bounded again while reading: the file may have grown since.
     if (! stream.openedOk() || ! BoundedRead::readAtMost (stream, maxFileBytes, bytes))
-        return std::nullopt;
+        return refused();
 
     if (bytes.isEmpty())
-        return juce::StringPairArray (false);
+        return {};
 
     if (startsWith (bytes, compressedMarker))
-    {
-        juce::MemoryInputStream compressed (juce::addBytesToPointer (bytes.getData(), markerBytes), bytes.getSize() - markerBytes, false);
-        juce::GZIPDecompressorInputStream inflating (compressed);
-        juce::MemoryBlock inflated;
-
-        if (! BoundedRead::readAtMost (inflating, maxFileBytes, inflated))
-            return std::nullopt;
-
-        return readBinary (inflated);
-    }
+        return readCompressed (bytes);
 
     if (startsWith (bytes, binaryMarker))
-        return readBinary ({ juce::addBytesToPointer (bytes.getData(), markerBytes), bytes.getSize() - markerBytes });
+        return readBinary (juce::addBytesToPointer (bytes.getData(), markerBytes), bytes.getSize() - markerBytes, juce::PropertiesFile::storeAsBinary);
 
     return readXml (bytes);
+}
+
+bool write (const juce::File& file, const Contents& contents)
+{
+    const auto target = fileToReplace (file);
+
+    if (target == juce::File() || ! target.getParentDirectory().createDirectory())
+        return false;
+
+    if (contents.form == juce::PropertiesFile::storeAsXML)
+        return toXml (contents)->writeTo (target);
+
+    return writeBinary (target, contents);
 }
 } // namespace SettingsFileGuard

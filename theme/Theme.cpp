@@ -143,19 +143,20 @@ std::unique_ptr<juce::PropertiesFile> openSettingsFile()
 
 ThemeMode loadThemeMode (const juce::String& keyPrefix)
 {
-    const auto values = SettingsFileGuard::read (settingsFileOptions().getDefaultFile());
-    return values.has_value() ? parseThemeMode ((*values)[themeModeKey (keyPrefix)]) : ThemeMode::system;
+    const auto reading = SettingsFileGuard::read (settingsFileOptions().getDefaultFile());
+
+    if (reading.verdict != SettingsFileGuard::Verdict::read)
+        return getThemeMode();
+
+    return parseThemeMode (reading.contents.valueOf (themeModeKey (keyPrefix)));
 }
 
 namespace
 {
-// A settings file that JUCE could not read is kept under a name that says so, never overwritten:
-// it may hold other products' keys. An empty one (a write cut short) holds nothing to keep.
+// A settings file in none of the forms is kept under a name that says so, never overwritten:
+// whatever it holds may matter to someone.
 bool setAsideUnreadable (const juce::File& file)
 {
-    if (file.getSize() == 0)
-        return true;
-
     auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
 
     if (aside.exists())
@@ -167,20 +168,30 @@ bool setAsideUnreadable (const juce::File& file)
 
 void saveThemeMode (const juce::String& keyPrefix, ThemeMode mode)
 {
-    // A file that fails the guards is never handed to JUCE's reader, which may not return from it.
     const auto file = settingsFileOptions().getDefaultFile();
+    auto reading = SettingsFileGuard::read (file);
 
-    if (! SettingsFileGuard::read (file).has_value() && ! setAsideUnreadable (file))
+    if (reading.verdict == SettingsFileGuard::Verdict::inNoForm && setAsideUnreadable (file))
+        reading = {};
+
+    if (reading.verdict != SettingsFileGuard::Verdict::read)
         return;
 
-    const auto settings = openSettingsFile();
+    auto& contents = reading.contents;
+    const auto key = themeModeKey (keyPrefix);
+    const auto name = themeModeName (mode);
 
-    // The properties file holds no values after a failed load, so the save writes a fresh file.
-    if (! settings->isValidFile() && ! setAsideUnreadable (settings->getFile()))
+    // As JUCE's properties file does, an unchanged value is not written.
+    if (contents.valueOf (key) == name)
         return;
 
-    settings->setValue (themeModeKey (keyPrefix), themeModeName (mode));
-} // releasing the properties file writes the changed value now, not after its save delay
+    // A file with nothing to keep is written in this product's own form.
+    if (contents.keys.isEmpty())
+        contents.form = settingsFileOptions().storageFormat;
+
+    contents.setValue (key, name);
+    SettingsFileGuard::write (file, contents);
+}
 
 juce::String themeModeKey (const juce::String& keyPrefix)
 {

@@ -67,18 +67,23 @@ void osDarkModeChanged (bool osDarkNow);
 
 //==============================================================================
 // Settings file: a JUCE properties file "Orrindale.settings" in a folder "Orrindale" of the
-// user's application data, shared with other keys. Each call opens and releases its own file.
+// user's application data, shared with other products' keys, which are kept as they are. Each
+// call reads the file anew through SettingsFileGuard, in linear time and within its bounds.
 
-// Missing files, keys and unknown texts give system mode, and so does a file that fails the
-// guards of SettingsFileGuard, which is read no further and left as it is.
+// Missing or empty files, keys and unknown texts give system mode. A file that cannot be read (past the
+// bounds, in none of the forms, or no regular file) gives the mode in memory, which then holds.
 ThemeMode loadThemeMode (const juce::String& keyPrefix);
 
-// Writes the mode at once. An empty file counts as missing. A file that holds something but
-// cannot be read, or fails the guards, is moved aside, next to it as
-// "Orrindale.settings.unreadable", so that its other keys are kept; a fresh file then takes the
-// mode. When it cannot be moved, nothing is written.
+// Writes the mode at once, in the file's own form, every other key unchanged; an unchanged mode
+// is not written. A file in none of the forms is moved aside, next to it as
+// "Orrindale.settings.unreadable", and a fresh file takes the mode; when it cannot be moved,
+// nothing is written. A file past the bounds, or something other than a regular file at the
+// path, is never written: the mode then holds in memory only.
 void saveThemeMode (const juce::String& keyPrefix, ThemeMode mode);
 
+// The file's options, as JUCE's properties file takes them; their form is the one a fresh file
+// is written in. openSettingsFile() reads it as other products do, through JUCE's own reader,
+// which may not return from a file that SettingsFileGuard refuses: the plug-in never calls it.
 juce::PropertiesFile::Options settingsFileOptions();
 std::unique_ptr<juce::PropertiesFile> openSettingsFile();
 
