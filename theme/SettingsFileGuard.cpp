@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 
 namespace SettingsFileGuard
