@@ -310,6 +310,7 @@ TEST_F (ThemeSettingsFile, AFileFailingTheGuardsLeavesTheModeInMemoryAndOnlyOneI
         EXPECT_EQ (Theme::loadThemeMode ("quelvisto"), Theme::ThemeMode::light);
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - startMs, hangDeadlineMs);
         EXPECT_EQ (contentDigest (settingsFile()), digest);
+        EXPECT_EQ (settingsFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
 
         Theme::saveThemeMode ("quelvisto", Theme::ThemeMode::dark);
 
@@ -419,6 +420,7 @@ juce::String formName (Format format)
     return format == juce::PropertiesFile::storeAsXML ? "XML" : format == juce::PropertiesFile::storeAsBinary ? "binary"
                                                                                                               : "compressed binary";
 }
+
 // A file the framework wrote in the given form, read as it reads it before and after the mode is
 // loaded and saved: the mode reads, and the save changes the mode alone and keeps the form.
 void expectASaveKeepsTheFormAndEveryOtherValue (const juce::File& file, Format format, const std::function<Values (const juce::File&)>& readValues)
