@@ -149,20 +149,18 @@ private:
     }
 
     // One of the five predefined entities (the parser takes their names in any case) or a
-    // character reference to a character a string can hold. Anything else the parser would look
-    // up among declared entities, and a name it does not find it inserts as text, which it then
-    // parses as elements when it begins with '<'.
+    // character reference. Anything else the parser would look up among declared entities, and a
+    // name it does not find it inserts as text, which it then parses as elements when it begins
+    // with '<'.
     bool readReference()
     {
         ++text;
 
         for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
         {
-            const auto length = (int) std::strlen (name);
-
-            if (end - text >= length && juce::String (text, (size_t) length).equalsIgnoreCase (name))
+            if (startsWithIgnoringCase (name))
             {
-                text += length;
+                text += std::strlen (name);
                 return true;
             }
         }
@@ -171,12 +169,22 @@ private:
             return false;
 
         ++text;
+        return readCharacterCode();
+    }
+
+    // The digits and the ';' of a character reference, as many digits as the parser reads at
+    // most (it stops early and reads on differently past them). The writer stores every character
+    // outside its short ASCII list in decimal, whatever code a string's decoder gives it: lone
+    // surrogates, and codes past U+10FFFF from bytes that were never UTF-8, all come back here.
+    // Past the largest code a string can hold, the parser's UTF-8 bytes decode to another code,
+    // of another length, which string copies then overrun; zero adds nothing.
+    bool readCharacterCode()
+    {
         const bool hexadecimal = peek (0) == 'x' || peek (0) == 'X';
 
         if (hexadecimal)
             ++text;
 
-        // The parser's own limits on the digits it reads.
         const int maxDigits = hexadecimal ? 8 : 12;
         juce::int64 code = 0;
         int digits = 0;
@@ -192,11 +200,12 @@ private:
             code = code * (hexadecimal ? 16 : 10) + digit;
         }
 
+        // A text that ends inside the reference makes the parser read past its end.
         if (digits == 0 || digits > maxDigits || peek (0) != ';')
             return false;
 
         ++text;
-        return code > 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
+        return code <= StoredXml::maxCharacterCode;
     }
 
     static bool isNameChar (char c)
@@ -212,6 +221,22 @@ private:
     {
         const auto length = std::strlen (prefix);
         return (size_t) (end - text) >= length && std::memcmp (text, prefix, length) == 0;
+    }
+
+    // Only ASCII letters match: a byte of a longer character matches none, so the parser, which
+    // folds the case of whole characters, reads no entity where this reads none.
+    bool startsWithIgnoringCase (const char* prefix) const
+    {
+        const auto length = std::strlen (prefix);
+
+        if ((size_t) (end - text) < length)
+            return false;
+
+        for (size_t i = 0; i < length; ++i)
+            if ((text[i] >= 'A' && text[i] <= 'Z' ? text[i] - 'A' + 'a' : text[i]) != prefix[i])
+                return false;
+
+        return true;
     }
 
     void skipSpace()

@@ -19,6 +19,10 @@ namespace StoredXml
 // three; the parser recurses once per level, so an absurd depth would exhaust the host's stack.
 inline constexpr int maxElementDepth = 64;
 
+// The largest code of a character reference accepted: the largest a juce::String's UTF-8 holds,
+// and so the largest that JUCE's writer stores, whatever bytes the string was made from.
+inline constexpr juce::int64 maxCharacterCode = 0x3fffff;
+
 // Strict UTF-8: no stray continuation bytes, truncated sequences, overlong forms, surrogates
 // or code points past U+10FFFF. JUCE's own check accepts some of these, and its parser then
 // reads past the end of the text.

@@ -49,12 +49,9 @@ TEST (StoredXml, AcceptsOnlyThePlainFormTheWriterProduces)
         { "<a>&#x4g;</a>", false },
         { "<a>&#x;</a>", false },
         { "<a>&#;</a>", false },
-        { "<a>&#0;</a>", false },
-        { "<a>&#x110000;</a>", false },
-        { "<a>&#xd800;</a>", false },
-        { "<a>&#x000000041;</a>", false },
-        { "<a>&#1234567890123;</a>", false },
+        { "<a>&#1a;</a>", false },
         { "<a>&amp</a>", false },
+        { "<a>&am\xc3\xa9;</a>", false },
 
         // Tags the parser would end early or read differently.
         { "<a x=1><b></b></a>", false },
@@ -75,6 +72,49 @@ TEST (StoredXml, AcceptsOnlyThePlainFormTheWriterProduces)
 
     for (const auto& [text, plain] : cases)
         EXPECT_EQ (isPlain (text), plain) << text;
+}
+
+// JUCE's writer stores every character outside a short ASCII list as the decimal code its
+// decoder reads from the string: up to the largest code a string's UTF-8 holds, surrogates and
+// codes past U+10FFFF included. Every such reference passes, and the parser reads it as that
+// code; past it, the parser's bytes would decode to a shorter character than they take.
+TEST (StoredXml, AcceptsEveryReferenceTheWriterStoresAndNoLargerCode)
+{
+    constexpr juce::juce_wchar refused = 0xffffffff, nothing = 0;
+    const std::pair<const char*, juce::juce_wchar> cases[] = {
+        { "&#65;", 'A' },
+        { "&#55357;", 0xd83d }, // a lone surrogate
+        { "&#57343;", 0xdfff },
+        { "&#1114112;", 0x110000 }, // past U+10FFFF
+        { "&#4194303;", 0x3fffff }, // the largest code a string holds
+        { "&#x3FFFFF;", 0x3fffff },
+        { "&#000000000065;", 'A' }, // twelve digits, as many as the parser reads
+        { "&#x00000041;", 'A' },    // eight hexadecimal digits
+        { "&#0;", nothing },        // the parser adds nothing for it
+        { "&#4194304;", refused },
+        { "&#x400000;", refused },
+        { "&#4294967361;", refused }, // 'A' once the parser narrows it
+        { "&#999999999999;", refused },
+        { "&#0000000000065;", refused }, // thirteen digits: the parser reads on differently
+        { "&#x000000041;", refused },
+    };
+
+    for (const auto& [reference, code] : cases)
+    {
+        for (const auto& text : { "<a n=\"" + std::string (reference) + "\"/>", "<a>" + std::string (reference) + "</a>" })
+        {
+            SCOPED_TRACE (text);
+            ASSERT_EQ (isPlain (text), code != refused);
+
+            if (code == refused)
+                continue;
+
+            const auto xml = StoredXml::parse (text.data(), (int) text.size());
+            ASSERT_NE (xml, nullptr);
+            const auto read = xml->hasAttribute ("n") ? xml->getStringAttribute ("n") : xml->getAllSubText();
+            EXPECT_EQ (read, code == nothing ? juce::String() : juce::String::charToString (code));
+        }
+    }
 }
 
 TEST (StoredXml, CountsNestingAsTheParserNestsIt)
