@@ -1,6 +1,8 @@
 #include "engine/StoredXml.h"
 
 #include <cstring>
+#include <map>
+#include <string_view>
 
 namespace
 {
@@ -96,7 +98,12 @@ private:
     bool readOpeningTag (bool& opened)
     {
         ++text;
-        skipName();
+
+        if (noteName (readName()) == nullptr)
+            return false;
+
+        ++elementSerial;
+        int attributes = 0;
 
         for (;;)
         {
@@ -115,10 +122,17 @@ private:
                 return true;
             }
 
-            if (! isNameChar (peek (0)))
+            if (! isNameChar (peek (0)) || ++attributes > StoredXml::maxAttributesPerElement)
                 return false;
 
-            skipName();
+            // Two attributes of one name are no XML, and JUCE's readers disagree on them: the
+            // parameter tree acts on the first while the framework's writer keeps the last.
+            auto* lastElement = noteName (readName());
+
+            if (lastElement == nullptr || *lastElement == elementSerial)
+                return false;
+
+            *lastElement = elementSerial;
             skipSpace();
 
             if (peek (0) != '=')
@@ -245,10 +259,29 @@ private:
             ++text;
     }
 
-    void skipName()
+    std::string_view readName()
     {
+        const auto* start = text;
+
         while (text < end && isNameChar (*text))
             ++text;
+
+        return { start, (size_t) (text - start) };
+    }
+
+    // The parser makes an identifier of every attribute name, and the parameter tree of every
+    // element name below it, each kept in one sorted array that every new name is inserted into.
+    // Where the serial of the last element with an attribute of this name is kept (0 for none),
+    // or null when the name would be one more than a document may hold.
+    int* noteName (std::string_view name)
+    {
+        if (auto found = names.find (name); found != names.end())
+            return &found->second;
+
+        if ((int) names.size() >= StoredXml::maxDistinctNames)
+            return nullptr;
+
+        return &names.emplace (name, 0).first->second;
     }
 
     // Past the first terminator found from the given offset on; false when there is none.
@@ -270,6 +303,11 @@ private:
 
     const char* text;
     const char* const end;
+
+    // Every name seen, at most maxDistinctNames. A tree: a lookup takes a few comparisons whatever
+    // the names, where names made to collide would slow a hash table's to a list's.
+    std::map<std::string_view, int> names;
+    int elementSerial = 0;
 };
 } // namespace
 

@@ -33,21 +33,6 @@ void loadXml (QuelvistoProcessor& processor, const juce::XmlElement& xml)
     processor.setStateInformation (block.getData(), (int) block.getSize());
 }
 
-// The framework's binary XML block around any text, parsed or not: its magic number, the text's
-// length with its terminating zero, the text and the zero.
-juce::MemoryBlock blockAroundText (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    {
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
-        out << text;
-        out.writeByte (0);
-    }
-    return block;
-}
-
 juce::String xmlText (const juce::XmlElement& xml)
 {
     return xml.toString (juce::XmlElement::TextFormat().withoutHeader());
@@ -394,13 +379,13 @@ TEST (QuelvistoProcessorState, UnreadableBlocksChangeNothing)
     juce::String deep;
     for (int i = 0; i < 5000; ++i)
         deep << "<Annotations>";
-    const auto deepBlock = blockAroundText (deep);
+    const auto deepBlock = StateFixtures::blockAroundText (deep);
 
     // Nesting that a comment holding a quote hides from a scan that takes it for an attribute.
     juce::String hidden ("<Annotations<!--\"-->>");
     for (int i = 0; i < 30000; ++i)
         hidden << "<a>";
-    const auto hiddenBlock = blockAroundText (hidden);
+    const auto hiddenBlock = StateFixtures::blockAroundText (hidden);
 
     const std::string notABlock = "<Annotations version=\"6\"/>";
     const juce::MemoryBlock blocks[] = {
@@ -444,11 +429,11 @@ TEST (StateBlock, RefusesWhatTheParserWouldHangOnOrReadPast)
 
     for (const auto* text : texts)
     {
-        const auto block = blockAroundText (text);
+        const auto block = StateFixtures::blockAroundText (text);
         EXPECT_EQ (StateBlock::readXml (block.getData(), (int) block.getSize()), nullptr) << text;
     }
 
-    const auto plain = blockAroundText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Annotations version=\"6\"/>\r\n");
+    const auto plain = StateFixtures::blockAroundText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Annotations version=\"6\"/>\r\n");
     EXPECT_NE (StateBlock::readXml (plain.getData(), (int) plain.getSize()), nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/StoredXml.h"
+#include "support/AttributeHeavyStates.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,36 @@ TEST (StoredXml, AcceptsEveryReferenceTheWriterStoresAndNoLargerCode)
             EXPECT_EQ (read, code == nothing ? juce::String() : juce::String::charToString (code));
         }
     }
+}
+
+// JUCE's parser and XML classes take time quadratic in the attributes of one element and in the
+// distinct names of a document; an element with two attributes of one name is no XML and reads
+// differently in different classes of JUCE.
+TEST (StoredXml, BoundsAttributesAndNamesAndRefusesTwoAttributesOfOneName)
+{
+    using AttributeHeavyStates::document;
+    constexpr int perElement = StoredXml::maxAttributesPerElement;
+
+    // Beside the attributes' names, "Annotations", "version" and "a".
+    constexpr int attributeNamesWithinTheBound = StoredXml::maxDistinctNames - 3;
+
+    const std::tuple<const char*, juce::String, bool> cases[] = {
+        { "attributes at the element bound", document ("a", perElement, perElement, perElement), true },
+        { "one attribute past it", document ("a", perElement + 1, perElement + 1, perElement + 1), false },
+        { "the same names in many elements", document ("a", 100 * perElement, perElement, perElement), true },
+        { "names at the document bound", document ("a", attributeNamesWithinTheBound, perElement, attributeNamesWithinTheBound), true },
+        { "one name past it", document ("a", attributeNamesWithinTheBound + 1, perElement, attributeNamesWithinTheBound + 1), false },
+        { "element names count too", document ("a", attributeNamesWithinTheBound, perElement, attributeNamesWithinTheBound).replace ("</Annotations>", "<b/></Annotations>"), false },
+        { "a name repeated in one element", document ("a", 2, 2, 1), false },
+        { "a name repeated after others", "<a x=\"1\" y='2' x=\"3\"/>", false },
+        { "a name repeated in a later element", "<r><a x=\"1\"/><a x=\"1\" y=\"2\" x=\"3\"/></r>", false },
+        { "a name in each of two elements", "<a x=\"1\"><b x=\"1\"/><b x=\"1\"/></a>", true },
+        { "an attribute named as its element", "<x x=\"1\"/>", true },
+        { "names that differ in case", "<a x=\"1\" X=\"2\"/>", true },
+    };
+
+    for (const auto& [name, text, plain] : cases)
+        EXPECT_EQ (isPlain (text.toStdString()), plain) << name;
 }
 
 TEST (StoredXml, CountsNestingAsTheParserNestsIt)

@@ -2,6 +2,7 @@
 #include "MemoryIBStream.h"
 #include "Playback.h"
 #include "TestSignals.h"
+#include "support/AttributeHeavyStates.h"
 #include "support/StateFixtures.h"
 
 #include <thread>
@@ -145,20 +146,47 @@ TEST_F (HostState, StatesThatWouldCrashOrHangTheParserLoadAtOnceAndChangeNothing
     for (const auto& text : texts)
     {
         SCOPED_TRACE (text.substring (0, 80).toStdString());
-        juce::MemoryBlock block;
-        {
-            juce::MemoryOutputStream out (block, false);
-            out.writeInt (0x21324356); // the framework's binary XML block: magic number, length, text, zero
-            out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
-            out << text;
-            out.writeByte (0);
-        }
-
-        MemoryIBStream stream (block);
+        MemoryIBStream stream (StateFixtures::blockAroundText (text));
         const auto startMs = juce::Time::getMillisecondCounterHiRes();
         component().setState (&stream);
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - startMs, 250.0);
 
         EXPECT_TRUE (getState()->isEquivalentTo (before.get(), false));
+    }
+}
+
+// Attributes cost JUCE's XML classes and its parser time quadratic in their count in one element
+// and in the distinct names of a document: a state of 30,000 attributes in its parameter tree
+// took seconds to load and as long again to save, one of 100,000 more than a minute. Such states
+// are refused, as is a parameter with two values, which the instance would run on the first and
+// the framework save with the last. Only a hang reaches the deadline.
+TEST_F (HostState, StatesOfAttributesBeyondTheBoundsAreRefusedAndChangeNothing)
+{
+    using AttributeHeavyStates::document;
+    setState (*juce::parseXML (StateFixtures::input ("two-colour-pieces")));
+    const auto before = getState();
+    ASSERT_NE (before, nullptr);
+
+    const std::pair<const char*, juce::String> cases[] = {
+        { "a parameter tree of 30,000 attributes", document ("PARAMS", 30000, 30000, 30000) },
+        { "one attribute 30,000 times in the parameter tree", document ("PARAMS", 30000, 30000, 1) },
+        { "300,000 names in descending order in an ignored element", document ("Ignored", 300000, 300000, 300000) },
+        { "300,000 names in descending order, 256 to an element", document ("Ignored", 300000, 256, 300000) },
+        { "a parameter with two values", R"(<Annotations version="6"><PARAMS><PARAM id="monitoring" value="0" value="1"/></PARAMS></Annotations>)" },
+    };
+
+    constexpr double hangMs = 60000.0;
+
+    for (const auto& [name, text] : cases)
+    {
+        SCOPED_TRACE (name);
+        MemoryIBStream stream (StateFixtures::blockAroundText (text));
+        const auto startMs = juce::Time::getMillisecondCounterHiRes();
+        component().setState (&stream);
+        const auto state = getState();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - startMs, hangMs);
+
+        ASSERT_NE (state, nullptr);
+        EXPECT_TRUE (state->isEquivalentTo (before.get(), false));
     }
 }

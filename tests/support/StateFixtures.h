@@ -43,4 +43,19 @@ inline juce::MemoryBlock toBlock (const juce::XmlElement& xml)
     juce::AudioProcessor::copyXmlToBinary (xml, block);
     return block;
 }
+
+// The framework's binary XML block around any text, parsed or not: its magic number, the text's
+// length with its terminating zero, the text and the zero.
+inline juce::MemoryBlock blockAroundText (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    {
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+        out << text;
+        out.writeByte (0);
+    }
+    return block;
+}
 } // namespace StateFixtures
