@@ -82,6 +82,12 @@ int main (int argc, char** argv)
             printPerItemRatio (reporter, label.c_str(), measured.c_str(), baseline.c_str(), 100.0);
         }
     }
+    for (const auto* shape : { "AttributesAtTheElementBound", "DistinctNamesDescending", "LongNamesDescending", "OneNameInEveryElement" })
+    {
+        const auto name = std::string ("BM_Guard") + shape;
+        const auto label = std::string ("stored-state guard, ") + shape + " (goal: at most 1)";
+        printPerItemRatio (reporter, label.c_str(), (name + "/409600").c_str(), (name + "/4096").c_str(), 100.0);
+    }
     printRatio (reporter, "edit after an undo, 25 snapshots, order 16 to 15", "BM_EditAfterUndoOverSnapshots/131073/iterations:25", "BM_EditAfterUndoOverSnapshots/65537/iterations:25");
     benchmark::Shutdown();
     return 0;
