@@ -39,7 +39,8 @@ QuelvistoProcessor::QuelvistoProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, "PARAMS", createParameterLayout())
-    , publishedState ([this] { savedOnAnotherThreadOrStale(); })
+    , saveHandBack ([this] (PublishedState::Entry::Ptr read) { hostReadOnAnotherThread (std::move (read)); })
+    , deferredPublication ([this] { publishDeferred(); })
 {
     mainAnalyzer.setWakeRelay (&rightAnalyzer);
 

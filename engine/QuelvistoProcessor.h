@@ -4,7 +4,9 @@
 #include "document/SpectrumDisplayMode.h"
 #include "document/ViewportRange.h"
 #include "engine/AnalysisChoices.h"
+#include "engine/DeferredPublication.h"
 #include "engine/PublishedState.h"
+#include "engine/SaveHandBack.h"
 #include "engine/SignalSource.h"
 #include "engine/SpectrumAnalyzer.h"
 
@@ -25,7 +27,8 @@ class AnalyzerProbe;
 // getStateInformation() runs on any thread a host saves from; everything else, every model and
 // every display option included, belongs to the message thread. The atomics below are the only
 // members the audio thread and the message thread both touch; a save on another thread reads
-// publishedState and the parameters' values, which are atomics too, and nothing else.
+// publishedState and the parameters' values, which are atomics too, hands what it wrote to
+// saveHandBack and touches nothing else.
 class QuelvistoProcessor : public juce::AudioProcessor,
                            public juce::AudioProcessorValueTreeState::Listener,
                            public juce::AsyncUpdater
@@ -100,8 +103,9 @@ public:
     // Only when the state really differs from what the host last read or loaded, and only once
     // until it next reads it (getStateInformation): until then it knows the project is modified.
     // Nothing while a state loads or while parameter changes are applied: the host itself made
-    // those. Either way the state is published for a save on another thread, at once or, once the
-    // host has been told, after the message thread's current work. Message thread.
+    // those. Either way the state is published for a save on another thread: at once, or, while
+    // the host knows of a change already or a load runs, later, so that publishing takes at most a
+    // tenth of the message thread's time. Message thread.
     void storedStateChanged();
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
@@ -143,13 +147,12 @@ public:
 private:
     // The stored state without the parameters, which reach the host on their own. Message thread.
     std::unique_ptr<juce::XmlElement> writeStateWithoutParameters() const;
-    // Whether two such states differ only in what follows the parameters (the band count).
-    static bool sameApartFromParameters (juce::XmlElement& state, const juce::XmlElement& held);
     // Message thread.
     void rememberStateTheHostHolds (PublishedState::Entry::Ptr state);
     PublishedState::Entry::Ptr publish (std::unique_ptr<juce::XmlElement> state);
-    void savedOnAnotherThreadOrStale();
     std::unique_ptr<juce::XmlElement> writeStateToPublish(); // and measures the write
+    void hostReadOnAnotherThread (PublishedState::Entry::Ptr read);
+    void publishDeferred();
     // Any thread.
     void writePublishedState (juce::MemoryBlock& destData);
     void writeParameterValues (juce::XmlElement& tree) const;
@@ -162,9 +165,12 @@ private:
 
     std::unique_ptr<AnalyzerProbe> analyzerProbe; // reads the analyzers, so declared after them
 
-    // The state for saves on other threads; its header says which thread calls what. Its callback
-    // reads the members above, so it is destroyed first.
+    // The state for saves on other threads, the way back for what they gave the host, and the
+    // publications put off; their headers say which thread calls what. The callbacks of the last
+    // two read the members above, so they are destroyed first.
     PublishedState publishedState;
+    SaveHandBack saveHandBack;
+    DeferredPublication deferredPublication;
 
     enum class Feed
     {

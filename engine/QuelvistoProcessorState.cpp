@@ -17,7 +17,8 @@
 // format's version and its history; only what acts on the parameter tree is read here.
 namespace
 {
-// Made once, so that a save on another thread builds none: making one takes JUCE's string pool's lock.
+// Made once, when the library loads, so that a save on another thread builds none: making one
+// takes JUCE's string pool's lock. Every name a save sets goes through these.
 namespace Stored
 {
 const juce::Identifier id{ "id" };
@@ -30,6 +31,12 @@ std::unique_ptr<juce::XmlElement> copyOf (const juce::XmlElement* element)
     return element != nullptr ? std::make_unique<juce::XmlElement> (*element) : nullptr;
 }
 
+// A parameter's stored value as the framework reads it back; 0 when it has none.
+float storedValue (const juce::XmlElement& parameter)
+{
+    return StoredNumber::readFloat (parameter, Stored::value, 0.0f);
+}
+
 // A parameter the stored tree leaves out takes its default, as in a fresh instance. The framework
 // would keep the current value and save the parameter without one, so the project would reopen
 // with a value other than the one it showed.
@@ -39,12 +46,12 @@ void addMissingParameters (juce::XmlElement& params, const juce::Array<juce::Aud
     {
         const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
 
-        if (ranged == nullptr || params.getChildByAttribute ("id", ranged->paramID) != nullptr)
+        if (ranged == nullptr || params.getChildByAttribute (Stored::id, ranged->paramID) != nullptr)
             continue;
 
         auto* child = params.createNewChildElement ("PARAM");
-        child->setAttribute ("id", ranged->paramID);
-        child->setAttribute ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()));
+        child->setAttribute (Stored::id, ranged->paramID);
+        child->setAttribute (Stored::value, ranged->convertFrom0to1 (ranged->getDefaultValue()));
     }
 }
 
@@ -57,11 +64,58 @@ void replaceNanValues (juce::XmlElement& params, const juce::Array<juce::AudioPr
     for (auto* parameter : all)
     {
         const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        auto* child = ranged != nullptr ? params.getChildByAttribute ("id", ranged->paramID) : nullptr;
+        auto* child = ranged != nullptr ? params.getChildByAttribute (Stored::id, ranged->paramID) : nullptr;
 
-        if (child != nullptr && child->hasAttribute ("value") && std::isnan (StoredNumber::toDouble (child->getStringAttribute ("value"))))
-            child->setAttribute ("value", ranged->convertFrom0to1 (0.0f));
+        if (child != nullptr && child->hasAttribute (Stored::value) && std::isnan (storedValue (*child)))
+            child->setAttribute (Stored::value, ranged->convertFrom0to1 (0.0f));
     }
+}
+
+// Whether a and b hold the same attributes in the same order, as XmlElement::isEquivalentTo
+// compares them, apart from the one named skipped.
+bool sameAttributesApartFrom (const juce::XmlElement& a, const juce::XmlElement& b, juce::StringRef skipped)
+{
+    const auto countA = a.getNumAttributes();
+    const auto countB = b.getNumAttributes();
+
+    for (int i = 0, j = 0;; ++i, ++j)
+    {
+        while (i < countA && a.getAttributeName (i) == skipped)
+            ++i;
+
+        while (j < countB && b.getAttributeName (j) == skipped)
+            ++j;
+
+        if (i == countA || j == countB)
+            return i == countA && j == countB;
+
+        if (a.getAttributeName (i) != b.getAttributeName (j) || a.getAttributeValue (i) != b.getAttributeValue (j))
+            return false;
+    }
+}
+
+// Whether two states without their parameters differ at most in what follows the parameters: the
+// display mode's band count. The display mode holds attributes only.
+bool sameApartFromBandCount (const juce::XmlElement& state, const juce::XmlElement& held)
+{
+    if (! state.hasTagName (held.getTagName()) || ! sameAttributesApartFrom (state, held, {})
+        || state.getNumChildElements() != held.getNumChildElements())
+        return false;
+
+    const auto* heldChild = held.getFirstChildElement();
+
+    for (const auto* child : state.getChildIterator())
+    {
+        const auto bothModes = child->hasTagName (DocumentXml::spectrumModeTag) && heldChild->hasTagName (DocumentXml::spectrumModeTag);
+
+        if (bothModes ? ! sameAttributesApartFrom (*child, *heldChild, Stored::bandCount)
+                      : ! child->isEquivalentTo (heldChild, false))
+            return false;
+
+        heldChild = heldChild->getNextElement();
+    }
+
+    return true;
 }
 } // namespace
 
@@ -79,6 +133,7 @@ void QuelvistoProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     auto xml = writeStateWithoutParameters();
     auto params = parameters.copyState().createXml();
+    deferredPublication.answered();
     rememberStateTheHostHolds (publishedState.publish (std::make_unique<juce::XmlElement> (*xml), copyOf (params.get())));
 
     if (params != nullptr)
@@ -121,7 +176,7 @@ void QuelvistoProcessor::writePublishedState (juce::MemoryBlock& destData)
     }
 
     copyXmlToBinary (xml, destData);
-    publishedState.handBack (published);
+    saveHandBack.handBack (published);
 }
 
 // As the framework's flush of its tree does, from the values alone: a value that moved is written
@@ -158,22 +213,6 @@ std::unique_ptr<juce::XmlElement> QuelvistoProcessor::writeStateWithoutParameter
     return xml;
 }
 
-bool QuelvistoProcessor::sameApartFromParameters (juce::XmlElement& state, const juce::XmlElement& held)
-{
-    auto* mode = state.getChildByName (DocumentXml::spectrumModeTag);
-    const auto* heldMode = held.getChildByName (DocumentXml::spectrumModeTag);
-
-    if (mode == nullptr || heldMode == nullptr)
-        return state.isEquivalentTo (&held, false);
-
-    // Compared with the held band count in place, so the attributes keep their order.
-    const auto ownCount = mode->getStringAttribute (Stored::bandCount);
-    mode->setAttribute (Stored::bandCount, heldMode->getStringAttribute (Stored::bandCount));
-    const auto same = state.isEquivalentTo (&held, false);
-    mode->setAttribute (Stored::bandCount, ownCount);
-    return same;
-}
-
 void QuelvistoProcessor::rememberStateTheHostHolds (PublishedState::Entry::Ptr state)
 {
     hostHeldState = std::move (state);
@@ -184,6 +223,7 @@ void QuelvistoProcessor::rememberStateTheHostHolds (PublishedState::Entry::Ptr s
 // document's own. Copying the parameters' tree takes its lock, which no other thread here waits for.
 PublishedState::Entry::Ptr QuelvistoProcessor::publish (std::unique_ptr<juce::XmlElement> state)
 {
+    deferredPublication.answered();
     return publishedState.publish (std::move (state), parameters.copyState().createXml());
 }
 
@@ -194,12 +234,12 @@ void QuelvistoProcessor::storedStateChanged()
         // Edits come in runs (a drag, typing): the document is written once for the run, and at
         // most a tenth of the message thread's time goes into writing it while a run lasts. A save
         // elsewhere meanwhile writes the state before it, and the host hears of the run again.
-        publishedState.requestPublication ((int) (lastStateWriteMs * 9.0));
+        deferredPublication.request ((int) (lastStateWriteMs * 9.0));
         return;
     }
 
     auto state = writeStateToPublish();
-    const auto same = sameApartFromParameters (*state, *hostHeldState->state);
+    const auto same = sameApartFromBandCount (*state, *hostHeldState->state);
 
     // Published before the host hears of it: a host that reads at once from its own thread reads it.
     publish (std::move (state));
@@ -215,15 +255,18 @@ void QuelvistoProcessor::storedStateChanged()
 // since given or loaded a later one. That save may have read a state older than the document (an
 // edit that came after it was published, or one published later still): the document is compared
 // with it anew, and the host told again of the difference.
-void QuelvistoProcessor::savedOnAnotherThreadOrStale()
+void QuelvistoProcessor::hostReadOnAnotherThread (PublishedState::Entry::Ptr read)
 {
-    if (auto read = publishedState.takeHandedBack(); read != nullptr && read->generation >= hostHeldState->generation)
-    {
-        rememberStateTheHostHolds (read);
-        storedStateChanged();
-    }
+    if (read->generation < hostHeldState->generation)
+        return;
 
-    if (publishedState.isPublicationRequested() && outsideChangeDepth == 0)
+    rememberStateTheHostHolds (read);
+    storedStateChanged();
+}
+
+void QuelvistoProcessor::publishDeferred()
+{
+    if (outsideChangeDepth == 0)
         publish (writeStateToPublish());
 }
 
