@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <array>
 #include <cstddef>
 
@@ -58,6 +60,19 @@ inline constexpr ChoiceParameter tilt{ "tilt", "Spectral Tilt", (int) tiltChoice
 inline constexpr int defaultBandResolutionRow = bandResolution.defaultRow;
 inline constexpr int defaultDrWindowRow = drWindow.defaultRow;
 inline constexpr int defaultTiltRow = tilt.defaultRow;
+
+// The row of a table of rowCount rows that a choice parameter's raw value stands for: the nearest,
+// within the table. The framework's choice parameter rounds the same way, NaN included.
+inline int rowForValue (int rowCount, float rawValue) noexcept
+{
+    return juce::jlimit (0, rowCount - 1, juce::roundToInt (rawValue));
+}
+
+// The band count a row of the band table gives, for any row: the table's bounds hold it.
+inline int bandCountForRow (int row) noexcept
+{
+    return bandResolutionChoices[(std::size_t) juce::jlimit (0, bandResolution.rowCount - 1, row)].value;
+}
 
 // The row of the band table whose value is bandCount, or the default row when no row's is: a
 // stored band count always names one of the five layouts.

@@ -25,9 +25,10 @@ PublishedState::~PublishedState()
 }
 
 PublishedState::Entry::Ptr PublishedState::publish (std::unique_ptr<const juce::XmlElement> state,
-                                                    std::unique_ptr<const juce::XmlElement> parameterTree)
+                                                    std::unique_ptr<const juce::XmlElement> parameterTree,
+                                                    std::vector<juce::uint32> parameterMoves)
 {
-    Entry::Ptr entry (new Entry (std::move (state), std::move (parameterTree), nextGeneration++));
+    Entry::Ptr entry (new Entry (std::move (state), std::move (parameterTree), std::move (parameterMoves), nextGeneration++));
 
     // Release: a save that takes the entry sees it whole. Null comes back while a save holds the
     // older entry out of the slot; that save drops it.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // The stored state as the message thread last published it, for a host that saves from a thread
 // of its own. A save reads an immutable copy, so the message thread may change or delete anything
@@ -26,9 +27,11 @@ public:
     {
         Entry (std::unique_ptr<const juce::XmlElement> stateToKeep,
                std::unique_ptr<const juce::XmlElement> parameterTreeToKeep,
+               std::vector<juce::uint32> parameterMovesToKeep,
                juce::uint64 generationNumber)
             : state (std::move (stateToKeep))
             , parameterTree (std::move (parameterTreeToKeep))
+            , parameterMoves (std::move (parameterMovesToKeep))
             , generation (generationNumber)
         {
         }
@@ -44,6 +47,7 @@ public:
 
         const std::unique_ptr<const juce::XmlElement> state;         // without the parameters
         const std::unique_ptr<const juce::XmlElement> parameterTree; // the parameters' tree as it stood
+        const std::vector<juce::uint32> parameterMoves;              // how often each had moved when it was copied
         const juce::uint64 generation;                               // a later publication has a higher one
     };
 
@@ -51,7 +55,9 @@ public:
     ~PublishedState();
 
     // Makes the state the one the next save reads, and returns it.
-    Entry::Ptr publish (std::unique_ptr<const juce::XmlElement> state, std::unique_ptr<const juce::XmlElement> parameterTree);
+    Entry::Ptr publish (std::unique_ptr<const juce::XmlElement> state,
+                        std::unique_ptr<const juce::XmlElement> parameterTree,
+                        std::vector<juce::uint32> parameterMoves);
     // The newest published state; null before the first publication.
     Entry::Ptr acquire();
 

@@ -277,7 +277,7 @@ juce::VST3ClientExtensions* QuelvistoProcessor::getVST3ClientExtensions()
 int QuelvistoProcessor::getChoiceIndex (const juce::String& parameterID, int count, int fallback) const
 {
     if (const auto* raw = parameters.getRawParameterValue (parameterID))
-        return juce::jlimit (0, count - 1, juce::roundToInt (raw->load()));
+        return AnalysisChoices::rowForValue (count, raw->load());
 
     return fallback;
 }
@@ -315,7 +315,7 @@ void QuelvistoProcessor::setChoiceIndex (const juce::String& parameterID, int in
         return;
 
     const auto target = juce::jlimit (0, count - 1, index);
-    const auto current = juce::jlimit (0, count - 1, juce::roundToInt (raw->load()));
+    const auto current = AnalysisChoices::rowForValue (count, raw->load());
 
     if (target == current)
         return;
@@ -350,8 +350,22 @@ void QuelvistoProcessor::setMonitoring (bool on)
     parameter->endChangeGesture();
 }
 
+int QuelvistoProcessor::parameterIndex (const juce::String& parameterID) noexcept
+{
+    static_assert (std::tuple_size_v<decltype (choiceRows)> + 1 == parameterCount);
+
+    if (const auto* row = findChoiceRow (parameterID))
+        return (int) (row - choiceRows.data());
+
+    return parameterID == monitoringId ? (int) choiceRows.size() : -1;
+}
+
 void QuelvistoProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    // Release: a save that sees the count sees the value that moved too.
+    if (const auto index = parameterIndex (parameterID); index >= 0)
+        parameterMoves[(size_t) index].fetch_add (1, std::memory_order_release);
+
     // The flag is stored, not accumulated: a report of the index already seen stores false.
     if (const auto* row = findChoiceRow (parameterID))
     {
@@ -377,7 +391,7 @@ void QuelvistoProcessor::handleAsyncUpdate()
 void QuelvistoProcessor::applyAnalysisOptions (bool bandResolution, bool drWindow, bool tilt)
 {
     const juce::ScopedValueSetter<int> outsideChange (outsideChangeDepth, outsideChangeDepth + 1);
-    const auto count = AnalysisChoices::bandResolutionChoices[(size_t) getBandResolutionIndex()].value;
+    const auto count = AnalysisChoices::bandCountForRow (getBandResolutionIndex());
 
     if (count != displayMode.bandCount)
     {

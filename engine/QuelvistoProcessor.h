@@ -153,9 +153,18 @@ private:
     std::unique_ptr<juce::XmlElement> writeStateToPublish(); // and measures the write
     void hostReadOnAnotherThread (PublishedState::Entry::Ptr read);
     void publishDeferred();
-    // Any thread.
-    void writePublishedState (juce::MemoryBlock& destData);
-    void writeParameterValues (juce::XmlElement& tree) const;
+    // Any thread but the audio thread: a published state as the host keeps it.
+    void writeSave (const PublishedState::Entry& published, juce::MemoryBlock& destData) const;
+    void writeParameterValues (juce::XmlElement& tree, const std::vector<juce::uint32>& movesAtCopy) const;
+    std::vector<juce::uint32> countedParameterMoves() const;
+    // The parameter's place in the layout, or -1 for another ID. Any thread.
+    static int parameterIndex (const juce::String& parameterID) noexcept;
+
+    // How often each parameter's value moved, in the layout's order. parameterChanged counts a move
+    // where the framework marks the value for the next flush into its tree, so a save can tell the
+    // values the framework would write anew from the texts it would keep. Any thread.
+    static constexpr std::size_t parameterCount = 4; // the three choices, then "monitoring"
+    std::array<std::atomic<juce::uint32>, parameterCount> parameterMoves{};
 
     // Message thread: what the host holds and has been told.
     int outsideChangeDepth = 0;               // > 0 while a state loads or parameter changes are applied

@@ -26,11 +26,6 @@ const juce::Identifier value{ "value" };
 const juce::Identifier bandCount{ "bandCount" };
 } // namespace Stored
 
-std::unique_ptr<juce::XmlElement> copyOf (const juce::XmlElement* element)
-{
-    return element != nullptr ? std::make_unique<juce::XmlElement> (*element) : nullptr;
-}
-
 // A parameter's stored value as the framework reads it back; 0 when it has none.
 float storedValue (const juce::XmlElement& parameter)
 {
@@ -68,6 +63,30 @@ void replaceNanValues (juce::XmlElement& params, const juce::Array<juce::AudioPr
 
         if (child != nullptr && child->hasAttribute (Stored::value) && std::isnan (storedValue (*child)))
             child->setAttribute (Stored::value, ranged->convertFrom0to1 (0.0f));
+    }
+}
+
+// The value a parameter takes from its stored child, as the framework loads it: the stored number
+// made one of the parameter's own, or its default when the child holds none.
+float loadedValue (const juce::RangedAudioParameter& parameter, const juce::XmlElement& stored)
+{
+    const auto normalised = stored.hasAttribute (Stored::value) ? parameter.convertTo0to1 (storedValue (stored))
+                                                                : parameter.getDefaultValue();
+    return parameter.convertFrom0to1 (normalised);
+}
+
+// The band count follows the band resolution saved beside it, by the rule the message thread's
+// update of the display mode applies to the parameter's value.
+void followBandResolution (juce::XmlElement& state, const juce::XmlElement& params, const juce::AudioProcessorValueTreeState& parameters)
+{
+    auto* mode = state.getChildByName (DocumentXml::spectrumModeTag);
+    const auto* stored = params.getChildByAttribute (Stored::id, AnalysisChoices::bandResolution.id);
+    const auto* parameter = parameters.getParameter (AnalysisChoices::bandResolution.id);
+
+    if (mode != nullptr && stored != nullptr && parameter != nullptr)
+    {
+        const auto row = AnalysisChoices::rowForValue (AnalysisChoices::bandResolution.rowCount, loadedValue (*parameter, *stored));
+        mode->setAttribute (Stored::bandCount, AnalysisChoices::bandCountForRow (row));
     }
 }
 
@@ -121,9 +140,17 @@ bool sameApartFromBandCount (const juce::XmlElement& state, const juce::XmlEleme
 
 void QuelvistoProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A host's own thread may touch neither the document, which the message thread changes and
+    // deletes at will, nor the parameters' tree, whose lock the message thread takes: it writes the
+    // state last published.
     if (! juce::MessageManager::existsAndIsCurrentThread())
     {
-        writePublishedState (destData);
+        if (const auto published = publishedState.acquire())
+        {
+            writeSave (*published, destData);
+            saveHandBack.handBack (published);
+        }
+
         return;
     }
 
@@ -131,71 +158,65 @@ void QuelvistoProcessor::getStateInformation (juce::MemoryBlock& destData)
     // which wins over the parameter on the next load: apply it first.
     handleUpdateNowIfNeeded();
 
-    auto xml = writeStateWithoutParameters();
-    auto params = parameters.copyState().createXml();
-    deferredPublication.answered();
-    rememberStateTheHostHolds (publishedState.publish (std::make_unique<juce::XmlElement> (*xml), copyOf (params.get())));
-
-    if (params != nullptr)
-    {
-        replaceNanValues (*params, AudioProcessor::getParameters());
-        xml->addChildElement (params.release());
-    }
-
-    copyXmlToBinary (*xml, destData);
+    const auto published = publish (writeStateWithoutParameters());
+    rememberStateTheHostHolds (published);
+    writeSave (*published, destData);
 }
 
-// A host's own thread may touch neither the document, which the message thread changes and
-// deletes at will, nor the parameters' tree, whose lock the message thread takes: it writes the
-// state last published with the parameters' values of now, and, from the band resolution among
-// them, the band count, as the message thread's update of that value would set it.
-void QuelvistoProcessor::writePublishedState (juce::MemoryBlock& destData)
+// Saves on every thread write through here, so that they write the same text for the same state
+// and values, whatever the framework's own tree holds at the moment: the parameters' values of
+// now, and the band count that follows them.
+void QuelvistoProcessor::writeSave (const PublishedState::Entry& published, juce::MemoryBlock& destData) const
 {
-    const auto published = publishedState.acquire();
+    juce::XmlElement xml (*published.state);
 
-    if (published == nullptr)
-        return;
-
-    juce::XmlElement xml (*published->state);
-
-    if (auto params = copyOf (published->parameterTree.get()))
+    if (published.parameterTree != nullptr)
     {
-        writeParameterValues (*params);
+        auto params = std::make_unique<juce::XmlElement> (*published.parameterTree);
+        writeParameterValues (*params, published.parameterMoves);
         replaceNanValues (*params, AudioProcessor::getParameters());
-        auto* mode = xml.getChildByName (DocumentXml::spectrumModeTag);
-        const auto* row = params->getChildByAttribute (Stored::id, AnalysisChoices::bandResolution.id);
-
-        if (mode != nullptr && row != nullptr)
-        {
-            const auto value = StoredNumber::toDouble (row->getStringAttribute (Stored::value));
-            const auto index = juce::jlimit (0, AnalysisChoices::bandResolution.rowCount - 1, juce::roundToInt (value));
-            mode->setAttribute (Stored::bandCount, AnalysisChoices::bandResolutionChoices[(size_t) index].value);
-        }
-
+        followBandResolution (xml, *params, parameters);
         xml.addChildElement (params.release());
     }
 
     copyXmlToBinary (xml, destData);
-    saveHandBack.handBack (published);
 }
 
-// As the framework's flush of its tree does, from the values alone: a value that moved is written
-// anew, and one that did not keeps its text, so a save here writes what the message thread would.
-void QuelvistoProcessor::writeParameterValues (juce::XmlElement& tree) const
+// The framework's flush of its tree, which only the message thread may run, as it would write the
+// parameters' values of now into the copy published with a state: a parameter that moved since
+// the copy has its value written anew unless its text says it already, in the framework's form;
+// every other text stays as it is, even none, or one between two rows that the parameter rounded
+// to the row it had. So a save here and one elsewhere write the same text for the same values.
+void QuelvistoProcessor::writeParameterValues (juce::XmlElement& tree, const std::vector<juce::uint32>& movesAtCopy) const
 {
     for (auto* child : tree.getChildIterator())
     {
-        const auto* value = parameters.getRawParameterValue (child->getStringAttribute (Stored::id));
+        const auto& id = child->getStringAttribute (Stored::id);
+        const auto index = parameterIndex (id);
+        const auto* value = parameters.getRawParameterValue (id);
 
-        if (value == nullptr)
+        if (index < 0 || (size_t) index >= movesAtCopy.size() || value == nullptr)
+            continue;
+
+        // Acquire: the value read after a count that moved is the moved one or a later one.
+        if (parameterMoves[(size_t) index].load (std::memory_order_acquire) == movesAtCopy[(size_t) index])
             continue;
 
         const auto now = value->load();
 
-        if (! child->hasAttribute (Stored::value)
-            || ! juce::approximatelyEqual ((float) juce::var (child->getStringAttribute (Stored::value)), now))
+        if (! child->hasAttribute (Stored::value) || ! juce::approximatelyEqual (storedValue (*child), now))
             child->setAttribute (Stored::value, juce::var (now).toString());
     }
+}
+
+std::vector<juce::uint32> QuelvistoProcessor::countedParameterMoves() const
+{
+    std::vector<juce::uint32> moves;
+
+    for (const auto& count : parameterMoves)
+        moves.push_back (count.load (std::memory_order_acquire));
+
+    return moves;
 }
 
 std::unique_ptr<juce::XmlElement> QuelvistoProcessor::writeStateWithoutParameters() const
@@ -224,7 +245,11 @@ void QuelvistoProcessor::rememberStateTheHostHolds (PublishedState::Entry::Ptr s
 PublishedState::Entry::Ptr QuelvistoProcessor::publish (std::unique_ptr<juce::XmlElement> state)
 {
     deferredPublication.answered();
-    return publishedState.publish (std::move (state), parameters.copyState().createXml());
+
+    // Counted before the copy flushes the values into the tree: a move between the two is then
+    // compared with its text again, as the framework's next flush would compare it.
+    auto moves = countedParameterMoves();
+    return publishedState.publish (std::move (state), parameters.copyState().createXml(), std::move (moves));
 }
 
 void QuelvistoProcessor::storedStateChanged()

@@ -585,6 +585,7 @@ struct DirtyNoticeCounter : juce::AudioProcessorListener
 // since.
 TEST (QuelvistoProcessorState, ASaveFromAnotherThreadWritesWhatTheMessageThreadsSaveWrites)
 {
+    const auto choiceBetweenRows = juce::parseXML (R"(<Annotations version="6"><PARAMS><PARAM id="drWindow" value="2.3"/></PARAMS></Annotations>)");
     const std::pair<const char*, std::function<void (QuelvistoProcessor&)>> cases[] = {
         { "a new instance", [] (QuelvistoProcessor&) {} },
         { "every stored part changed", [] (QuelvistoProcessor& p) {
@@ -600,6 +601,22 @@ TEST (QuelvistoProcessorState, ASaveFromAnotherThreadWritesWhatTheMessageThreads
          } },
         { "a parameter automated to nan", [] (QuelvistoProcessor& p) {
              p.getParameters().getParameter (AnalysisChoices::drWindow.id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+         } },
+        // The framework keeps a stored text while its parameter does not move: here a text between
+        // two rows, which the second load leaves at the row it had, and no text at all.
+        { "a project with a choice between two rows, loaded twice", [&] (QuelvistoProcessor& p) {
+             loadXml (p, *choiceBetweenRows);
+             loadXml (p, *choiceBetweenRows);
+         } },
+        { "a project with a parameter stored without a value", [] (QuelvistoProcessor& p) {
+             loadXml (p, *juce::parseXML (R"(<Annotations version="6"><PARAMS><PARAM id="bandResolution"/></PARAMS></Annotations>)"));
+         } },
+        { "a choice between two rows automated away and back", [&] (QuelvistoProcessor& p) {
+             loadXml (p, *choiceBetweenRows);
+             loadXml (p, *choiceBetweenRows);
+             auto* drWindow = p.getParameters().getParameter (AnalysisChoices::drWindow.id);
+             drWindow->setValueNotifyingHost (drWindow->convertTo0to1 (4.0f));
+             drWindow->setValueNotifyingHost (drWindow->convertTo0to1 (2.0f));
          } },
     };
 
