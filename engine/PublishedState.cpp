@@ -33,6 +33,7 @@ PublishedState::Entry::Ptr PublishedState::publish (std::unique_ptr<const juce::
     // Release: a save that takes the entry sees it whole. Null comes back while a save holds the
     // older entry out of the slot; that save drops it.
     Entry::dropSlotReference (slot.exchange (entry->slotReference(), std::memory_order_acq_rel));
+    lastPublished = entry;
     return entry;
 }
 

@@ -18,7 +18,8 @@
 // instead. Saves take turns among themselves (the slot holds one state), never with the message
 // thread.
 //
-// Threads: publish() on the message thread; acquire() on any thread but the audio thread.
+// Threads: publish() and newest() on the message thread; acquire() on any thread but the audio
+// thread.
 class PublishedState
 {
 public:
@@ -61,10 +62,15 @@ public:
     // The newest published state; null before the first publication.
     Entry::Ptr acquire();
 
+    // The newest published state, as acquire() gives it but without waiting for a save to take
+    // it; null before the first publication.
+    const Entry::Ptr& newest() const noexcept { return lastPublished; }
+
 private:
     std::atomic<Entry*> slot{ nullptr }; // owns one reference; null while a save takes it
     std::mutex savesInTurn;              // acquire() against acquire() only
     juce::uint64 nextGeneration = 1;     // message thread
+    Entry::Ptr lastPublished;            // message thread
 
     JUCE_DECLARE_NON_COPYABLE (PublishedState)
 };

@@ -145,12 +145,15 @@ public:
     std::vector<std::unique_ptr<juce::FileChooser>> openExportDialogs;
 
 private:
+    friend struct QuelvistoProcessorTestAccess;
+
     // The stored state without the parameters, which reach the host on their own. Message thread.
     std::unique_ptr<juce::XmlElement> writeStateWithoutParameters() const;
     // Message thread.
     void rememberStateTheHostHolds (PublishedState::Entry::Ptr state);
     PublishedState::Entry::Ptr publish (std::unique_ptr<juce::XmlElement> state);
     std::unique_ptr<juce::XmlElement> writeStateToPublish(); // and measures the write
+    void tellHostOfChange();
     void hostReadOnAnotherThread (PublishedState::Entry::Ptr read);
     void publishDeferred();
     // Any thread but the audio thread: a published state as the host keeps it.

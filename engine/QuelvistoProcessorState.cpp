@@ -269,24 +269,39 @@ void QuelvistoProcessor::storedStateChanged()
     // Published before the host hears of it: a host that reads at once from its own thread reads it.
     publish (std::move (state));
 
-    if (same)
-        return;
+    if (! same)
+        tellHostOfChange();
+}
 
+void QuelvistoProcessor::tellHostOfChange()
+{
     hostToldOfChange = true;
     updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
 }
 
 // What a save on another thread gave the host is what it now holds, unless the message thread has
-// since given or loaded a later one. That save may have read a state older than the document (an
-// edit that came after it was published, or one published later still): the document is compared
-// with it anew, and the host told again of the difference.
+// since given or loaded a later one. That save may have read a state older than the document: the
+// host is then told again of the difference. While an edit waits for its publication, the document
+// is written to find it out; otherwise the newest publication is the document as it stands, and
+// nothing needs writing, so a host that saves from its own thread every few seconds costs the
+// message thread no write of the document.
 void QuelvistoProcessor::hostReadOnAnotherThread (PublishedState::Entry::Ptr read)
 {
     if (read->generation < hostHeldState->generation)
         return;
 
     rememberStateTheHostHolds (read);
-    storedStateChanged();
+
+    if (deferredPublication.isRequested())
+    {
+        storedStateChanged();
+        return;
+    }
+
+    const auto& newest = publishedState.newest();
+
+    if (newest != read && ! sameApartFromBandCount (*newest->state, *read->state))
+        tellHostOfChange();
 }
 
 void QuelvistoProcessor::publishDeferred()

@@ -4,6 +4,7 @@
 #include "support/DocumentFixtures.h"
 #include "support/FuzzInput.h"
 #include "support/MessageLoop.h"
+#include "support/QuelvistoProcessorTestAccess.h"
 #include "support/StateFixtures.h"
 
 #include <gtest/gtest.h>
@@ -677,5 +678,42 @@ TEST (QuelvistoProcessorState, ASaveFromAnotherThreadCountsAsReadByTheHost)
     saveState (processor);
     MessageLoop::runFor (5);
     EXPECT_EQ (host.notices, 3) << "the older save elsewhere counts for nothing";
+    processor.removeListener (&host);
+}
+
+// A host that saves from a thread of its own every few seconds: handing back what it read costs
+// the message thread no write or publication of the document when the document stands as
+// published, and one publication in all when an edit waited for its own.
+TEST (QuelvistoProcessorState, ASaveFromAnotherThreadPublishesNothingTheDocumentDidNotChange)
+{
+    QuelvistoProcessor processor;
+    DirtyNoticeCounter host;
+    processor.addListener (&host);
+    fillEverything (processor);
+    processor.storedStateChanged();
+    const auto publications = [&] { return QuelvistoProcessorTestAccess::publications (processor); };
+    const auto published = publications();
+
+    for (int save = 0; save < 3; ++save)
+    {
+        saveOnAThreadOfItsOwn (processor);
+        MessageLoop::runFor (5);
+    }
+
+    EXPECT_EQ (publications(), published);
+    EXPECT_EQ (host.notices, 1);
+
+    // The host heard of the first edit, so the second waits for its publication, which the save
+    // misses: whichever of the two comes first, the document is published once and the host told.
+    processor.holdFreeze = false;
+    processor.storedStateChanged();
+    processor.holdFreeze = true;
+    processor.storedStateChanged();
+    const auto beforeSave = publications();
+    saveOnAThreadOfItsOwn (processor);
+    MessageLoop::runUntil ([&] { return publications() > beforeSave; }, 30000);
+    MessageLoop::runFor (5);
+    EXPECT_EQ (publications(), beforeSave + 1);
+    EXPECT_EQ (host.notices, 3);
     processor.removeListener (&host);
 }
