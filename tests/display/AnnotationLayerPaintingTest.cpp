@@ -16,7 +16,7 @@ namespace
 {
 const juce::Colour strokeColour{ 0xff33ff33 }; // green: the green channel measures its coverage
 
-juce::Image render (juce::Component& layer)
+juce::Image renderLayer (juce::Component& layer)
 {
     juce::Image image (juce::Image::ARGB, layer.getWidth(), layer.getHeight(), true);
     juce::Graphics g (image);
@@ -25,7 +25,7 @@ juce::Image render (juce::Component& layer)
     return image;
 }
 
-void writePng (const juce::Image& image, const juce::String& name)
+void writeLayerPng (const juce::Image& image, const juce::String& name)
 {
     Pictures::writePng (image, "display", name);
 }
@@ -135,8 +135,8 @@ TEST (AnnotationLayerPainting, DrawingModesShowTheirPolygonsAndLinesFromSettledE
         AnnotationLayerRig rig;
         SettledStroke settled (rig, c.mode);
         settled.stroke->labelVisible = c.labelVisible;
-        const auto image = render (rig.layer);
-        writePng (image, "annotation-mode-" + juce::String (c.mode) + (c.labelVisible ? "" : "-nolabel"));
+        const auto image = renderLayer (rig.layer);
+        writeLayerPng (image, "annotation-mode-" + juce::String (c.mode) + (c.labelVisible ? "" : "-nolabel"));
 
         const auto map = rig.mapping();
         const int x = (int) map.xOf (1000.0f);
@@ -159,7 +159,7 @@ TEST (AnnotationLayerPainting, DrawingModeTwoWithTheMusicAtTheCapKeepsTheLineInP
     for (int tick = 0; tick < 200; ++tick)
         rig.layer.sampleStrokeEnvelopes();
 
-    const auto image = render (rig.layer);
+    const auto image = renderLayer (rig.layer);
     const auto map = rig.mapping();
     EXPECT_TRUE (matches (Ink::line, greenCoverage (image, (int) map.xOf (1000.0f), (int) map.yOf (SettledStroke::strokeDb))));
 }
@@ -168,8 +168,8 @@ TEST (AnnotationLayerPainting, DrawingModeThreeDrivesTheLinePastTheEdgeWithinIts
 {
     AnnotationLayerRig rig;
     SettledStroke settled (rig, 3);
-    const auto image = render (rig.layer);
-    writePng (image, "annotation-mode-3");
+    const auto image = renderLayer (rig.layer);
+    writeLayerPng (image, "annotation-mode-3");
 
     // Edge 10 dB above the line: driven to +22 dB, then displaced by up to 1.5 x 12 dB either way.
     const auto map = rig.mapping();
@@ -189,7 +189,7 @@ TEST (AnnotationLayerPainting, DrawingModeThreeDrivesTheLinePastTheEdgeWithinIts
     for (int attempt = 0; attempt < 3 && ! moved; ++attempt)
     {
         juce::Thread::sleep (50);
-        const auto later = render (rig.layer);
+        const auto later = renderLayer (rig.layer);
         for (float hz : { 300.0f, 1000.0f, 3000.0f })
             moved = moved || greenRows (later, (int) map.xOf (hz), 0.3f) != greenRows (image, (int) map.xOf (hz), 0.3f);
     }
@@ -205,7 +205,7 @@ TEST (AnnotationLayerPainting, ANewStrokeDrawsItsPlainLineUntilTheFirstTickAndTh
     const int x = (int) map.xOf (1000.0f);
     const int below = (int) map.yOf (-90.0f); // inside the DR envelope only once it grows
 
-    auto image = render (rig.layer);
+    auto image = renderLayer (rig.layer);
     EXPECT_TRUE (matches (Ink::line, greenCoverage (image, x, (int) map.yOf (-80.0f))));
     EXPECT_TRUE (matches (Ink::none, greenCoverage (image, x, below)));
 
@@ -214,7 +214,7 @@ TEST (AnnotationLayerPainting, ANewStrokeDrawsItsPlainLineUntilTheFirstTickAndTh
     const auto* cache = rig.layer.findEnvelopeCache (fresh.id);
     ASSERT_NE (cache, nullptr);
     EXPECT_NEAR (cache->upper[0], -80.0f + (-35.0f + 80.0f) * 0.18f, 1.0e-3f);
-    image = render (rig.layer);
+    image = renderLayer (rig.layer);
     EXPECT_TRUE (matches (Ink::none, greenCoverage (image, x, below)));
     // After one tick both polygons span -78.2..-71.9 dB and -80..-71 dB.
     EXPECT_TRUE (matches (Ink::both, greenCoverage (image, x, (int) map.yOf (-75.0f))));
@@ -271,8 +271,8 @@ TEST (AnnotationLayerPainting, SnapshotStrokesShowFrozenCurvesOnlyAndFadeWithThe
             stroke.frozenDrUpper.clear();
         snapshot->opacity = step;
         rig.model.notifyListeners(); // as whoever edits an item does
-        const auto image = render (rig.layer);
-        writePng (image, "annotation-snapshot-step" + juce::String (step) + "-mode" + juce::String (mode) + (frozenCurves ? "" : "-unfrozen"));
+        const auto image = renderLayer (rig.layer);
+        writeLayerPng (image, "annotation-snapshot-step" + juce::String (step) + "-mode" + juce::String (mode) + (frozenCurves ? "" : "-unfrozen"));
         return image;
     };
     const auto coverageAt = [&] (const juce::Image& image, float db) { return greenCoverage (image, x, (int) map.yOf (db)); };
@@ -302,7 +302,7 @@ TEST (AnnotationLayerPainting, SnapshotStrokesShowFrozenCurvesOnlyAndFadeWithThe
 
     rig.model.snapshotsVisible = false;
     rig.model.notifyListeners();
-    EXPECT_TRUE (matches (Ink::none, greenCoverage (render (rig.layer), x, (int) map.yOf (-50.0f))));
+    EXPECT_TRUE (matches (Ink::none, greenCoverage (renderLayer (rig.layer), x, (int) map.yOf (-50.0f))));
 }
 
 //==============================================================================
@@ -341,8 +341,8 @@ TEST (AnnotationLayerPainting, BandsAndModificationsDrawFillsLinesArrowsAndLabel
 
     rig.model.layersVisible = false; // bands are drawn whatever this says
     rig.model.notifyListeners();
-    auto image = render (rig.layer);
-    writePng (image, "annotation-bands");
+    auto image = renderLayer (rig.layer);
+    writeLayerPng (image, "annotation-bands");
 
     const auto cyanCoverage = [&] (int x, int y) { return image.getPixelAt (x, y).getBlue() / (float) 0xdb; };
     const int inside = (int) map.xOf (600.0f);
@@ -373,7 +373,7 @@ TEST (AnnotationLayerPainting, BandsAndModificationsDrawFillsLinesArrowsAndLabel
     const auto plainFill = cyanCoverage (inside, quarterRow);
     frequencyBand->id = juce::Uuid::null(); // the layer's empty band selection now matches it
     rig.model.notifyListeners();
-    image = render (rig.layer);
+    image = renderLayer (rig.layer);
     EXPECT_NEAR (cyanCoverage (inside, quarterRow), 0.12f, 0.02f);
     EXPECT_GT (cyanCoverage (inside, quarterRow), plainFill);
 }
@@ -394,7 +394,7 @@ TEST (AnnotationLayerPainting, AVolumeBandAtAnAbsurdStoredLevelFillsUpToThePlots
     band->value2 = 2147483647.0f;
     band->note = "loud";
 
-    const auto image = render (rig.layer);
+    const auto image = renderLayer (rig.layer);
     const auto fill = [&] (int y) { return image.getPixelAt (300, y).getBlue(); };
     EXPECT_GT (fill (2), 5);
     EXPECT_GT (fill ((int) map.yOf (-20.0f) - 10), 5);
@@ -415,8 +415,8 @@ TEST (AnnotationLayerPainting, AModificationOfADegenerateBandDrawsOnlyItsNearEdg
     modification->nearText = "near";
     modification->farText = "far";
 
-    const auto image = render (rig.layer);
-    writePng (image, "annotation-degenerate-modification");
+    const auto image = renderLayer (rig.layer);
+    writeLayerPng (image, "annotation-degenerate-modification");
     const auto redAt = [&] (float db) { return image.getPixelAt ((int) (map.width / 2.0f), (int) map.yOf (db)).getRed(); };
     EXPECT_GT (redAt (-30.0f), 110);
     EXPECT_LT (redAt (-50.0f), 30);
@@ -450,8 +450,8 @@ TEST (AnnotationLayerPainting, ReadoutTextsForAKnownPointerAndLevels)
     ASSERT_GT ((int) pointer.x + 12 + boxWidth, AnnotationLayerRig::widthPx - 4); // too wide for the right side
     EXPECT_EQ (box, juce::Rectangle<int> ((int) pointer.x - boxWidth - 8, (int) pointer.y + 12, boxWidth, 36));
 
-    const auto image = render (rig.layer);
-    writePng (image, "annotation-readout");
+    const auto image = renderLayer (rig.layer);
+    writeLayerPng (image, "annotation-readout");
     int textPixels = 0;
     for (int y = box.getY() + 2; y < box.getBottom() - 2; ++y)
         for (int x = box.getX() + 2; x < box.getRight() - 2; ++x)
@@ -509,8 +509,8 @@ TEST (AnnotationLayerPainting, ReadoutBoxFlipsNearTheFarEdgesAndKeepsFourPixelsF
 
     rig.layer.setSize (600, 300);
     rig.move ({ 590.0f, 290.0f });
-    const auto image = render (rig.layer);
-    writePng (image, "annotation-readout-flipped");
+    const auto image = renderLayer (rig.layer);
+    writeLayerPng (image, "annotation-readout-flipped");
 }
 
 TEST (AnnotationLayerPainting, TheStrokeBeingDrawnShowsInItsOwnColourAndAZeroSizedLayerPaintsNothing)
@@ -520,8 +520,8 @@ TEST (AnnotationLayerPainting, TheStrokeBeingDrawnShowsInItsOwnColourAndAZeroSiz
     rig.model.layersVisible = false;
     rig.press ({ 100.0f, 100.0f });
     rig.drag ({ 300.0f, 200.0f }); // the crosshair follows to 300, 200, away from the middle
-    const auto image = render (rig.layer);
-    writePng (image, "annotation-stroke-in-progress");
+    const auto image = renderLayer (rig.layer);
+    writeLayerPng (image, "annotation-stroke-in-progress");
     const auto pixel = image.getPixelAt (200, 150);
     EXPECT_GT (pixel.getRed(), 120) << pixel.toString();
     EXPECT_LT (pixel.getBlue(), 90) << pixel.toString();

@@ -81,7 +81,7 @@ TEST (StoredXml, AcceptsOnlyThePlainFormTheWriterProduces)
 // code; past it, the parser's bytes would decode to a shorter character than they take.
 TEST (StoredXml, AcceptsEveryReferenceTheWriterStoresAndNoLargerCode)
 {
-    constexpr juce::juce_wchar refused = 0xffffffff, nothing = 0;
+    constexpr juce::juce_wchar refused = -1, nothing = 0;
     const std::pair<const char*, juce::juce_wchar> cases[] = {
         { "&#65;", 'A' },
         { "&#55357;", 0xd83d }, // a lone surrogate
