@@ -680,9 +680,6 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int
     s->bandDrMin = readLevelArray (e, "bandDrMin", s->storedDrMin);
     makeSpectraSafe (*s);
 
-    if (s->fftMagnitudes.empty() && s->bandMagnitudes.empty() && e.getFirstChildElement() == nullptr)
-        return nullptr;
-
     for (auto* child : e.getChildIterator())
     {
         if (child->hasTagName ("M"))
@@ -698,6 +695,11 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int
                 s->strokes.push_back (std::move (*stroke));
         }
     }
+
+    // Without spectra a snapshot stands by the meters and strokes it holds. One whose children
+    // were all dropped would be saved without any and dropped at the next load.
+    if (s->fftMagnitudes.empty() && s->bandMagnitudes.empty() && s->measurements.empty() && s->strokes.empty())
+        return nullptr;
 
     return s;
 }

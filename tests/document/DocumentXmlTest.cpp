@@ -527,9 +527,9 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
               EXPECT_EQ (m.strokes[1]->sourcePoints.size(), 3u);
               EXPECT_EQ (m.strokes[1]->drawingMode, 7);
           } },
-        { "an empty snapshot is dropped, one with a child is kept",
-          "<Snapshot/><Snapshot bandDrMin=\"" + fft2 + "\"/><Snapshot fftMagnitudes=\"" + juceBase64 ({ -1.0f }) + "\"/>"
-                                                                                                                   "<Snapshot bandCount=\"3\" bandMagnitudes=\""
+        { "an empty snapshot is dropped, as is one whose children are all dropped; one with a meter is kept",
+          "<Snapshot/><Snapshot><M freq=\"0\"/><S>" + points ("SP", 1) + "</S><Other/>words</Snapshot><Snapshot bandDrMin=\"" + fft2 + "\"/><Snapshot fftMagnitudes=\"" + juceBase64 ({ -1.0f }) + "\"/>"
+                                                                                                                                                                                                   "<Snapshot bandCount=\"3\" bandMagnitudes=\""
               + fft2 + "\"/>"
                        "<Snapshot note=\"kept\"><M/></Snapshot>",
           [] (const AnnotationModel& m) {
