@@ -3,7 +3,7 @@
 #include "document/DocumentXml.h"
 
 #include <array>
-#include <unordered_set>
+#include <set>
 
 namespace
 {
@@ -177,37 +177,59 @@ void AnnotationModel::readFromXml (const juce::XmlElement& element)
     layersVisible = element.getBoolAttribute ("layersVisible", true);
 
     const auto defaultOpacity = DocumentXml::readDefaultSnapshotOpacity (element);
-    // A modification links to a band read before it by id alone, the null one included. The ids
-    // are kept in a set, so that a document of many bands and modifications reads in linear time.
-    std::unordered_set<juce::Uuid> bandIds;
-    const auto bandExists = [&bandIds] (const juce::Uuid& id) { return bandIds.count (id) > 0; };
+    std::set<juce::Uuid> measurementIds, bandIds, strokeIds, snapshotIds;
+
+    // A modification links by id alone to a band read before it; the first band of that id is
+    // the one drawn with it. A band that repeats an id gets a fresh one, which nothing links to,
+    // and the first band stored with the null id holds a fresh one that its modifications follow.
+    auto firstNullBandId = juce::Uuid::null();
+    const auto bandIdNow = [&] (const juce::Uuid& stored) {
+        return stored.isNull() ? firstNullBandId : (bandIds.count (stored) > 0 ? stored : juce::Uuid::null());
+    };
 
     for (auto* child : element.getChildIterator())
     {
         if (child->hasTagName ("Measurement"))
         {
             if (auto m = DocumentXml::readMeasurement (*child))
+            {
+                DocumentXml::claimUniqueId (m->id, measurementIds);
                 measurements.add (std::move (m));
+            }
         }
         else if (child->hasTagName ("Band"))
         {
             if (auto b = DocumentXml::readBand (*child))
-                bandIds.insert (bands.add (std::move (b))->id);
+            {
+                const auto storedNull = b->id.isNull();
+                DocumentXml::claimUniqueId (b->id, bandIds);
+
+                if (storedNull && firstNullBandId.isNull())
+                    firstNullBandId = b->id;
+
+                bands.add (std::move (b));
+            }
         }
         else if (child->hasTagName ("Modification"))
         {
-            if (auto m = DocumentXml::readModification (*child, bandExists))
+            if (auto m = DocumentXml::readModification (*child, bandIdNow))
                 modifications.add (std::move (m));
         }
         else if (child->hasTagName ("Stroke"))
         {
             if (auto s = DocumentXml::readStroke (*child))
+            {
+                DocumentXml::claimUniqueId (s->id, strokeIds);
                 strokes.add (std::move (s));
+            }
         }
         else if (child->hasTagName ("Snapshot"))
         {
             if (auto s = DocumentXml::readSnapshot (*child, defaultOpacity))
+            {
+                DocumentXml::claimUniqueId (s->id, snapshotIds);
                 snapshots.add (std::move (s));
+            }
         }
     }
 

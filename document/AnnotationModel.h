@@ -64,7 +64,8 @@ public:
     // The "Annotations" element of the document, owned by the caller.
     std::unique_ptr<juce::XmlElement> writeToXml() const;
     // Replaces the items and the two flags from an element (its name is not looked at) and
-    // notifies. Leaves the undo history, its index and both counters alone.
+    // notifies. An item stored with the null id, or with one an earlier item of its list holds,
+    // gets a fresh id. Leaves the undo history, its index and both counters alone.
     void readFromXml (const juce::XmlElement& element);
 
     // Replaces the document from a stored state, as the host's project restore does: first

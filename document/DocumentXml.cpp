@@ -610,11 +610,11 @@ std::unique_ptr<AnnotationBand> readBand (const juce::XmlElement& e)
 }
 
 std::unique_ptr<BandModification> readModification (const juce::XmlElement& e,
-                                                    const std::function<bool (const juce::Uuid&)>& bandExists)
+                                                    const std::function<juce::Uuid (const juce::Uuid&)>& bandIdNow)
 {
     auto modification = std::make_unique<BandModification>();
     modification->id = juce::Uuid (e.getStringAttribute ("id"));
-    modification->bandId = juce::Uuid (e.getStringAttribute ("bandId"));
+    modification->bandId = bandIdNow (juce::Uuid (e.getStringAttribute ("bandId")));
     modification->delta = readFloat (e, "delta", 0.0f);
     modification->nearIsValue1 = e.getBoolAttribute ("nearIsValue1", true);
     modification->nearText = e.getStringAttribute ("nearText");
@@ -623,7 +623,7 @@ std::unique_ptr<BandModification> readModification (const juce::XmlElement& e,
     if (! std::isfinite (modification->delta))
         modification->delta = 0.0f;
 
-    return bandExists (modification->bandId) ? std::move (modification) : nullptr;
+    return modification->bandId.isNull() ? nullptr : std::move (modification);
 }
 
 std::unique_ptr<FreehandStroke> readStroke (const juce::XmlElement& e)
@@ -702,6 +702,12 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int
         return nullptr;
 
     return s;
+}
+
+void claimUniqueId (juce::Uuid& id, std::set<juce::Uuid>& idsRead)
+{
+    while (id.isNull() || ! idsRead.insert (id).second)
+        id = juce::Uuid();
 }
 
 //==============================================================================

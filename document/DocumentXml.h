@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <vector>
 
 // The stored format: the XML form of the annotation document's items, of the plug-in state's
@@ -65,7 +66,11 @@ namespace DocumentXml
 //   is missing or not finite as the full view's (readViewport) [unknown-band-count]; an item's
 //   frequency reads within 17 Hz to 24 kHz, the level of a stroke point or a volume band within
 //   -148 to +20 dB, and a cap or a snapshot meter's level within a million dB
-//   [positions-beyond-the-plot].
+//   [positions-beyond-the-plot]; a measurement, band, stroke or snapshot whose id is null or
+//   repeats an earlier one's of its list gets a fresh id, and a modification keeps to the first
+//   band read under its stored band id (claimUniqueId in AnnotationModel::readFromXml); a
+//   snapshot without spectra whose meters and strokes are all dropped is dropped with them
+//   (readSnapshot), so that what a save writes reopens whole.
 inline constexpr int documentVersion = 6;
 
 // Stored spectra use the analyzer's floor for values that are not finite.
@@ -104,10 +109,20 @@ std::unique_ptr<juce::XmlElement> writeSnapshot (const AnnotationSnapshot& snaps
 // Each reader returns null when the item cannot stand and is dropped.
 std::unique_ptr<FrequencyMeasurement> readMeasurement (const juce::XmlElement& element);
 std::unique_ptr<AnnotationBand> readBand (const juce::XmlElement& element);
+// bandIdNow gives, for the band id a modification was stored with, the id that the band read
+// under it holds now, or the null id when no band was read under it; such a modification is
+// dropped.
 std::unique_ptr<BandModification> readModification (const juce::XmlElement& element,
-                                                    const std::function<bool (const juce::Uuid&)>& bandExists);
+                                                    const std::function<juce::Uuid (const juce::Uuid&)>& bandIdNow);
 std::unique_ptr<FreehandStroke> readStroke (const juce::XmlElement& element);
 std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& element, int defaultOpacity);
+
+// Gives an item read from a document the id it keeps. A stored id that is null, which no lookup
+// finds, or that an earlier item of the same list holds, which lookups (first match) and removals
+// (last match) would take for that item's, is replaced by a fresh one. idsRead holds the ids of
+// the list's items read so far, ordered by their bytes, so that no document makes the checks
+// cost more than n log n.
+void claimUniqueId (juce::Uuid& id, std::set<juce::Uuid>& idsRead);
 
 //==============================================================================
 // The root and the display parts of the plug-in state.

@@ -431,7 +431,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
           [] (const AnnotationModel& m) {
               ASSERT_EQ (m.measurements.size(), 1);
               const auto& x = *m.measurements[0];
-              EXPECT_TRUE (x.id.isNull());
+              EXPECT_FALSE (x.id.isNull()); // no lookup finds the null id: the item gets an id of its own
               EXPECT_EQ (x.freq, 1000.0f);
               EXPECT_EQ (x.colour.getARGB(), 0xff00c9dbu);
               EXPECT_EQ (x.timeline, -1.0);
@@ -680,6 +680,65 @@ TEST (DocumentXml, ReaderIgnoresTheRootName)
 }
 
 //==============================================================================
+// Lookups find the first item of an id and removals the last, and the null id is found by
+// nothing: a stored id that repeats one read before it in the same list, or is null, would leave
+// an item that answers for another or that no one can select.
+TEST (DocumentXml, AnItemWhoseIdRepeatsOrIsNullGetsAFreshOne)
+{
+    const auto id = [] (int n) { return fixedId (n).toString(); };
+    const juce::String null (juce::Uuid::null().toString());
+    const auto stroke = [] (const juce::String& strokeId) {
+        return "<Stroke id=\"" + strokeId + "\"><SP freq=\"100\" dB=\"-1\"/><SP freq=\"200\" dB=\"-2\"/></Stroke>";
+    };
+    const auto snapshot = [] (const juce::String& snapshotId) { return "<Snapshot id=\"" + snapshotId + "\"><M/></Snapshot>"; };
+    const auto band = [] (const juce::String& bandId, int value) { return "<Band id=\"" + bandId + "\" value1=\"" + juce::String (value) + "\"/>"; };
+    const auto modification = [] (const juce::String& bandId, const char* label) {
+        return "<Modification bandId=\"" + bandId + "\" nearText=\"" + label + "\"/>";
+    };
+
+    AnnotationModel model;
+    load (model,
+          "<Annotations><Measurement id=\"" + id (1) + "\" note=\"first\"/><Measurement id=\"" + id (1) + "\" note=\"second\"/><Measurement/>"
+              + stroke (id (1)) + stroke (id (1)) + stroke (null) + snapshot (id (2)) + snapshot (id (2)) + snapshot (null)
+              // A modification belongs to the first band of its stored id, wherever it stands.
+              + modification (null, "before any null band") + band (id (3), 300) + modification (id (3), "of the first")
+              + band (id (3), 400) + modification (id (3), "after the second") + band (null, 500) + modification (null, "of the first null")
+              + band (null, 600) + modification (null, "after the second null") + "</Annotations>");
+
+    const auto expectDistinctAndFound = [] (const auto& items, const juce::Uuid& firstId, const auto& find) {
+        ASSERT_EQ (items.size(), 3);
+        EXPECT_EQ (items[0]->id, firstId);
+
+        for (int i = 0; i < items.size(); ++i)
+        {
+            EXPECT_FALSE (items[i]->id.isNull()) << i;
+            EXPECT_EQ (find (items[i]->id), items[i]) << i;
+        }
+    };
+    expectDistinctAndFound (model.measurements, fixedId (1), [&] (const juce::Uuid& u) { return model.findMeasurement (u); });
+    expectDistinctAndFound (model.strokes, fixedId (1), [&] (const juce::Uuid& u) { return model.findStroke (u); }); // ids of other lists do not count
+    expectDistinctAndFound (model.snapshots, fixedId (2), [&] (const juce::Uuid& u) { return model.findSnapshot (u); });
+
+    ASSERT_EQ (model.bands.size(), 4);
+    EXPECT_EQ (model.bands[0]->id, fixedId (3));
+
+    for (auto* b : model.bands)
+        EXPECT_TRUE (! b->id.isNull() && (b == model.bands[0] || b->id != fixedId (3))) << b->value1;
+
+    EXPECT_NE (model.bands[2]->id, model.bands[3]->id);
+    ASSERT_EQ (model.modifications.size(), 4);
+    const juce::Uuid expectedBands[] = { fixedId (3), fixedId (3), model.bands[2]->id, model.bands[2]->id };
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (model.modifications[i]->bandId, expectedBands[i]) << model.modifications[i]->nearText;
+
+    // The fresh ids are stored, so the next load keeps them.
+    const auto written = text (model);
+    AnnotationModel reread;
+    load (reread, written);
+    EXPECT_EQ (text (reread), written);
+}
+
 TEST (FloatArrayBase64, ReadsWhatJuceWrites)
 {
     const std::vector<float> values{ 0.0f, -1.5f, 3.0e-38f, 1.0e30f, -100.0f, 123.456f, -0.0f };
