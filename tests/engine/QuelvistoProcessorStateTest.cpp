@@ -2,6 +2,7 @@
 #include "engine/QuelvistoProcessor.h"
 #include "engine/StateBlock.h"
 #include "support/DocumentFixtures.h"
+#include "support/DocumentMutations.h"
 #include "support/FuzzInput.h"
 #include "support/MessageLoop.h"
 #include "support/QuelvistoProcessorTestAccess.h"
@@ -9,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <set>
 #include <thread>
 
 namespace
@@ -32,6 +35,65 @@ void loadXml (QuelvistoProcessor& processor, const juce::XmlElement& xml)
 {
     const auto block = StateFixtures::toBlock (xml);
     processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+// A fresh processor's save after it loaded the block.
+juce::MemoryBlock loadedAndSaved (const juce::MemoryBlock& block)
+{
+    QuelvistoProcessor processor;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    return saveState (processor);
+}
+
+// What of a loaded document its own id does not reach: an item that the lookup by its id does not
+// find (its id is null, or an earlier item's), or a band whose id another band holds too.
+juce::String itemNotFoundById (const AnnotationModel& model)
+{
+    const auto firstNotFound = [&model] (const auto& items, auto find, const char* kind) -> juce::String {
+        for (auto* item : items)
+            if ((model.*find) (item->id) != item)
+                return juce::String (kind) + " " + item->id.toString() + " is not found by its id";
+
+        return {};
+    };
+
+    std::set<juce::Uuid> bandIds;
+
+    for (auto* band : model.bands)
+        if (band->id.isNull() || ! bandIds.insert (band->id).second)
+            return "band " + band->id.toString() + " shares its id";
+
+    return firstNotFound (model.measurements, &AnnotationModel::findMeasurement, "measurement")
+           + firstNotFound (model.strokes, &AnnotationModel::findStroke, "stroke")
+           + firstNotFound (model.snapshots, &AnnotationModel::findSnapshot, "snapshot");
+}
+
+// Empty when every item of the document a fresh processor loads from the block is found by its id,
+// and the state it then saves is saved again, byte for byte, by another that loads it; otherwise
+// what is not found, or both texts around where they first part.
+juce::String differenceAfterReopening (const juce::MemoryBlock& block)
+{
+    QuelvistoProcessor processor;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    if (const auto notFound = itemNotFoundById (processor.annotationModel); notFound.isNotEmpty())
+        return notFound;
+
+    const auto saved = saveState (processor);
+    const auto again = loadedAndSaved (saved);
+
+    if (again == saved)
+        return {};
+
+    const auto first = FuzzInput::fromStateBlock (saved).toString();
+    const auto second = FuzzInput::fromStateBlock (again).toString();
+    int at = 0;
+
+    while (at < first.length() && first[at] == second[at])
+        ++at;
+
+    const auto around = [at] (const juce::String& text) { return text.substring (juce::jmax (0, at - 80), at + 80); };
+    return "\n  first:  ..." + around (first) + "\n  second: ..." + around (second);
 }
 
 juce::String xmlText (const juce::XmlElement& xml)
@@ -109,22 +171,48 @@ TEST (QuelvistoProcessorState, EveryFuzzSeedAndFoundInputLoadsAndSavesAgain)
 
     auto inputs = StateFixtures::fuzzSeed ("x").getParentDirectory().findChildFiles (juce::File::findFiles, false);
     inputs.addArray (StateFixtures::fuzzRegressions().findChildFiles (juce::File::findFiles, false));
+    inputs.addArray (StateFixtures::fuzzCorpus().findChildFiles (juce::File::findFiles, false));
     ASSERT_GE (inputs.size(), 5);
+    juce::StringArray otherwise;
 
     for (const auto& file : inputs)
     {
         juce::MemoryBlock bytes;
         ASSERT_TRUE (file.loadFileAsData (bytes));
-        bytes = FuzzInput::toStateBlock (bytes.getData(), bytes.getSize());
 
-        QuelvistoProcessor processor;
-        processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
-        const auto saved = saveState (processor);
-
-        QuelvistoProcessor again;
-        again.setStateInformation (saved.getData(), (int) saved.getSize());
-        EXPECT_EQ (saveState (again), saved) << file.getFileName();
+        if (const auto difference = differenceAfterReopening (FuzzInput::toStateBlock (bytes.getData(), bytes.getSize())); difference.isNotEmpty())
+            otherwise.add (file.getParentDirectory().getFileName() + "/" + file.getFileName() + ": " + difference);
     }
+
+    EXPECT_TRUE (otherwise.isEmpty()) << otherwise.size() << " of " << inputs.size() << " inputs reopen otherwise:\n"
+                                      << otherwise.joinIntoString ("\n");
+}
+
+// A project damaged in the ways a hand edit or a broken copy damages one still reopens as it was
+// saved, whatever of it could be read.
+TEST (QuelvistoProcessorState, DamagedFullDocumentsLoadAndSaveAgainTheSame)
+{
+    juce::MemoryBlock seed;
+    ASSERT_TRUE (StateFixtures::fuzzSeed ("everything").loadFileAsData (seed));
+    const auto document = juce::parseXML (seed.toString());
+    ASSERT_NE (document, nullptr);
+
+    constexpr int mutationCount = 1000;
+    juce::Random random (1042);
+    juce::StringArray otherwise;
+
+    for (int i = 0; i < mutationCount; ++i)
+    {
+        const auto mutation = DocumentMutations::mutate (*document, random);
+        const auto text = mutation.text.toRawUTF8();
+        const auto block = FuzzInput::toStateBlock (text, std::strlen (text));
+
+        if (const auto difference = differenceAfterReopening (block); difference.isNotEmpty())
+            otherwise.add (juce::String (i) + " (" + mutation.description + "): " + difference);
+    }
+
+    EXPECT_TRUE (otherwise.isEmpty()) << otherwise.size() << " of " << mutationCount << " mutations reopen otherwise:\n"
+                                      << otherwise.joinIntoString ("\n");
 }
 
 TEST (QuelvistoProcessorState, WritesTheRootOptionsInOrder)

@@ -25,7 +25,7 @@ inline juce::StringArray names()
 inline juce::File input (const juce::String& name) { return folder().getChildFile (name + ".xml"); }
 inline juce::File expected (const juce::String& name) { return folder().getChildFile (name + ".expected.xml"); }
 
-// Inputs of the state fuzzer: seeds made from the fixtures, and inputs it ever found failing.
+// Inputs of the fuzzers: seeds made from the fixtures, and inputs they ever found failing.
 inline juce::File fuzzSeed (const juce::String& name)
 {
     return juce::File (QUELVISTO_FIXTURE_DIR).getSiblingFile ("fuzz").getChildFile ("seeds").getChildFile (name + ".bin");
@@ -34,6 +34,13 @@ inline juce::File fuzzSeed (const juce::String& name)
 inline juce::File fuzzRegressions()
 {
     return juce::File (QUELVISTO_FIXTURE_DIR).getSiblingFile ("fuzz").getChildFile ("regressions");
+}
+
+// Inputs the fuzzers' coverage grew from the seeds, merged down to those that each reach code
+// no other does.
+inline juce::File fuzzCorpus()
+{
+    return juce::File (QUELVISTO_FIXTURE_DIR).getSiblingFile ("fuzz").getChildFile ("corpus");
 }
 
 // The framework's binary XML block around a document's text: what a host stores.
