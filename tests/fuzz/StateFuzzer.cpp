@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 }
 
 // Arbitrary bytes as a host's stored state (see FuzzInput for the form): loading them must
-// neither crash nor hang, and the state written afterwards must load again.
+// neither crash nor hang, and the state written afterwards must load again and be written again
+// the same to the byte, as a project saved twice is.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto block = FuzzInput::toStateBlock (data, size);
@@ -31,5 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     QuelvistoProcessor reloaded;
     reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    juce::MemoryBlock savedAgain;
+    reloaded.getStateInformation (savedAgain);
+
+    if (savedAgain != saved)
+        __builtin_trap();
+
     return 0;
 }
