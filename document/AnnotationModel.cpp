@@ -1,9 +1,9 @@
 #include "document/AnnotationModel.h"
 
 #include "document/DocumentXml.h"
+#include "document/UuidSet.h"
 
 #include <array>
-#include <set>
 
 namespace
 {
@@ -177,14 +177,15 @@ void AnnotationModel::readFromXml (const juce::XmlElement& element)
     layersVisible = element.getBoolAttribute ("layersVisible", true);
 
     const auto defaultOpacity = DocumentXml::readDefaultSnapshotOpacity (element);
-    std::set<juce::Uuid> measurementIds, bandIds, strokeIds, snapshotIds;
+    UuidSet measurementIds, bandIds, strokeIds, snapshotIds;
 
+    // The id sets are ordered, so that a document reads in n log n time whatever ids it chose.
     // A modification links by id alone to a band read before it; the first band of that id is
     // the one drawn with it. A band that repeats an id gets a fresh one, which nothing links to,
     // and the first band stored with the null id holds a fresh one that its modifications follow.
     auto firstNullBandId = juce::Uuid::null();
     const auto bandIdNow = [&] (const juce::Uuid& stored) {
-        return stored.isNull() ? firstNullBandId : (bandIds.count (stored) > 0 ? stored : juce::Uuid::null());
+        return stored.isNull() ? firstNullBandId : (bandIds.contains (stored) ? stored : juce::Uuid::null());
     };
 
     for (auto* child : element.getChildIterator())

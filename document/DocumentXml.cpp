@@ -704,9 +704,9 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int
     return s;
 }
 
-void claimUniqueId (juce::Uuid& id, std::set<juce::Uuid>& idsRead)
+void claimUniqueId (juce::Uuid& id, UuidSet& idsRead)
 {
-    while (id.isNull() || ! idsRead.insert (id).second)
+    while (id.isNull() || ! idsRead.insert (id))
         id = juce::Uuid();
 }
 

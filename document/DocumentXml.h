@@ -7,6 +7,7 @@
 #include "document/FrequencyMeasurement.h"
 #include "document/SpectrumDisplayMode.h"
 #include "document/SpectrumLimits.h"
+#include "document/UuidSet.h"
 #include "document/ViewportRange.h"
 #include "engine/SignalSource.h"
 
@@ -16,7 +17,6 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <vector>
 
 // The stored format: the XML form of the annotation document's items, of the plug-in state's
@@ -120,9 +120,8 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& elemen
 // Gives an item read from a document the id it keeps. A stored id that is null, which no lookup
 // finds, or that an earlier item of the same list holds, which lookups (first match) and removals
 // (last match) would take for that item's, is replaced by a fresh one. idsRead holds the ids of
-// the list's items read so far, ordered by their bytes, so that no document makes the checks
-// cost more than n log n.
-void claimUniqueId (juce::Uuid& id, std::set<juce::Uuid>& idsRead);
+// the list's items read so far.
+void claimUniqueId (juce::Uuid& id, UuidSet& idsRead);
 
 //==============================================================================
 // The root and the display parts of the plug-in state.
