@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 
@@ -226,6 +227,33 @@ void readPoint (const juce::XmlElement& child, std::vector<FreehandStroke::Point
     caps.push_back (std::isfinite (cap) ? withinMeasuredLevels (cap) : level);
 }
 
+// A stored stroke keeps at most StrokeGeometry::maxStrokePoints points, spread evenly along it,
+// with the values that belong to each kept point (caps, frozen curves of the same length). No
+// editor draws more, and every one more would cost each display rebuild, save and undo state.
+void keepWithinStrokeBound (std::vector<FreehandStroke::Point>& points, std::initializer_list<std::vector<float>*> perPoint)
+{
+    const auto count = points.size();
+
+    if (count <= (size_t) StrokeGeometry::maxStrokePoints)
+        return;
+
+    const auto kept = StrokeGeometry::evenlySpreadIndices (points, (size_t) StrokeGeometry::maxStrokePoints);
+
+    // The indices rise and none lies below its place, so each value moves down or stays.
+    const auto keep = [&kept] (auto& values) {
+        for (size_t k = 0; k < kept.size(); ++k)
+            values[k] = values[kept[k]];
+
+        values.resize (kept.size());
+    };
+
+    keep (points);
+
+    for (auto* values : perPoint)
+        if (values->size() == count)
+            keep (*values);
+}
+
 bool sourceEqualsDisplay (const FreehandStroke& stroke)
 {
     if (stroke.points.size() != stroke.sourcePoints.size() || stroke.caps.size() != stroke.sourceCaps.size())
@@ -301,8 +329,6 @@ std::unique_ptr<FreehandStroke> readSnapshotStroke (const juce::XmlElement& e)
     if (stroke->points.size() < 2)
         return nullptr;
 
-    stroke->sourcePoints = stroke->points;
-    stroke->sourceCaps = stroke->caps;
     stroke->frozenDrUpper = readFrozenCurve (e, "frozenDrUpper", stroke->points);
     stroke->frozenDrLower = readFrozenCurve (e, "frozenDrLower", stroke->points);
     stroke->frozenLevelEdge = readFrozenCurve (e, "frozenLevelEdge", stroke->points);
@@ -314,6 +340,9 @@ std::unique_ptr<FreehandStroke> readSnapshotStroke (const juce::XmlElement& e)
         stroke->frozenLevelEdge.clear();
     }
 
+    keepWithinStrokeBound (stroke->points, { &stroke->caps, &stroke->frozenDrUpper, &stroke->frozenDrLower, &stroke->frozenLevelEdge });
+    stroke->sourcePoints = stroke->points;
+    stroke->sourceCaps = stroke->caps;
     return stroke;
 }
 
@@ -646,6 +675,9 @@ std::unique_ptr<FreehandStroke> readStroke (const juce::XmlElement& e)
         else if (child->hasTagName ("SS"))
             readPoint (*child, stroke->sourcePoints, stroke->sourceCaps);
     }
+
+    keepWithinStrokeBound (stroke->points, { &stroke->caps });
+    keepWithinStrokeBound (stroke->sourcePoints, { &stroke->sourceCaps });
 
     if (stroke->sourcePoints.empty())
     {

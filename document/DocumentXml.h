@@ -70,7 +70,10 @@ namespace DocumentXml
 //   repeats an earlier one's of its list gets a fresh id, and a modification keeps to the first
 //   band read under its stored band id (claimUniqueId in AnnotationModel::readFromXml); a
 //   snapshot without spectra whose meters and strokes are all dropped is dropped with them
-//   (readSnapshot), so that what a save writes reopens whole.
+//   (readSnapshot), so that what a save writes reopens whole; a stroke, live or a snapshot's,
+//   keeps at most StrokeGeometry::maxStrokePoints of its stored points, as drawn and as
+//   displayed, spread evenly along it with their caps and frozen curves (readStroke,
+//   readSnapshotStroke; a fixture would be megabytes, so the document tests build such strokes).
 inline constexpr int documentVersion = 6;
 
 // Stored spectra use the analyzer's floor for values that are not finite.

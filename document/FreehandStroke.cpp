@@ -197,7 +197,9 @@ void FreehandStroke::rebuildCurve (int bandCount)
     const auto triples = buildTriples (*this);
     const auto factor = StrokeGeometry::pointScaleChoice (pointScale).factor;
 
-    if (juce::approximatelyEqual (factor, 1.0f))
+    const auto maxPoints = StrokeGeometry::maxStrokePoints;
+
+    if (juce::approximatelyEqual (factor, 1.0f) && sourcePoints.size() <= (size_t) maxPoints)
     {
         points = sourcePoints;
         caps = sourceCaps;
@@ -216,6 +218,7 @@ void FreehandStroke::rebuildCurve (int bandCount)
         return;
     }
 
-    const auto count = juce::jmax (2, (int) std::lrintf (factor * (float) sourcePoints.size()));
+    // However many points the row asks for, no plot shows more than maxStrokePoints of them.
+    const auto count = (int) juce::jlimit (2L, (long) maxPoints, std::lrintf (factor * (float) sourcePoints.size()));
     commit (*this, resampleByArcLength (*this, triples, count));
 }

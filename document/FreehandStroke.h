@@ -24,6 +24,8 @@ struct FreehandStroke
     // Rebuilds points and caps from sourcePoints and sourceCaps by the pointScale row: a copy,
     // an even resampling along the stroke, or, on the band-centre row, one point per centre of
     // the bandCount RTA bands the stroke spans (a bandCount below 1 keeps the current curve).
+    // The curve never holds more than StrokeGeometry::maxStrokePoints: beyond it every row,
+    // the copy's included, resamples evenly to that many.
     void rebuildCurve (int bandCount);
 
     juce::Uuid id;             // the annotation layer keys its envelope caches by it

@@ -47,6 +47,55 @@ float bandCentreHz (int band, int bandCount) noexcept
     return RtaBandLayout::centreHz (band, bandCount);
 }
 
+std::vector<size_t> evenlySpreadIndices (const std::vector<juce::Point<float>>& points, size_t maxCount)
+{
+    const auto count = points.size();
+    std::vector<size_t> kept;
+
+    if (count <= maxCount)
+    {
+        for (size_t i = 0; i < count; ++i)
+            kept.push_back (i);
+
+        return kept;
+    }
+
+    maxCount = std::max (maxCount, (size_t) 2);
+    std::vector<double> along (count, 0.0); // length from the first point, in normalised units
+
+    for (size_t i = 1; i < count; ++i)
+        along[i] = along[i - 1]
+                   + std::hypot ((double) normalisedX (points[i].x) - normalisedX (points[i - 1].x),
+                                 (double) normalisedY (points[i].y) - normalisedY (points[i - 1].y));
+
+    const auto total = along.back();
+    const auto last = count - 1;
+    kept.reserve (maxCount);
+    kept.push_back (0);
+    size_t i = 0;
+
+    for (size_t k = 1; k + 1 < maxCount; ++k)
+    {
+        if (total > 0.0)
+        {
+            const auto target = total * (double) k / (double) (maxCount - 1);
+
+            while (i + 1 < last && along[i] < target)
+                ++i;
+        }
+        else
+        {
+            i = k * last / (maxCount - 1);
+        }
+
+        if (i > kept.back() && i < last)
+            kept.push_back (i);
+    }
+
+    kept.push_back (last);
+    return kept;
+}
+
 double distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b) noexcept
 {
     const auto dx = (double) b.x - a.x;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/SpectrumLimits.h"
+#include "document/ViewportRange.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -8,7 +9,8 @@
 #include <vector>
 
 // Geometry shared by stroke drawing, loading and re-scaling: the point-scale table, the
-// normalised stroke space, the RTA band grid and the simplification of drawn pixel points.
+// normalised stroke space, the RTA band grid, the simplification of drawn pixel points and the
+// most points a stroke keeps.
 // Pure functions in single precision (the band grid is RtaBandLayout's); message thread in
 // practice, but nothing here has state.
 namespace StrokeGeometry
@@ -55,6 +57,44 @@ float levelFromNormalisedY (float y) noexcept;
 float bandPosition (float frequencyHz, int bandCount) noexcept;
 int bandNumber (float frequencyHz, int bandCount) noexcept;
 float bandCentreHz (int band, int bandCount) noexcept;
+
+// How many of the viewport's narrowest spans (one octave, 6 dB) it takes to cover everything a
+// stroke can lie in (17 Hz to 24 kHz, -148 to +20 dB): 11 across and 28 down.
+constexpr int finestViewsAcross() noexcept
+{
+    int views = 0;
+
+    for (auto hz = SpectrumLimits::lowestFrequencyHz; hz < SpectrumLimits::highestFrequencyHz; hz *= ViewportRange::minimumSpanRatio)
+        ++views;
+
+    return views;
+}
+
+constexpr int finestViewsDown() noexcept
+{
+    int views = 0;
+
+    for (auto db = SpectrumLimits::lowestLevelDb; db < SpectrumLimits::highestLevelDb; db += ViewportRange::minimumSpanDb)
+        ++views;
+
+    return views;
+}
+
+// The most points a stroke holds, as drawn and as displayed: 49,704. Zoomed in as far as the
+// viewport goes, on the largest editor (which the plot lies inside), the space a stroke can lie in
+// is 11 x 1800 px across and 28 x 1068 px down. A stroke that crosses all of it once, from corner
+// to corner a pixel at a time, has no more vertices than the two added; more points would lie
+// within a pixel of each other even there. At the full view a stroke could run some 27 plot widths
+// before this many points along it were a pixel apart. Every point scale is held to it, and a
+// stored stroke that holds more keeps this many, spread evenly along it.
+inline constexpr int maxStrokePoints = finestViewsAcross() * SpectrumLimits::largestEditorWidthPx
+                                       + finestViewsDown() * SpectrumLimits::largestEditorHeightPx;
+
+// The indices, in order, of at most maxCount of the points (Hz, dB), spaced evenly along their
+// length in the normalised stroke space (by index where the stroke has no length), the first and
+// the last always among them; every index when there are no more points than maxCount. What is
+// kept of a stored stroke longer than maxStrokePoints.
+std::vector<size_t> evenlySpreadIndices (const std::vector<juce::Point<float>>& points, size_t maxCount);
 
 // Distance from p to the segment a..b, in the points' unit: to the foot of the perpendicular when
 // the segment has a length and the foot falls on it, else to the nearer end. All of it in double

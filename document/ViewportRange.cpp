@@ -14,13 +14,12 @@ void ViewportRange::setFreqRange (float lo, float hi)
     lo = juce::jlimit (lowestFreqHz, highestFreqHz, lo);
     hi = juce::jlimit (lowestFreqHz, highestFreqHz, hi);
 
-    // The range spans at least one octave.
-    hi = juce::jmax (hi, 2.0f * lo);
+    hi = juce::jmax (hi, minimumSpanRatio * lo);
 
     if (hi > highestFreqHz)
     {
         hi = highestFreqHz;
-        lo = juce::jlimit (lowestFreqHz, highestFreqHz / 2.0f, lo);
+        lo = juce::jlimit (lowestFreqHz, highestFreqHz / minimumSpanRatio, lo);
     }
 
     storeIfChanged (minFreq, maxFreq, lo, hi);

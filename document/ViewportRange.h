@@ -24,6 +24,7 @@ struct ViewportRange
     static constexpr float highestFreqHz = SpectrumLimits::highestFrequencyHz;
     static constexpr float lowestDb = SpectrumLimits::lowestLevelDb;
     static constexpr float highestDb = SpectrumLimits::highestLevelDb;
+    static constexpr float minimumSpanRatio = 2.0f; // one octave
     static constexpr float minimumSpanDb = 6.0f;
 
     void setFreqRange (float lo, float hi);

@@ -5,6 +5,7 @@
 #include "display/MeasurementBubbleLayer.h"
 #include "display/RangeSelector.h"
 #include "display/SpectrumComponent.h"
+#include "document/SpectrumLimits.h"
 #include "editor/AnalyzerToolbars.h"
 #include "editor/EditorLookAndFeel.h"
 #include "editor/LayersPanel.h"
@@ -41,8 +42,8 @@ public:
     static constexpr int defaultHeightPx = 568;
     static constexpr int minWidthPx = 600;
     static constexpr int minHeightPx = 401;
-    static constexpr int maxWidthPx = 1800;
-    static constexpr int maxHeightPx = 1068;
+    static constexpr int maxWidthPx = SpectrumLimits::largestEditorWidthPx;
+    static constexpr int maxHeightPx = SpectrumLimits::largestEditorHeightPx;
     static constexpr int resizePauseMs = 150; // the display catches up this long after the last resize
     static constexpr double sidePanelSlideMs = 240.0;
     // The axis bars span the viewport's clamps.

@@ -124,6 +124,31 @@ TEST (StrokeGeometry, NormalisedSpaceAndBandGrid)
     EXPECT_EQ (StrokeGeometry::pointScaleChoice (-1).factor, 0.0625f);
 }
 
+TEST (StrokeGeometry, EvenlySpreadIndicesFollowTheStrokesLength)
+{
+    using StrokeGeometry::evenlySpreadIndices;
+
+    // Ninety points on one spot, then a hundred along a line: all the length is on the line, and
+    // so is every point kept between the ends, at even steps along it.
+    std::vector<Point> points (90, Point{ 100.0f, -40.0f });
+
+    for (int i = 1; i <= 100; ++i)
+        points.push_back ({ 100.0f, -40.0f + 0.5f * (float) i });
+
+    const auto kept = evenlySpreadIndices (points, 6);
+    ASSERT_EQ (kept.size(), 6u);
+    EXPECT_EQ (kept.front(), 0u);
+    EXPECT_EQ (kept.back(), 189u);
+
+    for (size_t k = 1; k + 1 < kept.size(); ++k)
+        EXPECT_NEAR ((double) kept[k], 89.0 + 20.0 * (double) k, 1.0) << k;
+
+    // Without a length the points are taken at even steps of index; no more than asked for,
+    // nothing is dropped.
+    EXPECT_EQ (evenlySpreadIndices (std::vector<Point> (100, Point{ 100.0f, -40.0f }), 5), (std::vector<size_t>{ 0, 24, 49, 74, 99 }));
+    EXPECT_EQ (evenlySpreadIndices (risingStroke (4), 4), (std::vector<size_t>{ 0, 1, 2, 3 }));
+}
+
 TEST (RebuildCurve, ResampledCountFollowsThePointScaleRow)
 {
     struct Case
@@ -142,6 +167,9 @@ TEST (RebuildCurve, ResampledCountFollowsThePointScaleRow)
         { 9, 2, 2 },
         { 10, 2, 2 },
         { 14, 2, 4 },
+        // No row displays more than a plot can show, the one-to-one row included.
+        { 10000, 8, StrokeGeometry::maxStrokePoints },
+        { StrokeGeometry::maxStrokePoints + 1, 4, StrokeGeometry::maxStrokePoints },
     };
 
     for (const auto& c : cases)

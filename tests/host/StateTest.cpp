@@ -2,6 +2,8 @@
 #include "MemoryIBStream.h"
 #include "Playback.h"
 #include "TestSignals.h"
+#include "document/StrokeGeometry.h"
+#include "support/LargeDocuments.h"
 #include "support/AttributeHeavyStates.h"
 #include "support/StateFixtures.h"
 
@@ -120,6 +122,36 @@ TEST_F (HostState, ASaveFromAThreadOfTheHostsOwnWritesWhatTheMessageThreadsSaveW
 
     EXPECT_GT (here.getSize(), 100u);
     EXPECT_EQ (elsewhere, here);
+}
+
+// A hand-made state beyond anything the editor makes: a stroke of 80,000 points at point scale
+// "16", which once displayed sixteen times as many and saved them all, and 5,000 bands whose ids
+// share one hash, each with its modification. What the host gets back holds the stroke within
+// the bound of what a plot shows, and every band with its modification.
+TEST_F (HostState, AStateBeyondWhatTheEditorMakesSavesWithinTheBoundAndKeepsEveryBand)
+{
+    constexpr int bandCount = 5000;
+    auto document = LargeDocuments::bandsAndModifications (LargeDocuments::idsSharingOneHash (bandCount), {});
+    document->prependChildElement (LargeDocuments::waveStroke (80000, 8).release());
+    setState (*document);
+
+    const auto saved = getState();
+    ASSERT_NE (saved, nullptr);
+    const auto count = [] (const juce::XmlElement& parent, const char* tag) {
+        int n = 0;
+
+        for (const auto* child : parent.getChildWithTagNameIterator (tag))
+            n += child != nullptr ? 1 : 0;
+
+        return n;
+    };
+
+    const auto* stroke = saved->getChildByName ("Stroke");
+    ASSERT_NE (stroke, nullptr);
+    EXPECT_EQ (count (*stroke, "SP"), StrokeGeometry::maxStrokePoints);
+    EXPECT_LE (count (*stroke, "SS"), StrokeGeometry::maxStrokePoints);
+    EXPECT_EQ (count (*saved, "Band"), bandCount);
+    EXPECT_EQ (count (*saved, "Modification"), bandCount);
 }
 
 TEST_F (HostState, StatesThatWouldCrashOrHangTheParserLoadAtOnceAndChangeNothing)
