@@ -1,3 +1,4 @@
+#include "DocumentXmlBench.h"
 #include "RatioReporter.h"
 
 #include <juce_events/juce_events.h>
@@ -25,6 +26,20 @@ void printPerItemRatio (const RatioReporter& reporter, const char* label, const 
 
     if (ratio.runs > 0)
         std::printf ("%-48s %8.2f x  (per item; %s / %s)\n", label, ratio.median / itemRatio, measured, baseline);
+}
+
+// Each kind of document item written and read, 100,000 of them against 1,000.
+void printDocumentRatios (const RatioReporter& reporter)
+{
+    for (const auto* kind : DocumentXmlBench::kindNames)
+    {
+        for (const std::string operation : { "write", "read" })
+        {
+            const auto benchmark = std::string (operation == "write" ? "BM_Write" : "BM_Read") + kind;
+            const auto label = "document " + operation + ", 100,000 " + kind + " (goal: 2)";
+            printPerItemRatio (reporter, label.c_str(), (benchmark + "/100000").c_str(), (benchmark + "/1000").c_str(), 100.0);
+        }
+    }
 }
 } // namespace
 
@@ -68,10 +83,6 @@ int main (int argc, char** argv)
     printPerItemRatio (reporter, "  1,000 measurements", "BM_EditorFrame900x568ByMeasurements/1000", "BM_EditorFrame900x568ByMeasurements/100", 10.0);
     printPerItemRatio (reporter, "  one dragged, 10,000 measurements (goal: 2)", "BM_EditorFrame900x568DraggingByMeasurements/10000", "BM_EditorFrame900x568DraggingByMeasurements/100", 100.0);
     printPerItemRatio (reporter, "  one dragged, 1,000 measurements", "BM_EditorFrame900x568DraggingByMeasurements/1000", "BM_EditorFrame900x568DraggingByMeasurements/100", 10.0);
-    printPerItemRatio (reporter, "document write, 100,000 measurements (goal: 2)", "BM_WriteMeasurements/100000", "BM_WriteMeasurements/1000", 100.0);
-    printPerItemRatio (reporter, "document read, 100,000 measurements (goal: 2)", "BM_ReadMeasurements/100000", "BM_ReadMeasurements/1000", 100.0);
-    printPerItemRatio (reporter, "document write, 100,000 stroke points (goal: 2)", "BM_WriteStrokePoints/100000", "BM_WriteStrokePoints/1000", 100.0);
-    printPerItemRatio (reporter, "document read, 100,000 stroke points (goal: 2)", "BM_ReadStrokePoints/100000", "BM_ReadStrokePoints/1000", 100.0);
     for (const auto& [form, formName] : { std::pair ("0", "XML"), std::pair ("1", "binary"), std::pair ("2", "compressed") })
     {
         for (const auto& [benchmarkName, operation] : { std::pair ("BM_SettingsLoad", "load"), std::pair ("BM_SettingsSave", "save") })
@@ -88,6 +99,7 @@ int main (int argc, char** argv)
         const auto label = std::string ("stored-state guard, ") + shape + " (goal: at most 1)";
         printPerItemRatio (reporter, label.c_str(), (name + "/409600").c_str(), (name + "/4096").c_str(), 100.0);
     }
+    printDocumentRatios (reporter);
     printRatio (reporter, "edit after an undo, 25 snapshots, order 16 to 15", "BM_EditAfterUndoOverSnapshots/131073/iterations:25", "BM_EditAfterUndoOverSnapshots/65537/iterations:25");
     benchmark::Shutdown();
     return 0;

@@ -1,22 +1,29 @@
+#include "DocumentXmlBench.h"
 #include "document/AnnotationModel.h"
 #include "engine/QuelvistoProcessor.h"
+#include "support/LargeDocuments.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <malloc.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The annotation document's XML form at the sizes a user reaches: every undo state and every save
 // writes the whole document, and every undo, redo and project load reads it. Writing and reading
-// must stay linear in the number of items and points: main() sets the time per item at 100,000
-// against the time per item at 1,000. Beside them, what a host sees: the stored state of one long
-// stroke drawn at point scale "16" and of many measurements, saved and loaded, and an edit after an
-// undo over 25 snapshots loaded from a project.
+// must stay linear in the number of items and points, of every kind and whatever ids a document
+// chose: main() sets the time per item at 100,000 against the time per item at 1,000. Beside
+// them, what a host sees: the stored state of one long stroke drawn at point scale "16" and of many measurements,
+// saved and loaded, and an edit after an undo over 25 snapshots loaded from a project.
 namespace
 {
 constexpr double sampleRateHz = 48000.0;
+constexpr int pointScaleSixteenRow = 8;
+// A long stroke as the pencil draws one: at point scale "16" it displays 20,000 points, within
+// what a stroke may hold.
+constexpr int drawnStrokePoints = 1250;
 
 FreehandStroke::Point pointAlong (int i, int count)
 {
@@ -53,16 +60,102 @@ void addStroke (AnnotationModel& model, int pointCount, int pointScaleRow)
 }
 
 //==============================================================================
-void writeDocument (benchmark::State& state, const AnnotationModel& model)
+// Random ids, or ids that share one juce::Uuid::hash, as a hand-made document's can.
+std::vector<juce::Uuid> bandIds (int count, bool sharingOneHash)
 {
+    return sharingOneHash ? LargeDocuments::idsSharingOneHash (count) : std::vector<juce::Uuid> ((size_t) count);
+}
+
+// Bands with the given ids, each with a modification of it when asked.
+void addBands (AnnotationModel& model, const std::vector<juce::Uuid>& ids, bool withModifications)
+{
+    for (const auto& id : ids)
+    {
+        model.bands.add (new AnnotationBand())->id = id;
+
+        if (withModifications)
+            model.modifications.add (new BandModification())->bandId = id;
+    }
+}
+
+// One snapshot of one FFT order's spectrum with count meters.
+void addSnapshotMeasurements (AnnotationModel& model, int count)
+{
+    auto* snapshot = model.snapshots.add (new AnnotationSnapshot());
+    snapshot->fftMagnitudes.assign (4097, -60.0f);
+
+    for (int i = 0; i < count; ++i)
+    {
+        SnapshotMeasurement m;
+        m.freq = pointAlong (i, count).x;
+        m.level = -30.0f;
+        snapshot->measurements.push_back (m);
+    }
+}
+
+// In the order of DocumentXmlBench::kindNames.
+enum class Kind
+{
+    measurements,
+    bands,
+    bandsSharingOneHash,
+    modifications,
+    strokePointsAtScale1,
+    strokePointsAtScale16,
+    snapshotMeasurements,
+};
+
+// count drawn points in strokes as long as a drawn one at the most, so that neither row meets
+// the bound of what a stroke holds, which would make the later points cost less.
+void addStrokes (AnnotationModel& model, int count, int pointScaleRow)
+{
+    for (int added = 0; added < count; added += drawnStrokePoints)
+        addStroke (model, juce::jmin (drawnStrokePoints, count - added), pointScaleRow);
+}
+
+void fill (AnnotationModel& model, Kind kind, int count)
+{
+    switch (kind)
+    {
+        case Kind::measurements:
+            addMeasurements (model, count);
+            break;
+        case Kind::bands:
+            addBands (model, bandIds (count, false), false);
+            break;
+        case Kind::bandsSharingOneHash:
+            addBands (model, bandIds (count, true), true);
+            break;
+        case Kind::modifications:
+            addBands (model, bandIds (count, false), true);
+            break;
+        case Kind::strokePointsAtScale1:
+            addStrokes (model, count, StrokeGeometry::defaultPointScaleRow);
+            break;
+        case Kind::strokePointsAtScale16:
+            addStrokes (model, count, pointScaleSixteenRow);
+            break;
+        case Kind::snapshotMeasurements:
+            addSnapshotMeasurements (model, count);
+            break;
+    }
+}
+
+void writeDocument (benchmark::State& state, Kind kind)
+{
+    AnnotationModel model;
+    fill (model, kind, (int) state.range (0));
+
     for (auto _ : state)
         benchmark::DoNotOptimize (model.writeToXml());
 
     state.SetItemsProcessed (state.iterations() * state.range (0));
 }
 
-void readDocument (benchmark::State& state, const AnnotationModel& written)
+void readDocument (benchmark::State& state, Kind kind)
 {
+    AnnotationModel written;
+    fill (written, kind, (int) state.range (0));
     const auto xml = written.writeToXml();
     AnnotationModel model;
 
@@ -72,44 +165,26 @@ void readDocument (benchmark::State& state, const AnnotationModel& written)
     state.SetItemsProcessed (state.iterations() * state.range (0));
 }
 
-void BM_WriteMeasurements (benchmark::State& state)
-{
-    AnnotationModel model;
-    addMeasurements (model, (int) state.range (0));
-    writeDocument (state, model);
-}
+const bool documentBenchesRegistered = [] {
+    for (size_t i = 0; i < DocumentXmlBench::kindNames.size(); ++i)
+    {
+        const auto kind = static_cast<Kind> (i);
+        const std::string name (DocumentXmlBench::kindNames[i]);
+        const auto withSizes = [] (benchmark::internal::Benchmark* bench) {
+            bench->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
+        };
 
-void BM_ReadMeasurements (benchmark::State& state)
-{
-    AnnotationModel model;
-    addMeasurements (model, (int) state.range (0));
-    readDocument (state, model);
-}
+        withSizes (benchmark::RegisterBenchmark (("BM_Write" + name).c_str(),
+                                                 [kind] (benchmark::State& state) { writeDocument (state, kind); }));
+        withSizes (benchmark::RegisterBenchmark (("BM_Read" + name).c_str(),
+                                                 [kind] (benchmark::State& state) { readDocument (state, kind); }));
+    }
 
-// One stroke on the one-to-one row, so that its points are written once.
-void BM_WriteStrokePoints (benchmark::State& state)
-{
-    AnnotationModel model;
-    addStroke (model, (int) state.range (0), StrokeGeometry::defaultPointScaleRow);
-    writeDocument (state, model);
-}
-
-void BM_ReadStrokePoints (benchmark::State& state)
-{
-    AnnotationModel model;
-    addStroke (model, (int) state.range (0), StrokeGeometry::defaultPointScaleRow);
-    readDocument (state, model);
-}
-
-BENCHMARK (BM_WriteMeasurements)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_ReadMeasurements)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_WriteStrokePoints)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_ReadStrokePoints)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
+    return true;
+}();
 
 //==============================================================================
 // The host's save and load of a whole state, with its size.
-constexpr int drawnStrokePoints = 1250;
-constexpr int pointScaleSixteenRow = 8;
 
 void saveState (benchmark::State& state, QuelvistoProcessor& processor)
 {
