@@ -85,8 +85,8 @@ constexpr int finestViewsDown() noexcept
 // is 11 x 1800 px across and 28 x 1068 px down. A stroke that crosses all of it once, from corner
 // to corner a pixel at a time, has no more vertices than the two added; more points would lie
 // within a pixel of each other even there. At the full view a stroke could run some 27 plot widths
-// before this many points along it were a pixel apart. Every point scale is held to it, and a
-// stored stroke that holds more keeps this many, spread evenly along it.
+// before this many points along it were a pixel apart. Every point scale is held to it, and of a
+// stored stroke that holds more no more than this many are kept, spread evenly along it.
 inline constexpr int maxStrokePoints = finestViewsAcross() * SpectrumLimits::largestEditorWidthPx
                                        + finestViewsDown() * SpectrumLimits::largestEditorHeightPx;
 
