@@ -255,13 +255,17 @@ void editorOpen (benchmark::State& state, int snapshotCount)
     {
         auto* snapshot = model.snapshots.add (new AnnotationSnapshot());
         snapshot->bandCount = bandCount;
+        std::vector<float> tops, bottoms;
 
         for (int band = 0; band < bandCount; ++band)
         {
             const auto top = -30.0f - 0.6f * (float) band + 3.0f * std::sin ((float) (band + i) * 0.7f);
-            snapshot->bandMagnitudes.push_back (top);
-            snapshot->bandDrMin.push_back (top - 6.0f);
+            tops.push_back (top);
+            bottoms.push_back (top - 6.0f);
         }
+
+        snapshot->bandMagnitudes = std::move (tops);
+        snapshot->bandDrMin = std::move (bottoms);
 
         snapshot->fftLayerVisible = false;
         snapshot->opacity = i % 6;

@@ -502,7 +502,7 @@ AnnotationSnapshot* AnnotationLayer::snapshotAt (juce::Point<float> position) co
 
 bool AnnotationLayer::snapshotTraceHit (const AnnotationSnapshot& snapshot, juce::Point<float> position) const
 {
-    const auto& values = snapshot.fftMagnitudes;
+    const auto& values = snapshot.fftMagnitudes.values();
 
     if (values.empty() || ! snapshot.fftLayerVisible || snapshot.fftSize <= 0)
         return false;

@@ -182,14 +182,17 @@ private:
     BandLayerKey currentBandLayerKey() const;
 
     // One shown snapshot's strokes, faded at its opacity: copies made at its capture, each known
-    // by what it is drawn with (its curves by their storage, whose values stay while it does).
+    // by what it is drawn with (its points by their storage, which nothing changes after the
+    // capture; its frozen curves by their identity, kept alive so that no other curve can take
+    // their place).
     struct SnapshotStrokeLook
     {
         bool visible;
         int drawingMode;
         juce::Colour colour;
-        const void *points, *upper, *lower, *levelEdge;
-        size_t pointCount, upperCount, lowerCount, levelEdgeCount;
+        const void* points;
+        size_t pointCount;
+        FrozenCurve upper, lower, levelEdge;
         bool operator== (const SnapshotStrokeLook& other) const noexcept;
     };
     struct SnapshotStrokesLook

@@ -125,7 +125,7 @@ void AnnotationLayer::paintLayers (juce::Graphics& g, bool fromImages)
             SnapshotStrokesLook look{ snapshot->serial, juce::jlimit (0, 5, snapshot->opacity), {} };
 
             for (const auto& stroke : snapshot->strokes)
-                look.strokes.push_back ({ stroke.visible, stroke.drawingMode, stroke.colour, stroke.points.data(), stroke.frozenDrUpper.data(), stroke.frozenDrLower.data(), stroke.frozenLevelEdge.data(), stroke.points.size(), stroke.frozenDrUpper.size(), stroke.frozenDrLower.size(), stroke.frozenLevelEdge.size() });
+                look.strokes.push_back ({ stroke.visible, stroke.drawingMode, stroke.colour, stroke.points.data(), stroke.points.size(), stroke.frozenDrUpper, stroke.frozenDrLower, stroke.frozenLevelEdge });
 
             looks.push_back (std::move (look));
         }
@@ -172,9 +172,8 @@ AnnotationLayer::BandLayerKey AnnotationLayer::currentBandLayerKey() const
 
 bool AnnotationLayer::SnapshotStrokeLook::operator== (const SnapshotStrokeLook& other) const noexcept
 {
-    return visible == other.visible && drawingMode == other.drawingMode && colour == other.colour && points == other.points && upper == other.upper
-           && lower == other.lower && levelEdge == other.levelEdge && pointCount == other.pointCount && upperCount == other.upperCount
-           && lowerCount == other.lowerCount && levelEdgeCount == other.levelEdgeCount;
+    return visible == other.visible && drawingMode == other.drawingMode && colour == other.colour && points == other.points && pointCount == other.pointCount
+           && upper.isSameAs (other.upper) && lower.isSameAs (other.lower) && levelEdge.isSameAs (other.levelEdge);
 }
 
 bool AnnotationLayer::SnapshotStrokesLook::operator== (const SnapshotStrokesLook& other) const noexcept

@@ -243,13 +243,13 @@ private:
         bool operator== (const StillLayerKey& other) const noexcept;
     };
 
-    // What one shown snapshot's layer is drawn from: its spectra (fixed since its capture, so
-    // known by the snapshot's serial), tint, opacity, layers and visible meters.
+    // What one shown snapshot's layer is drawn from: the snapshot (its serial), its spectra (known
+    // by their identity, whose values never change, and kept alive so that no other curve can
+    // take their place), tint, opacity, layers and visible meters.
     struct SnapshotLook
     {
         std::uint64_t serial = 0;
-        const float *fft = nullptr, *bands = nullptr, *drMin = nullptr;
-        size_t fftSize = 0, bandsSize = 0, drMinSize = 0;
+        FrozenCurve fft, bands, drMin;
         int bandCount = 0, transformSize = 0, opacityStep = 0;
         double sampleRate = 0.0;
         juce::uint32 colour = 0;

@@ -242,8 +242,7 @@ bool SpectrumComponent::StillLayerKey::operator== (const StillLayerKey& other) c
 
 bool SpectrumComponent::SnapshotLook::operator== (const SnapshotLook& other) const noexcept
 {
-    return serial == other.serial && fft == other.fft && bands == other.bands && drMin == other.drMin && fftSize == other.fftSize
-           && bandsSize == other.bandsSize && drMinSize == other.drMinSize && bandCount == other.bandCount
+    return serial == other.serial && fft.isSameAs (other.fft) && bands.isSameAs (other.bands) && drMin.isSameAs (other.drMin) && bandCount == other.bandCount
            && transformSize == other.transformSize && opacityStep == other.opacityStep && juce::exactlyEqual (sampleRate, other.sampleRate)
            && colour == other.colour && fftShown == other.fftShown && bandsShown == other.bandsShown && meters == other.meters;
 }
@@ -273,12 +272,9 @@ std::vector<const AnnotationSnapshot*> SpectrumComponent::shownSnapshots() const
 SpectrumComponent::SnapshotLook SpectrumComponent::lookOf (const AnnotationSnapshot& snapshot)
 {
     SnapshotLook look{ snapshot.serial,
-                       snapshot.fftMagnitudes.data(),
-                       snapshot.bandMagnitudes.data(),
-                       snapshot.bandDrMin.data(),
-                       snapshot.fftMagnitudes.size(),
-                       snapshot.bandMagnitudes.size(),
-                       snapshot.bandDrMin.size(),
+                       snapshot.fftMagnitudes,
+                       snapshot.bandMagnitudes,
+                       snapshot.bandDrMin,
                        snapshot.bandCount,
                        snapshot.fftSize,
                        juce::jlimit (0, 5, snapshot.opacity),
@@ -439,12 +435,12 @@ juce::Rectangle<float> SpectrumComponent::snapshotContentBounds (const SpectrumP
     };
 
     if (! snapshot.fftMagnitudes.empty() && snapshot.fftLayerVisible)
-        includeAll (snapshot.fftMagnitudes, snapshot.fftMagnitudes.size());
+        includeAll (snapshot.fftMagnitudes.values(), snapshot.fftMagnitudes.size());
 
     if (snapshot.bandCount > 0 && ! snapshot.bandMagnitudes.empty() && snapshot.rtaLayerVisible)
     {
-        includeAll (snapshot.bandMagnitudes, (size_t) snapshot.bandCount);
-        includeAll (snapshot.bandDrMin, (size_t) snapshot.bandCount);
+        includeAll (snapshot.bandMagnitudes.values(), (size_t) snapshot.bandCount);
+        includeAll (snapshot.bandDrMin.values(), (size_t) snapshot.bandCount);
     }
 
     for (const auto& meter : snapshot.measurements)
@@ -718,7 +714,7 @@ void SpectrumComponent::paintHighlightedBand (juce::Graphics& g, const SpectrumP
 //==============================================================================
 void SpectrumComponent::paintSnapshotTrace (juce::Graphics& g, const SpectrumPlotMapping& mapping, const AnnotationSnapshot& snapshot, const TraceStyle& style) const
 {
-    const auto& values = snapshot.fftMagnitudes;
+    const auto& values = snapshot.fftMagnitudes.values();
     const auto size = (int) values.size();
     const auto path = columnPath (
         columnFrequencies (mapping),

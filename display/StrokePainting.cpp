@@ -60,10 +60,10 @@ void paintStroke (juce::Graphics& g, const FreehandStroke& stroke, const Viewpor
     if (! stroke.frozenDrUpper.empty())
     {
         if (style.drPolygon)
-            paintEnvelopePolygon (g, stroke, stroke.frozenDrUpper, stroke.frozenDrLower, drPolygonAlpha, range, width, height);
+            paintEnvelopePolygon (g, stroke, stroke.frozenDrUpper.values(), stroke.frozenDrLower.values(), drPolygonAlpha, range, width, height);
 
         if (style.levelPolygon)
-            paintEnvelopePolygon (g, stroke, stroke.frozenLevelEdge, pointLevels (stroke), levelPolygonAlpha, range, width, height);
+            paintEnvelopePolygon (g, stroke, stroke.frozenLevelEdge.values(), pointLevels (stroke), levelPolygonAlpha, range, width, height);
     }
 
     if (style.lineKind == 0 || stroke.points.size() < 2)

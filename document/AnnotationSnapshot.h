@@ -1,31 +1,34 @@
 #pragma once
 
 #include "document/FreehandStroke.h"
+#include "document/FrozenCurve.h"
 #include "document/SnapshotMeasurement.h"
 #include "document/SpectrumLimits.h"
 #include "engine/SignalSource.h"
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
 // A frozen analyzer state with its own meters and strokes. FFT bin k lies at
 // k x sampleRate / fftSize Hz; the band sequences hold at least bandCount values, the first
-// bandCount of them on the RTA band grid.
-// Owns its sequences and is never copied. Message thread only.
+// bandCount of them on the RTA band grid. The spectra are fixed at capture, in a type that no
+// edit can change in place: a field is only ever given another curve.
+// Never copied. Message thread only.
 struct AnnotationSnapshot
 {
     AnnotationSnapshot() = default;
 
     // Which snapshot object this is, never the same twice in a process (undo, redo and a load make
-    // new ones): with the spectra fixed at capture, a picture of the snapshot stays right while its
-    // serial and the settings it was drawn with stay.
+    // new ones): a picture of the snapshot stays right while its serial, its curves and the
+    // settings it was drawn with stay.
     const std::uint64_t serial = nextSerial();
     juce::Uuid id;
-    std::vector<float> fftMagnitudes;  // dB per bin
-    std::vector<float> bandMagnitudes; // dB per RTA band (the upper DR envelope at capture)
-    std::vector<float> bandDrMin;      // dB per RTA band, the lower DR envelope
-    int bandCount = 0;                 // 0: no bands
+    // Every undo state and the host's copy of the state hold the whole document: a spectrum's
+    // stored text is made once and shared by all of them (FrozenCurve::storedText).
+    FrozenCurve fftMagnitudes;  // dB per bin
+    FrozenCurve bandMagnitudes; // dB per RTA band (the upper DR envelope at capture)
+    FrozenCurve bandDrMin;      // dB per RTA band, the lower DR envelope
+    int bandCount = 0;          // 0: no bands
     double sampleRate = SpectrumLimits::fallbackSampleRateHz;
     int fftSize = 32768;
     int source = (int) SignalSource::mid;
@@ -39,24 +42,14 @@ struct AnnotationSnapshot
     std::vector<SnapshotMeasurement> measurements;
     std::vector<FreehandStroke> strokes;
 
-    // The stored text of one spectrum, with the values it holds. Every undo state and the host's
-    // copy of the state hold the whole document, and a snapshot's spectra do not change after the
-    // capture: writing the one shared text again, instead of encoding the values anew, keeps each
-    // state small however many snapshots there are. DocumentXml keeps it.
-    struct StoredSpectrum
-    {
-        std::vector<float> values;
-        juce::String text;
-    };
-
-    mutable StoredSpectrum storedFft, storedBands, storedDrMin;
-
 private:
-    // Any thread: a host may load a state from a thread of its own.
+    // Message thread: snapshots are made by captures, loads, undo and redo, all there. JUCE's VST3
+    // wrapper calls setStateInformation on the message thread, and a host's save from a thread
+    // of its own reads the state last published (engine/PublishedState), never the document.
     static std::uint64_t nextSerial() noexcept
     {
-        static std::atomic<std::uint64_t> last{ 0 };
-        return last.fetch_add (1, std::memory_order_relaxed) + 1;
+        static std::uint64_t last = 0;
+        return ++last;
     }
 
     JUCE_DECLARE_NON_COPYABLE (AnnotationSnapshot)

@@ -146,7 +146,7 @@ void writeFalseFlag (juce::XmlElement& e, const char* name, bool value)
         e.setAttribute (name, 0);
 }
 
-std::vector<float> readLevelArray (const juce::XmlElement& e, const char* name, AnnotationSnapshot::StoredSpectrum& stored)
+FrozenCurve readLevelArray (const juce::XmlElement& e, const char* name)
 {
     const auto text = e.getStringAttribute (name);
     auto values = floatArrayFromBase64 (text);
@@ -168,25 +168,7 @@ std::vector<float> readLevelArray (const juce::XmlElement& e, const char* name, 
     const auto isWritersText = ! replaced && ! values.empty() && text.startsWith (byteCount + ".")
                                && (size_t) text.length() == (size_t) byteCount.length() + 1 + base64CharCount (bytes);
 
-    if (isWritersText)
-    {
-        stored.values = values;
-        stored.text = text;
-    }
-
-    return values;
-}
-
-// The spectrum's stored text, encoded afresh only when its values differ from those it holds.
-juce::String storedText (const std::vector<float>& values, AnnotationSnapshot::StoredSpectrum& stored)
-{
-    if (stored.text.isEmpty() || stored.values != values)
-    {
-        stored.values = values;
-        stored.text = floatArrayToBase64 (values);
-    }
-
-    return stored.text;
+    return isWritersText ? FrozenCurve (std::move (values), text) : FrozenCurve (std::move (values));
 }
 
 //==============================================================================
@@ -286,9 +268,9 @@ std::unique_ptr<juce::XmlElement> writeSnapshotStroke (const FreehandStroke& str
 
     if (! stroke.frozenDrUpper.empty())
     {
-        e->setAttribute ("frozenDrUpper", floatArrayToBase64 (stroke.frozenDrUpper));
-        e->setAttribute ("frozenDrLower", floatArrayToBase64 (stroke.frozenDrLower));
-        e->setAttribute ("frozenLevelEdge", floatArrayToBase64 (stroke.frozenLevelEdge));
+        e->setAttribute ("frozenDrUpper", stroke.frozenDrUpper.storedText());
+        e->setAttribute ("frozenDrLower", stroke.frozenDrLower.storedText());
+        e->setAttribute ("frozenLevelEdge", stroke.frozenLevelEdge.storedText());
     }
 
     prependPoints (*e, "SP", stroke.points, stroke.caps);
@@ -335,9 +317,9 @@ std::unique_ptr<FreehandStroke> readSnapshotStroke (const juce::XmlElement& e)
 
     if (stroke->frozenDrUpper.empty() || stroke->frozenDrLower.empty() || stroke->frozenLevelEdge.empty())
     {
-        stroke->frozenDrUpper.clear();
-        stroke->frozenDrLower.clear();
-        stroke->frozenLevelEdge.clear();
+        stroke->frozenDrUpper = {};
+        stroke->frozenDrLower = {};
+        stroke->frozenLevelEdge = {};
     }
 
     keepWithinStrokeBound (stroke->points, { &stroke->caps, &stroke->frozenDrUpper, &stroke->frozenDrLower, &stroke->frozenLevelEdge });
@@ -392,19 +374,19 @@ void makeSpectraSafe (AnnotationSnapshot& s)
         s.fftSize = 32768;
 
     if (s.fftMagnitudes.size() < 2)
-        s.fftMagnitudes.clear();
+        s.fftMagnitudes = {};
 
     // Longer sequences are kept as stored, so that a save writes them back: the views read only
     // their first bandCount values.
     if (s.bandCount <= 0 || s.bandMagnitudes.size() < (size_t) s.bandCount)
     {
         s.bandCount = 0;
-        s.bandMagnitudes.clear();
-        s.bandDrMin.clear();
+        s.bandMagnitudes = {};
+        s.bandDrMin = {};
     }
     else if (s.bandDrMin.size() < (size_t) s.bandCount)
     {
-        s.bandDrMin.clear();
+        s.bandDrMin = {};
     }
 }
 } // namespace
@@ -582,13 +564,13 @@ std::unique_ptr<juce::XmlElement> writeSnapshot (const AnnotationSnapshot& s)
         e->setAttribute ("colour", s.colour.toString());
 
     if (! s.fftMagnitudes.empty())
-        e->setAttribute ("fftMagnitudes", storedText (s.fftMagnitudes, s.storedFft));
+        e->setAttribute ("fftMagnitudes", s.fftMagnitudes.storedText());
 
     if (! s.bandMagnitudes.empty())
-        e->setAttribute ("bandMagnitudes", storedText (s.bandMagnitudes, s.storedBands));
+        e->setAttribute ("bandMagnitudes", s.bandMagnitudes.storedText());
 
     if (! s.bandDrMin.empty())
-        e->setAttribute ("bandDrMin", storedText (s.bandDrMin, s.storedDrMin));
+        e->setAttribute ("bandDrMin", s.bandDrMin.storedText());
 
     // Strokes first, so that the meters come before them.
     prependChildren (*e, s.strokes, [] (const FreehandStroke& stroke) { return writeSnapshotStroke (stroke); });
@@ -707,9 +689,9 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int
     s->rtaLayerVisible = e.getBoolAttribute ("rtaLayerVisible", true);
     s->opacity = juce::jlimit (0, maxOpacityStep, e.getIntAttribute ("opacity", defaultOpacity));
     s->colour = readColour (e, "colour", snapshotColour);
-    s->fftMagnitudes = readLevelArray (e, "fftMagnitudes", s->storedFft);
-    s->bandMagnitudes = readLevelArray (e, "bandMagnitudes", s->storedBands);
-    s->bandDrMin = readLevelArray (e, "bandDrMin", s->storedDrMin);
+    s->fftMagnitudes = readLevelArray (e, "fftMagnitudes");
+    s->bandMagnitudes = readLevelArray (e, "bandMagnitudes");
+    s->bandDrMin = readLevelArray (e, "bandDrMin");
     makeSpectraSafe (*s);
 
     for (auto* child : e.getChildIterator())

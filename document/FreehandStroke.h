@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/FrozenCurve.h"
 #include "document/StrokeGeometry.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -9,7 +10,8 @@
 // A drawn stroke, kept as drawn (sourcePoints, sourceCaps) and as displayed (points, caps).
 // A point is {x = frequency in Hz, y = level in dB}; each point has one cap level in dB, and a
 // point whose cap is missing (caps shorter than points) uses its own level. Strokes held by a
-// snapshot are copies with their frozen envelopes filled; live strokes keep those empty.
+// snapshot are copies with their frozen envelopes filled (fixed from then on, as a snapshot's
+// spectra are); live strokes keep those empty.
 // Message thread only.
 struct FreehandStroke
 {
@@ -41,7 +43,7 @@ struct FreehandStroke
     std::vector<float> sourceCaps;                         // dB: the band level under each point when drawn
     int pointScale = StrokeGeometry::defaultPointScaleRow; // row of StrokeGeometry::pointScaleChoices
     int drawingMode = 0;                                   // row of the drawing-mode table, 0..4
-    std::vector<float> frozenDrUpper;                      // dB per display point, snapshot copies only
-    std::vector<float> frozenDrLower;
-    std::vector<float> frozenLevelEdge;
+    FrozenCurve frozenDrUpper;                             // dB per display point, snapshot copies only
+    FrozenCurve frozenDrLower;
+    FrozenCurve frozenLevelEdge;
 };

@@ -78,9 +78,9 @@ SnapshotCapture QuelvistoEditor::captureSnapshot() const
         copy.sourcePoints = copy.points;
         copy.sourceCaps = copy.caps;
         copy.pointScale = StrokeGeometry::defaultPointScaleRow; // one to one
-        copy.frozenDrUpper.clear();
-        copy.frozenDrLower.clear();
-        copy.frozenLevelEdge.clear();
+        copy.frozenDrUpper = {};
+        copy.frozenDrLower = {};
+        copy.frozenLevelEdge = {};
         layer.freezeStrokeEnvelopes (copy);
         capture.strokes.push_back (std::move (copy));
     }

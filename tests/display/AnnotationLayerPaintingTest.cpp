@@ -268,7 +268,7 @@ TEST (AnnotationLayerPainting, SnapshotStrokesShowFrozenCurvesOnlyAndFadeWithThe
         stroke = frozen;
         stroke.drawingMode = mode;
         if (! frozenCurves)
-            stroke.frozenDrUpper.clear();
+            stroke.frozenDrUpper = {};
         snapshot->opacity = step;
         rig.model.notifyListeners(); // as whoever edits an item does
         const auto image = renderLayer (rig.layer);

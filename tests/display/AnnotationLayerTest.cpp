@@ -333,7 +333,7 @@ TEST (AnnotationLayer, DoubleClicksRequestTheNoteOfTheFirstHit)
     meter->freq = 5000.0f;
     auto& stroke = rig.addStroke ({ { 100.0f, -30.0f }, { 1000.0f, -30.0f } });
     auto* snapshot = rig.model.snapshots.add (new AnnotationSnapshot());
-    snapshot->fftMagnitudes.assign (16385, -70.0f);
+    snapshot->fftMagnitudes = std::vector<float> (16385, -70.0f);
 
     juce::String opened;
     juce::Point<int> openedAt;
@@ -377,8 +377,8 @@ TEST (AnnotationLayer, SnapshotBarsHitWithinTheirEnvelopeAndNeverReadPastShortAr
     AnnotationLayerRig rig;
     auto* snapshot = rig.model.snapshots.add (new AnnotationSnapshot());
     snapshot->bandCount = 31;
-    snapshot->bandMagnitudes.assign (31, -20.0f);
-    snapshot->bandDrMin.assign (31, -50.0f);
+    snapshot->bandMagnitudes = std::vector<float> (31, -20.0f);
+    snapshot->bandDrMin = std::vector<float> (31, -50.0f);
     snapshot->fftLayerVisible = false;
     int opened = 0;
     rig.layer.onOpenSnapshotNote = [&] (AnnotationSnapshot*, juce::Point<int>) { ++opened; };
@@ -397,8 +397,8 @@ TEST (AnnotationLayer, SnapshotBarsHitWithinTheirEnvelopeAndNeverReadPastShortAr
     EXPECT_FALSE (doubleClickAt (centre (10), -50.0f, 9.0f));
 
     // Arrays shorter than the band count: bands without a value are never hit.
-    snapshot->bandMagnitudes.resize (5);
-    snapshot->bandDrMin.resize (3);
+    snapshot->bandMagnitudes = std::vector<float> (snapshot->bandMagnitudes.begin(), snapshot->bandMagnitudes.begin() + 5);
+    snapshot->bandDrMin = std::vector<float> (snapshot->bandDrMin.begin(), snapshot->bandDrMin.begin() + 3);
     EXPECT_FALSE (doubleClickAt (centre (10), -35.0f));
     EXPECT_FALSE (doubleClickAt (centre (4), -35.0f)); // no lower envelope: only near the top
     EXPECT_TRUE (doubleClickAt (centre (4), -20.0f, 5.0f));
@@ -409,7 +409,7 @@ TEST (AnnotationLayer, SnapshotBarsHitWithinTheirEnvelopeAndNeverReadPastShortAr
     snapshot->bandCount = 1000000;
     snapshot->fftLayerVisible = true;
     snapshot->sampleRate = 0.0;
-    snapshot->fftMagnitudes.assign (1, -60.0f);
+    snapshot->fftMagnitudes = std::vector<float> (1, -60.0f);
     EXPECT_TRUE (doubleClickAt (50.0f, -60.0f)); // a pixel column narrower than a bin
     EXPECT_FALSE (doubleClickAt (50.0f, -90.0f));
     EXPECT_FALSE (doubleClickAt (5000.0f, -60.0f)); // columns wider than a bin find none stored
@@ -661,8 +661,8 @@ TEST (AnnotationLayer, EnvelopesMoveEighteenPercentPerTickTowardTheBandReadout)
     // Freezing copies the curves; a copy of a stroke without a cache stays as it is.
     auto copy = stroke;
     rig.layer.freezeStrokeEnvelopes (copy);
-    EXPECT_EQ (copy.frozenDrUpper, rig.layer.findEnvelopeCache (stroke.id)->upper);
-    EXPECT_EQ (copy.frozenLevelEdge, rig.layer.findEnvelopeCache (stroke.id)->levelEdge);
+    EXPECT_EQ (copy.frozenDrUpper.values(), rig.layer.findEnvelopeCache (stroke.id)->upper);
+    EXPECT_EQ (copy.frozenLevelEdge.values(), rig.layer.findEnvelopeCache (stroke.id)->levelEdge);
     FreehandStroke stranger;
     rig.layer.freezeStrokeEnvelopes (stranger);
     EXPECT_TRUE (stranger.frozenDrUpper.empty());

@@ -187,8 +187,8 @@ TEST (AnnotationModel, AddSnapshotMovesTheCaptureAndNumbersSnapshots)
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (model.findSnapshot (first->id), first);
     EXPECT_EQ (first->note, "Snapshot 1");
-    EXPECT_EQ (first->fftMagnitudes, (std::vector<float>{ -10.0f, -20.0f, -30.0f }));
-    EXPECT_EQ (first->bandDrMin, (std::vector<float>{ -5.0f, -6.0f }));
+    EXPECT_EQ (first->fftMagnitudes.values(), (std::vector<float>{ -10.0f, -20.0f, -30.0f }));
+    EXPECT_EQ (first->bandDrMin.values(), (std::vector<float>{ -5.0f, -6.0f }));
     EXPECT_EQ (first->bandCount, 2);
     EXPECT_EQ (first->sampleRate, 48000.0);
     EXPECT_EQ (first->fftSize, 8192);

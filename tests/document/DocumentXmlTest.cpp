@@ -240,11 +240,11 @@ TEST (DocumentXml, EveryRecordKindRoundTrips)
     EXPECT_NE (after.id, before.id);
     EXPECT_TRUE (after.completed && after.labelVisible);
     EXPECT_EQ (after.pointScale, 4);
-    EXPECT_EQ (after.frozenLevelEdge, before.frozenLevelEdge);
+    EXPECT_EQ (after.frozenLevelEdge.values(), before.frozenLevelEdge.values());
     EXPECT_EQ (after.sourcePoints, after.points);
     EXPECT_EQ (after.sourceCaps, after.caps);
     EXPECT_EQ (reread.snapshots[0]->measurements.size(), 2u);
-    EXPECT_EQ (reread.snapshots[0]->fftMagnitudes, original.snapshots[0]->fftMagnitudes);
+    EXPECT_EQ (reread.snapshots[0]->fftMagnitudes.values(), original.snapshots[0]->fftMagnitudes.values());
 }
 
 TEST (DocumentXml, StrokeWritesItsSourceOnlyWhenItDiffersFromTheDisplayCurve)
@@ -306,7 +306,7 @@ TEST (DocumentXml, ASnapshotsSpectraAreWrittenAsOneSharedText)
 {
     AnnotationModel model;
     SnapshotCapture capture;
-    capture.fftMagnitudes.assign (4097, -40.0f);
+    capture.fftMagnitudes = std::vector<float> (4097, -40.0f);
     capture.bandMagnitudes = { -10.0f, -12.0f };
     capture.bandDrMin = { -20.0f, -22.0f };
     capture.bandCount = 2;
@@ -332,18 +332,20 @@ TEST (DocumentXml, ASnapshotsSpectraAreWrittenAsOneSharedText)
         EXPECT_TRUE (sameText (textOf (spectrum), first));
     }
 
-    // New values are encoded anew, as the writer encodes them.
-    auto& fft = model.snapshots[0]->fftMagnitudes;
-    fft[3] = -3.0f;
-    EXPECT_EQ (textOf ("fftMagnitudes"), DocumentXml::floatArrayToBase64 (fft));
+    // Other values given to the snapshot are encoded anew, as the writer encodes them.
+    auto values = model.snapshots[0]->fftMagnitudes.values();
+    values[3] = -3.0f;
+    model.snapshots[0]->fftMagnitudes = values;
+    EXPECT_EQ (textOf ("fftMagnitudes"), DocumentXml::floatArrayToBase64 (values));
 
     // So is a stored text that does not hold the values read from it: a value that is no number
     // reads as the floor, and the floor is what is written.
-    fft[3] = notANumber;
+    values[3] = notANumber;
+    model.snapshots[0]->fftMagnitudes = values;
     model.pushUndoState();
-    model.undo(); // the snapshot is rebuilt, so fft is gone
+    model.undo();
     EXPECT_EQ (model.snapshots[0]->fftMagnitudes[3], DocumentXml::floorDb);
-    EXPECT_EQ (textOf ("fftMagnitudes"), DocumentXml::floatArrayToBase64 (model.snapshots[0]->fftMagnitudes));
+    EXPECT_EQ (textOf ("fftMagnitudes"), DocumentXml::floatArrayToBase64 (model.snapshots[0]->fftMagnitudes.values()));
 }
 
 // The text read back is kept only when it is the one the writer makes: its length depends on the
@@ -547,7 +549,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
           [] (const AnnotationModel& m) {
               ASSERT_EQ (m.snapshots.size(), 1);
               const auto& s = *m.snapshots[0];
-              EXPECT_EQ (s.fftMagnitudes, (std::vector<float>{ -50.0f, -60.0f }));
+              EXPECT_EQ (s.fftMagnitudes.values(), (std::vector<float>{ -50.0f, -60.0f }));
               EXPECT_EQ (s.sampleRate, 44100.0);
               EXPECT_EQ (s.fftSize, 32768);
               EXPECT_EQ (s.source, 2);
@@ -604,8 +606,8 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
           [] (const AnnotationModel& m) {
               ASSERT_EQ (m.snapshots.size(), 1);
               EXPECT_EQ (m.snapshots[0]->bandCount, 2);
-              EXPECT_EQ (m.snapshots[0]->bandMagnitudes, (std::vector<float>{ -1.0f, -2.0f, -3.0f }));
-              EXPECT_EQ (m.snapshots[0]->bandDrMin, (std::vector<float>{ -4.0f, -5.0f, -6.0f, -7.0f }));
+              EXPECT_EQ (m.snapshots[0]->bandMagnitudes.values(), (std::vector<float>{ -1.0f, -2.0f, -3.0f }));
+              EXPECT_EQ (m.snapshots[0]->bandDrMin.values(), (std::vector<float>{ -4.0f, -5.0f, -6.0f, -7.0f }));
           } },
         { "a sample rate below 1 Hz or an FFT size that is not positive takes its default",
           "<Snapshot sampleRate=\"0\" fftSize=\"0\"><M/></Snapshot><Snapshot sampleRate=\"-48000\" fftSize=\"-4\"><M/></Snapshot>"
@@ -630,8 +632,8 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
           [] (const AnnotationModel& m) {
               ASSERT_EQ (m.snapshots.size(), 1);
               const auto& s = *m.snapshots[0];
-              EXPECT_EQ (s.fftMagnitudes, (std::vector<float>{ -100.0f, -3.0f, -100.0f }));
-              EXPECT_EQ (s.bandMagnitudes, (std::vector<float>{ -100.0f, 1.0f }));
+              EXPECT_EQ (s.fftMagnitudes.values(), (std::vector<float>{ -100.0f, -3.0f, -100.0f }));
+              EXPECT_EQ (s.bandMagnitudes.values(), (std::vector<float>{ -100.0f, 1.0f }));
               ASSERT_EQ (s.measurements.size(), 1u);
               EXPECT_EQ (s.measurements[0].level, -100.0f);
               EXPECT_EQ (s.measurements[0].drMin, -100.0f);
@@ -655,7 +657,7 @@ TEST (DocumentXml, ReaderDefaultsClampsAndDrops)
               EXPECT_EQ (strokes[0].colour.getARGB(), 0xffff6b6bu);
               EXPECT_TRUE (strokes[0].completed && strokes[0].visible && strokes[0].labelVisible);
               EXPECT_EQ (strokes[0].sourcePoints, strokes[0].points);
-              EXPECT_EQ (strokes[0].frozenLevelEdge, (std::vector<float>{ 0.0f, 1.0f })); // the point's own level
+              EXPECT_EQ (strokes[0].frozenLevelEdge.values(), (std::vector<float>{ 0.0f, 1.0f })); // the point's own level
               EXPECT_TRUE (strokes[1].frozenDrUpper.empty() && strokes[1].frozenLevelEdge.empty());
               EXPECT_TRUE (strokes[2].frozenDrUpper.empty() && strokes[2].frozenDrLower.empty());
           } },

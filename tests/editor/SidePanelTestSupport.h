@@ -89,10 +89,10 @@ inline AnnotationSnapshot& addSnapshot (AnnotationModel& model, int source, int 
     auto* s = model.snapshots.add (new AnnotationSnapshot());
     s->source = source;
     s->note = note;
-    s->fftMagnitudes.assign (64, -40.0f);
+    s->fftMagnitudes = std::vector<float> (64, -40.0f);
     s->bandCount = bandCount;
-    s->bandMagnitudes.assign ((size_t) bandCount, -30.0f);
-    s->bandDrMin.assign ((size_t) bandCount, -50.0f);
+    s->bandMagnitudes = std::vector<float> ((size_t) bandCount, -30.0f);
+    s->bandDrMin = std::vector<float> ((size_t) bandCount, -50.0f);
 
     for (int i = 0; i < drawings; ++i)
     {

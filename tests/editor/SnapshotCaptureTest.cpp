@@ -89,9 +89,9 @@ TEST (SnapshotCapture, BarsAreTheLiveUpperEnvelopeAndTheTraceTheSmoothedTrace)
     const auto& snapshot = *rig.model().snapshots[0];
 
     EXPECT_EQ (snapshot.bandCount, 31);
-    EXPECT_EQ (snapshot.bandMagnitudes, spectrum.getBandDrMax());
-    EXPECT_EQ (snapshot.bandDrMin, spectrum.getBandDrMin());
-    EXPECT_EQ (snapshot.fftMagnitudes, spectrum.getSmoothedTrace());
+    EXPECT_EQ (snapshot.bandMagnitudes.values(), spectrum.getBandDrMax());
+    EXPECT_EQ (snapshot.bandDrMin.values(), spectrum.getBandDrMin());
+    EXPECT_EQ (snapshot.fftMagnitudes.values(), spectrum.getSmoothedTrace());
     EXPECT_EQ (snapshot.fftSize, spectrum.getTraceFftSize());
     EXPECT_EQ (snapshot.fftSize, EditorRig::order13FftSize);
     EXPECT_DOUBLE_EQ (snapshot.sampleRate, EditorRig::sampleRateHz);
@@ -211,9 +211,9 @@ TEST (SnapshotCapture, AStrokeChangedSinceTheLastTickIsFrozenWithItsPolygons)
         ASSERT_EQ (rig.model().snapshots[0]->strokes.size(), 1u);
         const auto& frozen = rig.model().snapshots[0]->strokes[0];
         const auto& next = layer.envelopeCacheFor (stroke);
-        EXPECT_EQ (frozen.frozenDrUpper, next.upper);
-        EXPECT_EQ (frozen.frozenDrLower, next.lower);
-        EXPECT_EQ (frozen.frozenLevelEdge, next.levelEdge);
+        EXPECT_EQ (frozen.frozenDrUpper.values(), next.upper);
+        EXPECT_EQ (frozen.frozenDrLower.values(), next.lower);
+        EXPECT_EQ (frozen.frozenLevelEdge.values(), next.levelEdge);
 
         // The stored snapshot draws more than the line alone.
         const auto drawn = [&] (const FreehandStroke& s) {
@@ -223,7 +223,7 @@ TEST (SnapshotCapture, AStrokeChangedSinceTheLastTickIsFrozenWithItsPolygons)
             return image;
         };
         auto lineAlone = frozen;
-        lineAlone.frozenDrUpper.clear();
+        lineAlone.frozenDrUpper = {};
         EXPECT_GT (Pictures::differingPixels (drawn (frozen), drawn (lineAlone)), 500);
     }
 }

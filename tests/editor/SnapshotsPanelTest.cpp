@@ -79,7 +79,7 @@ TEST (SnapshotsPanel, DescriptionNamesWhatTheSnapshotHolds)
         auto& s = addSnapshot (model, c.source, c.bands, c.drawings, meters);
 
         if (! c.fft)
-            s.fftMagnitudes.clear();
+            s.fftMagnitudes = {};
 
         EXPECT_EQ (Content::describe (s), c.expected) << c.expected;
     }
@@ -87,9 +87,9 @@ TEST (SnapshotsPanel, DescriptionNamesWhatTheSnapshotHolds)
     // A band count without band values, or values without a count, is no RTA.
     AnnotationModel model;
     auto& s = addSnapshot (model, 4, 31, 0, {});
-    s.bandMagnitudes.clear();
+    s.bandMagnitudes = {};
     EXPECT_EQ (Content::describe (s), joined ({ "St", "FFT" }));
-    s.bandMagnitudes.assign (31, 0.0f);
+    s.bandMagnitudes = std::vector<float> (31, 0.0f);
     s.bandCount = 0;
     EXPECT_EQ (Content::describe (s), joined ({ "St", "FFT" }));
 }

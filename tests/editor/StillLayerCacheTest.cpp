@@ -295,11 +295,37 @@ struct Invalidation
     std::function<void (BusyEditor&)> change;
 };
 
+// A stored curve's values raised, as a new sequence of the same length.
+template <typename Curve>
+std::vector<float> raisedBy (const Curve& curve, float db)
+{
+    std::vector<float> raised (curve.begin(), curve.end());
+
+    for (auto& level : raised)
+        level += db;
+
+    return raised;
+}
+
 const std::vector<Invalidation> invalidations{
     { "a snapshot's opacity", [] (BusyEditor& b) { b.rig.model().snapshots[0]->opacity = 4; b.rig.model().notifyListeners(); } },
     { "a snapshot's colour", [] (BusyEditor& b) { b.rig.model().snapshots[1]->colour = AnnotationModel::paletteColour (8); b.rig.model().notifyListeners(); } },
     { "a snapshot hidden", [] (BusyEditor& b) { b.rig.model().snapshots[2]->visible = false; b.rig.model().notifyListeners(); } },
     { "a snapshot's trace hidden", [] (BusyEditor& b) { b.rig.model().snapshots[3]->fftLayerVisible = false; b.rig.model().notifyListeners(); } },
+    { "a snapshot's trace given other values of its length", [] (BusyEditor& b) {
+         auto& snapshot = *b.rig.model().snapshots[0];
+         const auto raised = raisedBy (snapshot.fftMagnitudes, 12.0f);
+         snapshot.fftMagnitudes = raised; // copied, not moved, into the field
+         b.rig.model().notifyListeners();
+     } },
+    { "a snapshot's stroke given other frozen curves of their length", [] (BusyEditor& b) {
+         auto& stroke = b.rig.model().snapshots[0]->strokes[0];
+         const auto upper = raisedBy (stroke.frozenDrUpper, 15.0f);
+         const auto levelEdge = raisedBy (stroke.frozenLevelEdge, 15.0f);
+         stroke.frozenDrUpper = upper;
+         stroke.frozenLevelEdge = levelEdge;
+         b.rig.model().notifyListeners();
+     } },
     { "a snapshot's stroke hidden", [] (BusyEditor& b) { b.rig.model().snapshots[0]->strokes[0].visible = false; b.rig.model().notifyListeners(); } },
     { "snapshots hidden", [] (BusyEditor& b) { b.rig.model().snapshotsVisible = false; b.rig.model().notifyListeners(); } },
     { "a snapshot removed", [] (BusyEditor& b) { b.rig.model().removeSnapshot (b.rig.model().snapshots[0]->id); } },
@@ -341,6 +367,11 @@ TEST (StillLayerCache, EveryChangeShowsOnTheNextFrame)
         BusyEditor busy (false);
         auto& editor = *busy.rig.editor;
         const auto before = editorPicture (editor);
+
+        // Each view's images as the check below draws them (its renderer's format differs from the
+        // editor picture's), so that the check sees whether the change drew them again.
+        for (const auto& view : views)
+            pictureOf (editor, view, true);
 
         invalidation.change (busy);
         busy.tick (shapedLevels (2.0f));
@@ -498,7 +529,7 @@ TEST (StillLayerCache, SnapshotLayersOfTheirOwnBoxEqualLayersOverTheWholeView)
     BusyEditor busy (false);
     auto& spectrum = busy.rig.editor->getSpectrum();
     auto& model = busy.rig.model();
-    model.snapshots[1]->bandDrMin.clear(); // bars of a top line alone
+    model.snapshots[1]->bandDrMin = {}; // bars of a top line alone
     model.snapshots[2]->measurements.clear();
     model.snapshots[3]->fftLayerVisible = false;
     model.layersVisible = false; // no live meters over the snapshots

@@ -366,8 +366,8 @@ const FixtureExpectation fixtureExpectations[] = {
          // Band sequences longer than the band count stay whole; a sample rate far below any
          // host's reads as the default.
          ASSERT_EQ (p.annotationModel.snapshots.size(), 2);
-         EXPECT_EQ (p.annotationModel.snapshots[0]->bandMagnitudes, (std::vector<float>{ -12.5f, -18.0f, -30.0f }));
-         EXPECT_EQ (p.annotationModel.snapshots[0]->bandDrMin, (std::vector<float>{ -40.0f, -42.0f, -50.0f, -60.0f }));
+         EXPECT_EQ (p.annotationModel.snapshots[0]->bandMagnitudes.values(), (std::vector<float>{ -12.5f, -18.0f, -30.0f }));
+         EXPECT_EQ (p.annotationModel.snapshots[0]->bandDrMin.values(), (std::vector<float>{ -40.0f, -42.0f, -50.0f, -60.0f }));
          EXPECT_EQ (p.annotationModel.snapshots[1]->sampleRate, 44100.0);
          EXPECT_EQ (p.annotationModel.snapshots[1]->fftMagnitudes.size(), 4u);
      } },
