@@ -18,6 +18,14 @@ void printRatio (const RatioReporter& reporter, const char* label, const char* m
     else if (ratio.runs > 1)
         std::printf ("%-48s %8.2f x  (%.2f to %.2f over %d runs; %s / %s)\n", label, ratio.median, ratio.lowest, ratio.highest, ratio.runs, measured, baseline);
 }
+void printCounter (const RatioReporter& reporter, const char* label, const char* measured, const char* counter)
+{
+    const auto value = reporter.counterOf (measured, counter);
+
+    if (value.runs > 0)
+        std::printf ("%-48s %10.0f  (%s of %s)\n", label, value.median, counter, measured);
+}
+
 // For benchmarks of n items against the same one of fewer: the time per item, against the time per
 // item of the baseline.
 void printPerItemRatio (const RatioReporter& reporter, const char* label, const char* measured, const char* baseline, double itemRatio)
@@ -101,6 +109,9 @@ int main (int argc, char** argv)
     }
     printDocumentRatios (reporter);
     printRatio (reporter, "edit after an undo, 25 snapshots, order 16 to 15", "BM_EditAfterUndoOverSnapshots/131073/iterations:25", "BM_EditAfterUndoOverSnapshots/65537/iterations:25");
+    printRatio (reporter, "40 measure clicks over a stroke of 20,000 points", "BM_MeasureClicksOverStroke/1250", "BM_MeasureClicksOverStroke/16");
+    printCounter (reporter, "  bytes each click's undo state holds, 20,000 points", "BM_MeasureClicksOverStroke/1250", "bytesPerUndoState");
+    printCounter (reporter, "  the same over 256 points", "BM_MeasureClicksOverStroke/16", "bytesPerUndoState");
     benchmark::Shutdown();
     return 0;
 }

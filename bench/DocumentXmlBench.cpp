@@ -315,4 +315,41 @@ void BM_EditAfterUndoOverSnapshots (benchmark::State& state)
 
 // The bins of orders 14, 15 and 16: (2 << order) + 1.
 BENCHMARK (BM_EditAfterUndoOverSnapshots)->Arg (32769)->Arg (65537)->Arg (131073)->Iterations (roundCount)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// Measure clicks over a document of one stroke drawn at point scale "16", as a user makes them:
+// each an undo state, then the new measurement. The argument is the stroke's drawn points: 1250
+// (20,000 displayed), against 16 (256), where the clicks cost what they cost over any small
+// document. The time is that of the 40 clicks; bytesPerUndoState is what each left allocated.
+constexpr int clickCount = 40;
+
+void BM_MeasureClicksOverStroke (benchmark::State& state)
+{
+    double bytesPerClick = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto model = std::make_unique<AnnotationModel>();
+        addStroke (*model, (int) state.range (0), pointScaleSixteenRow);
+        const auto heapBefore = heapBytesInUse();
+        state.ResumeTiming();
+
+        for (int i = 0; i < clickCount; ++i)
+        {
+            model->pushUndoState();
+            model->measurements.add (new FrequencyMeasurement())->freq = pointAlong (i, clickCount).x;
+            model->notifyListeners();
+        }
+
+        state.PauseTiming();
+        bytesPerClick = ((double) heapBytesInUse() - (double) heapBefore) / clickCount;
+        model.reset();
+        state.ResumeTiming();
+    }
+
+    state.counters["bytesPerUndoState"] = bytesPerClick;
+}
+
+BENCHMARK (BM_MeasureClicksOverStroke)->Arg (16)->Arg (drawnStrokePoints)->Unit (benchmark::kMillisecond);
 } // namespace

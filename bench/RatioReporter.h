@@ -23,7 +23,12 @@ public:
                 continue;
 
             if (run.run_type == Run::RT_Iteration)
+            {
                 timesNs[run.run_name.str()].push_back (run.GetAdjustedRealTime());
+
+                for (const auto& [name, counter] : run.counters)
+                    counterValues[run.run_name.str() + "/" + name].push_back (counter.value);
+            }
             else if (run.aggregate_name == "median") // what is left with --benchmark_report_aggregates_only
                 mediansNs[run.run_name.str()] = run.GetAdjustedRealTime();
         }
@@ -58,16 +63,30 @@ public:
             if (b->second[i] > 0.0)
                 ratios.push_back (a->second[i] / b->second[i]);
 
-        if (ratios.empty())
-            return {};
+        return medianOf (std::move (ratios));
+    }
 
-        std::sort (ratios.begin(), ratios.end());
-        const auto middle = ratios.size() / 2;
-        const auto median = ratios.size() % 2 == 1 ? ratios[middle] : 0.5 * (ratios[middle - 1] + ratios[middle]);
-        return { median, ratios.front(), ratios.back(), (int) ratios.size() };
+    // The median over the runs of a benchmark's counter; no runs when it reported none.
+    Ratio counterOf (const std::string& measured, const std::string& counter) const
+    {
+        const auto found = counterValues.find (measured + "/" + counter);
+
+        return found == counterValues.end() ? Ratio{} : medianOf (found->second);
     }
 
 private:
+    static Ratio medianOf (std::vector<double> values)
+    {
+        if (values.empty())
+            return {};
+
+        std::sort (values.begin(), values.end());
+        const auto middle = values.size() / 2;
+        const auto median = values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+        return { median, values.front(), values.back(), (int) values.size() };
+    }
+
     std::map<std::string, std::vector<double>> timesNs;
+    std::map<std::string, std::vector<double>> counterValues; // by benchmark, then "/" and the counter's name
     std::map<std::string, double> mediansNs;
 };
