@@ -43,6 +43,17 @@ bool removeLast (juce::OwnedArray<Item>& items, const juce::Uuid& id)
 }
 } // namespace
 
+// One stored document, in the undo history's form.
+struct AnnotationModel::UndoState
+{
+    std::unique_ptr<juce::XmlElement> document;
+    DocumentXml::HeldStrokes strokes;
+};
+
+// Here, where the type of the stored states is complete.
+AnnotationModel::AnnotationModel() = default;
+AnnotationModel::~AnnotationModel() = default;
+
 //==============================================================================
 void AnnotationModel::addListener (Listener* listener)
 {
@@ -147,6 +158,11 @@ juce::Colour AnnotationModel::nextColour()
 //==============================================================================
 std::unique_ptr<juce::XmlElement> AnnotationModel::writeToXml() const
 {
+    return writeDocument (nullptr);
+}
+
+std::unique_ptr<juce::XmlElement> AnnotationModel::writeDocument (DocumentXml::HeldStrokes* held) const
+{
     auto root = std::make_unique<juce::XmlElement> ("Annotations");
     root->setAttribute ("version", DocumentXml::documentVersion);
 
@@ -157,8 +173,8 @@ std::unique_ptr<juce::XmlElement> AnnotationModel::writeToXml() const
         root->setAttribute ("layersVisible", 0);
 
     // Each group goes in front of those after it, so the last is written first.
-    DocumentXml::prependChildren (*root, snapshots, [] (const auto* s) { return DocumentXml::writeSnapshot (*s); });
-    DocumentXml::prependChildren (*root, strokes, [] (const auto* s) { return DocumentXml::writeStroke (*s); });
+    DocumentXml::prependChildren (*root, snapshots, [held] (const auto* s) { return DocumentXml::writeSnapshot (*s, held); });
+    DocumentXml::prependChildren (*root, strokes, [held] (const auto* s) { return DocumentXml::writeStroke (*s, held); });
     DocumentXml::prependChildren (*root, modifications, [] (const auto* m) { return DocumentXml::writeModification (*m); });
     DocumentXml::prependChildren (*root, bands, [] (const auto* b) { return DocumentXml::writeBand (*b); });
     DocumentXml::prependChildren (*root, measurements, [] (const auto* m) { return DocumentXml::writeMeasurement (*m); });
@@ -166,6 +182,11 @@ std::unique_ptr<juce::XmlElement> AnnotationModel::writeToXml() const
 }
 
 void AnnotationModel::readFromXml (const juce::XmlElement& element)
+{
+    readDocument (element, nullptr);
+}
+
+void AnnotationModel::readDocument (const juce::XmlElement& element, const DocumentXml::HeldStrokes* held)
 {
     measurements.clear();
     bands.clear();
@@ -218,7 +239,7 @@ void AnnotationModel::readFromXml (const juce::XmlElement& element)
         }
         else if (child->hasTagName ("Stroke"))
         {
-            if (auto s = DocumentXml::readStroke (*child))
+            if (auto s = DocumentXml::readStroke (*child, held))
             {
                 DocumentXml::claimUniqueId (s->id, strokeIds);
                 strokes.add (std::move (s));
@@ -226,7 +247,7 @@ void AnnotationModel::readFromXml (const juce::XmlElement& element)
         }
         else if (child->hasTagName ("Snapshot"))
         {
-            if (auto s = DocumentXml::readSnapshot (*child, defaultOpacity))
+            if (auto s = DocumentXml::readSnapshot (*child, defaultOpacity, held))
             {
                 DocumentXml::claimUniqueId (s->id, snapshotIds);
                 snapshots.add (std::move (s));
@@ -250,9 +271,21 @@ void AnnotationModel::discardRedoStates()
 }
 
 //==============================================================================
+std::unique_ptr<AnnotationModel::UndoState> AnnotationModel::writeUndoState() const
+{
+    auto state = std::make_unique<UndoState>();
+    state->document = writeDocument (&state->strokes);
+    return state;
+}
+
+void AnnotationModel::readUndoState (const UndoState& state)
+{
+    readDocument (*state.document, &state.strokes);
+}
+
 void AnnotationModel::pushUndoState()
 {
-    undoHistory.insert (undoIndex, writeToXml());
+    undoHistory.insert (undoIndex, writeUndoState());
     ++undoIndex;
     undoHistory.removeRange (undoIndex, undoHistory.size() - undoIndex);
 
@@ -270,12 +303,12 @@ void AnnotationModel::undo()
 
     // The live document is stored first so that redo can come back to it.
     if (undoIndex == undoHistory.size())
-        undoHistory.add (writeToXml());
+        undoHistory.add (writeUndoState());
     else
         storeLiveDocumentInPlace();
 
     --undoIndex;
-    readFromXml (*undoHistory.getUnchecked (undoIndex));
+    readUndoState (*undoHistory.getUnchecked (undoIndex));
 }
 
 void AnnotationModel::redo()
@@ -285,14 +318,14 @@ void AnnotationModel::redo()
 
     storeLiveDocumentInPlace();
     ++undoIndex;
-    readFromXml (*undoHistory.getUnchecked (undoIndex));
+    readUndoState (*undoHistory.getUnchecked (undoIndex));
 }
 
 // Edits that push no state of their own (a note as it is typed) change the document that the last
 // undo or redo restored; its entry takes them in before the history moves on, or they would be lost.
 void AnnotationModel::storeLiveDocumentInPlace()
 {
-    undoHistory.set (undoIndex, writeToXml().release());
+    undoHistory.set (undoIndex, writeUndoState().release());
 }
 
 bool AnnotationModel::canUndo() const noexcept

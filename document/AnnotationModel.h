@@ -11,9 +11,15 @@
 
 #include <memory>
 
+namespace DocumentXml
+{
+struct HeldStrokes;
+}
+
 // The annotation document: the five owned item lists, the two document-wide visibility flags,
 // the listeners, the item-colour and snapshot counters and an in-memory undo history of whole
-// document states in XML.
+// document states in XML (in the history's own form, whose strokes' points are shared between
+// the states while they do not change).
 //
 // Views read and change the lists and flags directly; whoever changes them (other than through
 // the operations below that notify) calls notifyListeners() afterwards. Views keep item Uuids,
@@ -31,7 +37,8 @@ public:
 
     static constexpr int maxUndoStates = 100;
 
-    AnnotationModel() = default;
+    AnnotationModel();
+    ~AnnotationModel();
 
     //==============================================================================
     void addListener (Listener* listener);
@@ -100,12 +107,20 @@ public:
     bool layersVisible = true; // measurements and strokes are drawn and can be hit
 
 private:
+    struct UndoState;
+
+    // The document's element in the stored form, or with held in the undo history's form.
+    std::unique_ptr<juce::XmlElement> writeDocument (DocumentXml::HeldStrokes* held) const;
+    void readDocument (const juce::XmlElement& element, const DocumentXml::HeldStrokes* held);
+    std::unique_ptr<UndoState> writeUndoState() const;
+    // Replaces the document from a stored state and notifies.
+    void readUndoState (const UndoState& state);
     void storeLiveDocumentInPlace();
 
     // Oldest first. When undoIndex equals the size, the live document is not stored; otherwise
     // the entry at undoIndex is the state that the last undo or redo restored, which takes in the
     // edits made since that stored no state (notes) at the next undo or redo.
-    juce::OwnedArray<juce::XmlElement> undoHistory;
+    juce::OwnedArray<UndoState> undoHistory;
     int undoIndex = 0;
     int colourCounter = 0;
     int snapshotCounter = 0;

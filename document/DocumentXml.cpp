@@ -255,7 +255,7 @@ bool sourceEqualsDisplay (const FreehandStroke& stroke)
     return true;
 }
 
-std::unique_ptr<juce::XmlElement> writeSnapshotStroke (const FreehandStroke& stroke)
+std::unique_ptr<juce::XmlElement> writeSnapshotStroke (const FreehandStroke& stroke, HeldStrokes* held)
 {
     auto e = std::make_unique<juce::XmlElement> ("S");
     e->setAttribute ("note", stroke.note);
@@ -266,6 +266,12 @@ std::unique_ptr<juce::XmlElement> writeSnapshotStroke (const FreehandStroke& str
     if (stroke.drawingMode != 0)
         e->setAttribute ("drawingMode", stroke.drawingMode);
 
+    if (held != nullptr)
+    {
+        held->byElement[e.get()] = { stroke.sharedPointSets(), stroke.frozenDrUpper, stroke.frozenDrLower, stroke.frozenLevelEdge };
+        return e;
+    }
+
     if (! stroke.frozenDrUpper.empty())
     {
         e->setAttribute ("frozenDrUpper", stroke.frozenDrUpper.storedText());
@@ -275,6 +281,23 @@ std::unique_ptr<juce::XmlElement> writeSnapshotStroke (const FreehandStroke& str
 
     prependPoints (*e, "SP", stroke.points, stroke.caps);
     return e;
+}
+
+// What the undo history's form held of a stroke's element; null for an element it did not write.
+const HeldStroke* heldFor (const HeldStrokes& held, const juce::XmlElement& e)
+{
+    const auto found = held.byElement.find (&e);
+    return found != held.byElement.end() ? &found->second : nullptr;
+}
+
+// A stroke of the undo history's form takes back its sequences as they were held. Like any
+// stroke of fewer than two display points, one without them is dropped.
+std::unique_ptr<FreehandStroke> withHeldPoints (std::unique_ptr<FreehandStroke> stroke, const HeldStroke* held)
+{
+    if (held != nullptr)
+        stroke->setPointSets (held->points);
+
+    return stroke->points.size() >= 2 ? std::move (stroke) : nullptr;
 }
 
 // The painters use the frozen curves only with one value per display point; other lengths are
@@ -293,7 +316,7 @@ std::vector<float> readFrozenCurve (const juce::XmlElement& e, const char* name,
     return values;
 }
 
-std::unique_ptr<FreehandStroke> readSnapshotStroke (const juce::XmlElement& e)
+std::unique_ptr<FreehandStroke> readSnapshotStroke (const juce::XmlElement& e, const HeldStrokes* held)
 {
     auto stroke = std::make_unique<FreehandStroke>();
     stroke->note = e.getStringAttribute ("note");
@@ -304,6 +327,21 @@ std::unique_ptr<FreehandStroke> readSnapshotStroke (const juce::XmlElement& e)
     stroke->drawingMode = e.getIntAttribute ("drawingMode", 0);
     stroke->pointScale = 4;
     stroke->labelVisible = true;
+
+    if (held != nullptr)
+    {
+        const auto* kept = heldFor (*held, e);
+        stroke = withHeldPoints (std::move (stroke), kept);
+
+        if (stroke != nullptr)
+        {
+            stroke->frozenDrUpper = kept->frozenDrUpper;
+            stroke->frozenDrLower = kept->frozenDrLower;
+            stroke->frozenLevelEdge = kept->frozenLevelEdge;
+        }
+
+        return stroke;
+    }
 
     for (auto* child : e.getChildWithTagNameIterator ("SP"))
         readPoint (*child, stroke->points, stroke->caps);
@@ -512,7 +550,7 @@ std::unique_ptr<juce::XmlElement> writeModification (const BandModification& mod
     return e;
 }
 
-std::unique_ptr<juce::XmlElement> writeStroke (const FreehandStroke& stroke)
+std::unique_ptr<juce::XmlElement> writeStroke (const FreehandStroke& stroke, HeldStrokes* held)
 {
     auto e = std::make_unique<juce::XmlElement> ("Stroke");
     e->setAttribute ("id", stroke.id.toString());
@@ -532,6 +570,12 @@ std::unique_ptr<juce::XmlElement> writeStroke (const FreehandStroke& stroke)
     if (stroke.drawingMode != 0)
         e->setAttribute ("drawingMode", stroke.drawingMode);
 
+    if (held != nullptr)
+    {
+        held->byElement[e.get()].points = stroke.sharedPointSets();
+        return e;
+    }
+
     // The source points go in first so that the display points come before them.
     if (! sourceEqualsDisplay (stroke))
         prependPoints (*e, "SS", stroke.sourcePoints, stroke.sourceCaps);
@@ -540,7 +584,7 @@ std::unique_ptr<juce::XmlElement> writeStroke (const FreehandStroke& stroke)
     return e;
 }
 
-std::unique_ptr<juce::XmlElement> writeSnapshot (const AnnotationSnapshot& s)
+std::unique_ptr<juce::XmlElement> writeSnapshot (const AnnotationSnapshot& s, HeldStrokes* held)
 {
     auto e = std::make_unique<juce::XmlElement> ("Snapshot");
     e->setAttribute ("id", s.id.toString());
@@ -573,7 +617,7 @@ std::unique_ptr<juce::XmlElement> writeSnapshot (const AnnotationSnapshot& s)
         e->setAttribute ("bandDrMin", s.bandDrMin.storedText());
 
     // Strokes first, so that the meters come before them.
-    prependChildren (*e, s.strokes, [] (const FreehandStroke& stroke) { return writeSnapshotStroke (stroke); });
+    prependChildren (*e, s.strokes, [held] (const FreehandStroke& stroke) { return writeSnapshotStroke (stroke, held); });
     prependChildren (*e, s.measurements, [] (const SnapshotMeasurement& m) { return writeSnapshotMeasurement (m); });
     return e;
 }
@@ -637,7 +681,7 @@ std::unique_ptr<BandModification> readModification (const juce::XmlElement& e,
     return modification->bandId.isNull() ? nullptr : std::move (modification);
 }
 
-std::unique_ptr<FreehandStroke> readStroke (const juce::XmlElement& e)
+std::unique_ptr<FreehandStroke> readStroke (const juce::XmlElement& e, const HeldStrokes* held)
 {
     auto stroke = std::make_unique<FreehandStroke>();
     stroke->id = juce::Uuid (e.getStringAttribute ("id"));
@@ -649,6 +693,9 @@ std::unique_ptr<FreehandStroke> readStroke (const juce::XmlElement& e)
     stroke->labelVisible = e.getBoolAttribute ("labelVisible", true);
     stroke->pointScale = e.getIntAttribute ("pointScale", 4);
     stroke->drawingMode = e.getIntAttribute ("drawingMode", 0);
+
+    if (held != nullptr)
+        return withHeldPoints (std::move (stroke), heldFor (*held, e));
 
     for (auto* child : e.getChildIterator())
     {
@@ -674,7 +721,7 @@ std::unique_ptr<FreehandStroke> readStroke (const juce::XmlElement& e)
     return stroke->points.size() >= 2 ? std::move (stroke) : nullptr;
 }
 
-std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int defaultOpacity)
+std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int defaultOpacity, const HeldStrokes* held)
 {
     auto s = std::make_unique<AnnotationSnapshot>();
     s->id = juce::Uuid (e.getStringAttribute ("id"));
@@ -705,7 +752,7 @@ std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& e, int
         }
         else if (child->hasTagName ("S"))
         {
-            if (auto stroke = readSnapshotStroke (*child))
+            if (auto stroke = readSnapshotStroke (*child, held))
                 s->strokes.push_back (std::move (*stroke));
         }
     }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The stored format: the XML form of the annotation document's items, of the plug-in state's
@@ -103,13 +104,32 @@ void prependChildren (juce::XmlElement& parent, const Items& items, Write&& writ
         parent.prependChildElement (write (*i).release());
 }
 
+// The undo history's form of the document, which the host never sees: the stored form, but each
+// stroke's element (a live one's "Stroke", a snapshot's "S") without its points, and a snapshot
+// stroke's without its frozen curves. Those are held beside the document as they are, keyed by
+// the element they were left out of, and shared with the stroke and with every other state while
+// the stroke does not change: a state of a document of long strokes takes what one of short
+// strokes takes, and an undo gives back the very sequences.
+struct HeldStroke
+{
+    std::shared_ptr<const FreehandStroke::PointSets> points;
+    FrozenCurve frozenDrUpper, frozenDrLower, frozenLevelEdge;
+};
+
+struct HeldStrokes
+{
+    std::unordered_map<const juce::XmlElement*, HeldStroke> byElement;
+};
+
 std::unique_ptr<juce::XmlElement> writeMeasurement (const FrequencyMeasurement& measurement);
 std::unique_ptr<juce::XmlElement> writeBand (const AnnotationBand& band);
 std::unique_ptr<juce::XmlElement> writeModification (const BandModification& modification);
-std::unique_ptr<juce::XmlElement> writeStroke (const FreehandStroke& stroke);
-std::unique_ptr<juce::XmlElement> writeSnapshot (const AnnotationSnapshot& snapshot);
+// With held, in the undo history's form: what the element leaves out goes into held.
+std::unique_ptr<juce::XmlElement> writeStroke (const FreehandStroke& stroke, HeldStrokes* held = nullptr);
+std::unique_ptr<juce::XmlElement> writeSnapshot (const AnnotationSnapshot& snapshot, HeldStrokes* held = nullptr);
 
-// Each reader returns null when the item cannot stand and is dropped.
+// Each reader returns null when the item cannot stand and is dropped. With held, the element is
+// of the undo history's form, and a stroke takes its sequences from held, exactly as they were.
 std::unique_ptr<FrequencyMeasurement> readMeasurement (const juce::XmlElement& element);
 std::unique_ptr<AnnotationBand> readBand (const juce::XmlElement& element);
 // bandIdNow gives, for the band id a modification was stored with, the id that the band read
@@ -117,8 +137,8 @@ std::unique_ptr<AnnotationBand> readBand (const juce::XmlElement& element);
 // dropped.
 std::unique_ptr<BandModification> readModification (const juce::XmlElement& element,
                                                     const std::function<juce::Uuid (const juce::Uuid&)>& bandIdNow);
-std::unique_ptr<FreehandStroke> readStroke (const juce::XmlElement& element);
-std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& element, int defaultOpacity);
+std::unique_ptr<FreehandStroke> readStroke (const juce::XmlElement& element, const HeldStrokes* held = nullptr);
+std::unique_ptr<AnnotationSnapshot> readSnapshot (const juce::XmlElement& element, int defaultOpacity, const HeldStrokes* held = nullptr);
 
 // Gives an item read from a document the id it keeps. A stored id that is null, which no lookup
 // finds, or that an earlier item of the same list holds, which lookups (first match) and removals

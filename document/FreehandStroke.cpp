@@ -3,6 +3,8 @@
 #include "document/StrokeGeometry.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -25,6 +27,16 @@ struct Curve
         caps.push_back (cap);
     }
 };
+
+// Bit for bit, so that a NaN or a sign of zero changed in place counts as a change.
+template <typename Value>
+bool sameBits (const std::vector<Value>& a, const std::vector<Value>& b) noexcept
+{
+    static_assert (std::is_trivially_copyable_v<Value>);
+    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (Value)) == 0);
+}
+
+static_assert (sizeof (FreehandStroke::Point) == 2 * sizeof (float), "points are compared as their two floats");
 
 float sourceCapAt (const FreehandStroke& stroke, size_t index)
 {
@@ -221,4 +233,34 @@ void FreehandStroke::rebuildCurve (int bandCount)
     // However many points the row asks for, no plot shows more than maxStrokePoints of them.
     const auto count = (int) juce::jlimit (2L, (long) maxPoints, std::lrintf (factor * (float) sourcePoints.size()));
     commit (*this, resampleByArcLength (*this, triples, count));
+}
+
+std::shared_ptr<const FreehandStroke::PointSets> FreehandStroke::sharedPointSets() const
+{
+    const auto sourceIsDisplay = sameBits (sourcePoints, points) && sameBits (sourceCaps, caps);
+    const auto held = lastPointSets.lock();
+
+    if (held != nullptr && held->sourceIsDisplay == sourceIsDisplay && sameBits (held->points, points) && sameBits (held->caps, caps)
+        && (sourceIsDisplay || (sameBits (held->sourcePoints, sourcePoints) && sameBits (held->sourceCaps, sourceCaps))))
+        return held;
+
+    auto made = std::make_shared<const PointSets> (PointSets{ points,
+                                                              caps,
+                                                              sourceIsDisplay,
+                                                              sourceIsDisplay ? std::vector<Point>() : sourcePoints,
+                                                              sourceIsDisplay ? std::vector<float>() : sourceCaps });
+    lastPointSets = made;
+    return made;
+}
+
+void FreehandStroke::setPointSets (std::shared_ptr<const PointSets> sets)
+{
+    if (sets == nullptr)
+        return;
+
+    points = sets->points;
+    caps = sets->caps;
+    sourcePoints = sets->sourceIsDisplay ? sets->points : sets->sourcePoints;
+    sourceCaps = sets->sourceIsDisplay ? sets->caps : sets->sourceCaps;
+    lastPointSets = std::move (sets);
 }

@@ -5,6 +5,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <memory>
 #include <vector>
 
 // A drawn stroke, kept as drawn (sourcePoints, sourceCaps) and as displayed (points, caps).
@@ -30,6 +31,25 @@ struct FreehandStroke
     // the copy's included, resamples evenly to that many.
     void rebuildCurve (int bandCount);
 
+    // The four point sequences as they stood at one moment, which nothing changes: what an undo
+    // state holds of a stroke. A source equal to the display curve is held once.
+    struct PointSets
+    {
+        std::vector<Point> points;
+        std::vector<float> caps;
+        bool sourceIsDisplay = true;
+        std::vector<Point> sourcePoints; // empty while sourceIsDisplay
+        std::vector<float> sourceCaps;
+    };
+
+    // The sequences as they are now, shared: the set the last call gave or setPointSets() took,
+    // while each sequence is bit for bit as that set holds it and someone still keeps the set (so
+    // an edit in place is seen), or else a new one. Undo states of a stroke that does not change
+    // thus hold one set between them, however many there are.
+    std::shared_ptr<const PointSets> sharedPointSets() const;
+    // Gives the stroke the set's sequences exactly as they are held; a null set changes nothing.
+    void setPointSets (std::shared_ptr<const PointSets> sets);
+
     juce::Uuid id;             // the annotation layer keys its envelope caches by it
     std::vector<Point> points; // display curve
     std::vector<float> caps;   // dB, one per display point
@@ -46,4 +66,8 @@ struct FreehandStroke
     FrozenCurve frozenDrUpper;                             // dB per display point, snapshot copies only
     FrozenCurve frozenDrLower;
     FrozenCurve frozenLevelEdge;
+
+private:
+    // Not kept alive by the stroke: once no undo state holds the set, it goes.
+    mutable std::weak_ptr<const PointSets> lastPointSets;
 };

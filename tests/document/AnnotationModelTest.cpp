@@ -1,6 +1,11 @@
 #include "document/AnnotationModel.h"
+#include "support/DocumentFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -427,5 +432,124 @@ TEST (UndoHistory, LoadedDocumentStaysReachableAfterAnUndo)
         model.redo();
         EXPECT_EQ (documentText (model), loadedText);
         EXPECT_FALSE (model.canRedo());
+    }
+}
+
+//==============================================================================
+// The history holds the strokes' points beside its states, shared while a stroke does not change:
+// through edits in place of every sequence, a rebuilt curve and a note, each undo and redo gives
+// back the document as it was, to the last bit the stored form writes, snapshot strokes included.
+TEST (UndoHistory, StatesGiveBackEveryStrokeAsItWas)
+{
+    AnnotationModel model;
+    DocumentFixtures::fillEveryRecordKind (model);
+    auto* drawn = model.strokes.add (std::make_unique<FreehandStroke>());
+    drawn->sourcePoints = DocumentFixtures::descendingPoints (40, 16000.0f);
+    drawn->sourceCaps.assign (40, -12.0f);
+    drawn->pointScale = 8; // "16": 640 display points beside the 40 drawn
+    drawn->rebuildCurve (31);
+
+    const std::function<void (FreehandStroke&)> edits[] = {
+        [] (FreehandStroke& s) { s.points[5].y += 1.0f; },
+        [] (FreehandStroke& s) { s.caps[7] -= 2.0f; },
+        [] (FreehandStroke& s) { s.sourcePoints[3].x *= 1.01f; },
+        [] (FreehandStroke& s) { s.sourceCaps[0] = -30.0f; },
+        [] (FreehandStroke& s) {
+            s.pointScale = 6;
+            s.rebuildCurve (31);
+        },
+        [] (FreehandStroke& s) { s.note = "the points stay"; },
+    };
+
+    std::vector<juce::String> texts{ documentText (model) };
+
+    for (const auto& edit : edits)
+    {
+        model.pushUndoState();
+        edit (*model.strokes.getLast());
+        texts.push_back (documentText (model));
+    }
+
+    // The first live stroke and a snapshot's strokes change between states as well.
+    model.pushUndoState();
+    model.strokes[0]->points[0].y = -90.0f;
+    model.snapshots[0]->strokes[0].points[1].y = -91.0f;
+    model.snapshots[0]->strokes[0].frozenDrUpper = { -4.0f, -5.0f, -6.0f };
+    texts.push_back (documentText (model));
+
+    for (auto i = texts.size() - 1; i-- > 0;)
+    {
+        model.undo();
+        EXPECT_EQ (documentText (model), texts[i]) << "undo to state " << i;
+    }
+
+    for (size_t i = 1; i < texts.size(); ++i)
+    {
+        model.redo();
+        EXPECT_EQ (documentText (model), texts[i]) << "redo to state " << i;
+    }
+}
+
+// Every state pushed over a stroke that does not change holds the one set of its points, and an
+// undo gives the stroke that very set back, so that the states after it share it too.
+TEST (UndoHistory, AStrokeThatDoesNotChangeIsHeldOnceByEveryState)
+{
+    AnnotationModel model;
+    auto* stroke = model.strokes.add (std::make_unique<FreehandStroke>());
+    stroke->sourcePoints = DocumentFixtures::descendingPoints (20, 16000.0f);
+    stroke->pointScale = 8;
+    stroke->rebuildCurve (31);
+
+    for (int i = 0; i < 10; ++i)
+        addMeasurementEdit (model, 100.0f * (float) (i + 1));
+
+    const auto held = model.strokes[0]->sharedPointSets();
+    EXPECT_EQ (held.use_count(), 1 + model.getNumUndoStates()) << "each state holds the one set, and nothing more does";
+
+    model.undo();
+    model.undo();
+    EXPECT_EQ (model.strokes[0]->sharedPointSets().get(), held.get());
+    addMeasurementEdit (model, 5000.0f);
+    EXPECT_EQ (held.use_count(), 1 + model.getNumUndoStates());
+}
+
+// What a state holds of a stroke is a new set as soon as any of its sequences differs in a bit
+// from the held one, however it was changed; setPointSets gives the held sequences back.
+TEST (FreehandStroke, PointSetsAreSharedUntilASequenceChangesInAnyBit)
+{
+    const std::function<void (FreehandStroke&)> changes[] = {
+        [] (FreehandStroke& s) { s.points[1].x = std::nextafter (s.points[1].x, 0.0f); },
+        [] (FreehandStroke& s) { s.caps[0] = -0.0f; }, // from +0: equal, but another bit
+        [] (FreehandStroke& s) { s.caps[2] = std::numeric_limits<float>::quiet_NaN(); },
+        [] (FreehandStroke& s) { s.caps.pop_back(); },
+        [] (FreehandStroke& s) { s.sourcePoints[0].y += 0.5f; },
+        [] (FreehandStroke& s) { s.sourceCaps[1] = 3.0f; },
+        [] (FreehandStroke& s) { s.sourcePoints = s.points; s.sourceCaps = s.caps; }, // the source now the display curve
+    };
+
+    for (size_t i = 0; i < std::size (changes); ++i)
+    {
+        SCOPED_TRACE (i);
+        FreehandStroke stroke;
+        stroke.points = { { 100.0f, -10.0f }, { 200.0f, -12.0f }, { 400.0f, -14.0f } };
+        stroke.caps = { 0.0f, -1.0f, -2.0f };
+        stroke.sourcePoints = { { 100.0f, -10.0f }, { 400.0f, -14.0f } };
+        stroke.sourceCaps = { 0.0f, -2.0f };
+        const auto before = stroke.sharedPointSets();
+        EXPECT_EQ (stroke.sharedPointSets().get(), before.get());
+
+        const auto unchanged = stroke;
+        changes[i](stroke);
+        const auto after = stroke.sharedPointSets();
+        EXPECT_NE (after.get(), before.get());
+        EXPECT_EQ (stroke.sharedPointSets().get(), after.get());
+
+        stroke.setPointSets (before);
+        const auto sameBits = [] (const auto& a, const auto& b) {
+            return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (a[0])) == 0;
+        };
+        EXPECT_TRUE (sameBits (stroke.points, unchanged.points) && sameBits (stroke.caps, unchanged.caps)
+                     && sameBits (stroke.sourcePoints, unchanged.sourcePoints) && sameBits (stroke.sourceCaps, unchanged.sourceCaps));
+        EXPECT_EQ (stroke.sharedPointSets().get(), before.get());
     }
 }
