@@ -82,7 +82,7 @@ void addBands (AnnotationModel& model, const std::vector<juce::Uuid>& ids, bool 
 void addSnapshotMeasurements (AnnotationModel& model, int count)
 {
     auto* snapshot = model.snapshots.add (new AnnotationSnapshot());
-    snapshot->fftMagnitudes.assign (4097, -60.0f);
+    snapshot->fftMagnitudes = std::vector<float> (4097, -60.0f);
 
     for (int i = 0; i < count; ++i)
     {

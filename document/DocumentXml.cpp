@@ -349,18 +349,17 @@ std::unique_ptr<FreehandStroke> readSnapshotStroke (const juce::XmlElement& e, c
     if (stroke->points.size() < 2)
         return nullptr;
 
-    stroke->frozenDrUpper = readFrozenCurve (e, "frozenDrUpper", stroke->points);
-    stroke->frozenDrLower = readFrozenCurve (e, "frozenDrLower", stroke->points);
-    stroke->frozenLevelEdge = readFrozenCurve (e, "frozenLevelEdge", stroke->points);
+    auto upper = readFrozenCurve (e, "frozenDrUpper", stroke->points);
+    auto lower = readFrozenCurve (e, "frozenDrLower", stroke->points);
+    auto levelEdge = readFrozenCurve (e, "frozenLevelEdge", stroke->points);
 
-    if (stroke->frozenDrUpper.empty() || stroke->frozenDrLower.empty() || stroke->frozenLevelEdge.empty())
-    {
-        stroke->frozenDrUpper = {};
-        stroke->frozenDrLower = {};
-        stroke->frozenLevelEdge = {};
-    }
+    if (upper.empty() || lower.empty() || levelEdge.empty())
+        upper = lower = levelEdge = {};
 
-    keepWithinStrokeBound (stroke->points, { &stroke->caps, &stroke->frozenDrUpper, &stroke->frozenDrLower, &stroke->frozenLevelEdge });
+    keepWithinStrokeBound (stroke->points, { &stroke->caps, &upper, &lower, &levelEdge });
+    stroke->frozenDrUpper = std::move (upper);
+    stroke->frozenDrLower = std::move (lower);
+    stroke->frozenLevelEdge = std::move (levelEdge);
     stroke->sourcePoints = stroke->points;
     stroke->sourceCaps = stroke->caps;
     return stroke;

@@ -172,10 +172,10 @@ TEST (LargeDocument, ASnapshotStrokeBeyondTheBoundKeepsEachPointsFrozenValues)
     ASSERT_GT (kept.points.size(), (size_t) StrokeGeometry::maxStrokePoints / 2);
     EXPECT_EQ (kept.sourcePoints, kept.points);
     ASSERT_EQ (kept.frozenDrUpper.size(), kept.points.size());
-    ASSERT_EQ (kept.frozenDrLower, kept.frozenDrUpper);
-    ASSERT_EQ (kept.frozenLevelEdge, kept.frozenDrUpper);
-    EXPECT_EQ (kept.frozenDrUpper.front(), 0.0f);
-    EXPECT_EQ (kept.frozenDrUpper.back(), (float) (storedCount - 1));
+    ASSERT_EQ (kept.frozenDrLower.values(), kept.frozenDrUpper.values());
+    ASSERT_EQ (kept.frozenLevelEdge.values(), kept.frozenDrUpper.values());
+    EXPECT_EQ (kept.frozenDrUpper.values().front(), 0.0f);
+    EXPECT_EQ (kept.frozenDrUpper.values().back(), (float) (storedCount - 1));
 
     for (size_t k = 0; k < kept.points.size(); ++k)
     {
