@@ -2,12 +2,12 @@
 #include "display/SpectrumComponentTestRig.h"
 #include "document/RtaBandLayout.h"
 #include "engine/QuelvistoProcessor.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -34,17 +34,7 @@ struct LivePlay
 
 bool waitForFrames (const SpectrumAnalyzer& analyzer, juce::int64 count)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-
-    while (analyzer.getFrameCount() < count)
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-
-    return true;
+    return Waiting::until ([&] { return analyzer.getFrameCount() >= count; });
 }
 
 SpectrumComponentTestRig::BandReadout playAndRead (const LivePlay& play, int frames = 40)

@@ -120,7 +120,7 @@ struct BusyEditor
     {
         rig.editor->setSize (width, height);
         // The editor renders its background again once the resize pause has run out.
-        MessageLoop::runUntil ([this] { return ! rig.editor->isResizePauseRunning(); }, 2000);
+        MessageLoop::runUntil ([this] { return ! rig.editor->isResizePauseRunning(); });
     }
 
     EditorRig rig;

@@ -1,6 +1,7 @@
 #include "engine/QuelvistoProcessor.h"
 #include "support/Signals.h"
 #include "support/SpectrumAnalyzerTestAccess.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -277,10 +278,7 @@ TEST (QuelvistoProcessor, PrepareTwiceKeepsThreadsAndFramesAndRestartsAfterRelea
     for (int i = 0; i < 16; ++i)
         processor.processBlock (block, midi);
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-    while (processor.mainAnalyzer.getFrameCount() < 1 && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (1);
-
+    Waiting::until ([&] { return processor.mainAnalyzer.getFrameCount() >= 1; });
     const auto frames = processor.mainAnalyzer.getFrameCount();
     EXPECT_GE (frames, 1);
 
@@ -314,10 +312,7 @@ TEST (QuelvistoProcessorRouting, RunningAnalyzersAreFedOnlyWhileSomeoneReads)
     };
     // The counts once the threads had time to reach the expected one, and a little more.
     const auto framesSettled = [&] (juce::int64 expected = 0) {
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-        while (juce::jmin (processor.mainAnalyzer.getFrameCount(), processor.rightAnalyzer.getFrameCount()) < expected
-               && juce::Time::getMillisecondCounter() < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        Waiting::until ([&] { return juce::jmin (processor.mainAnalyzer.getFrameCount(), processor.rightAnalyzer.getFrameCount()) >= expected; });
 
         std::this_thread::sleep_for (std::chrono::milliseconds (50));
         return std::make_pair (processor.mainAnalyzer.getFrameCount(), processor.rightAnalyzer.getFrameCount());

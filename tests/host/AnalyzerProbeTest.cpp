@@ -2,6 +2,7 @@
 #include "Playback.h"
 #include "ProbeAccess.h"
 #include "TestSignals.h"
+#include "support/Waiting.h"
 
 // The analyzers seen from the host through the plug-in's private probe interface: what the
 // routing feeds them while the host plays known tones.
@@ -15,7 +16,6 @@ constexpr double toneHz = 1000.0;
 constexpr float halfScale = 0.5f;
 constexpr double halfScaleDb = -6.0206;
 constexpr double floorDb = -100.0;
-constexpr int frameWaitMs = 5000;
 
 juce::int64 framesFor (int sampleCount)
 {
@@ -48,17 +48,7 @@ protected:
     // The analyzer threads run on their own; the host waits until they caught up.
     bool waitForFrames (int analyzerIndex, juce::int64 count)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) frameWaitMs;
-
-        while (probe->getFrameCount (analyzerIndex) < count)
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::Thread::sleep (2);
-        }
-
-        return true;
+        return Waiting::until ([&] { return probe->getFrameCount (analyzerIndex) >= count; });
     }
 
     Peak peakOf (int analyzerIndex)

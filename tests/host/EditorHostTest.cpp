@@ -335,7 +335,7 @@ TEST_F (EditorHost, HostResizesStayWithinTheViewsLimits)
         EXPECT_EQ (editor.getEditor().getHeight(), c.expectedHeight);
 
         // The plug-in's own window follows once its 150 ms resize pause has passed.
-        MessageLoop::runUntil ([&] { return largestWindow (editor.embeddedWindows()) == juce::Rectangle<int> (c.expectedWidth, c.expectedHeight); }, 1000);
+        MessageLoop::runUntil ([&] { return largestWindow (editor.embeddedWindows()) == juce::Rectangle<int> (c.expectedWidth, c.expectedHeight); });
         EXPECT_EQ (largestWindow (editor.embeddedWindows()), juce::Rectangle<int> (c.expectedWidth, c.expectedHeight));
     }
 

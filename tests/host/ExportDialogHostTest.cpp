@@ -172,7 +172,7 @@ void openTheExportDialogAndCloseTheEditor (juce::AudioPluginInstance& instance)
     ASSERT_EQ (storedSnapshots (instance), 1);
     clickAt (editor, firstRowExport);
 
-    const auto shown = MessageLoop::runUntil (dialogShows, 10000);
+    const auto shown = MessageLoop::runUntil (dialogShows);
 
     if (! shown)
         editor.writeScreenshot (juce::File (QUELVISTO_TEST_OUTPUT_DIR).getChildFile ("host/export-dialog-missing.png"));
@@ -206,7 +206,7 @@ TEST_F (ExportDialogHost, TheDialogOutlivesTheEditorAndGoesWithTheInstance)
 
     // The last instance of the bundle: JUCE's GUI in it shuts down right after it.
     plugin.destroy();
-    EXPECT_TRUE (MessageLoop::runUntil ([] { return ! dialogShows(); }, 2000)) << "the dialog went with the instance";
+    EXPECT_TRUE (MessageLoop::runUntil ([] { return ! dialogShows(); })) << "the dialog went with the instance";
     EXPECT_EQ (filesWritten(), 0);
 }
 
@@ -219,7 +219,7 @@ TEST_F (ExportDialogHost, DestroyingTheInstanceThatOpenedItWhileAnotherLives)
     ASSERT_NO_FATAL_FAILURE (openTheExportDialogAndCloseTheEditor (*opener.instance));
 
     opener.destroy();
-    EXPECT_TRUE (MessageLoop::runUntil ([] { return ! dialogShows(); }, 2000)) << "the dialog went with its instance";
+    EXPECT_TRUE (MessageLoop::runUntil ([] { return ! dialogShows(); })) << "the dialog went with its instance";
     EXPECT_EQ (filesWritten(), 0);
 
     // The other instance works on: its editor opens and shows its drawing.

@@ -14,7 +14,7 @@ HostedEditor::HostedEditor (juce::AudioPluginInstance& instance, juce::Point<int
     editor->setVisible (true);
 
     // The plug-in maps its own window once it has been attached and has painted.
-    MessageLoop::runUntil ([this] { return isOpen(); }, openTimeoutMs);
+    MessageLoop::runUntil ([this] { return isOpen(); });
     MessageLoop::runFor (200);
 }
 

@@ -16,8 +16,6 @@
 class HostedEditor
 {
 public:
-    static constexpr int openTimeoutMs = 5000;
-
     // Opens the editor at a screen position and waits until the plug-in's window is shown inside
     // the host's; isOpen() says whether it was.
     explicit HostedEditor (juce::AudioPluginInstance& instance, juce::Point<int> screenPosition = { 40, 40 });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Waiting.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -39,7 +41,7 @@ inline void serviceEveryDescriptor()
 // host, a loaded CI runner) for longer than a wait, the clock is past the deadline when the test
 // resumes; without this the wait would give up before dispatching what arrived meanwhile, such as
 // a click sent just before the pause.
-inline bool runUntil (const std::function<bool()>& condition, int timeoutMs)
+inline bool runUntil (const std::function<bool()>& condition, int timeoutMs = Waiting::hangMs)
 {
     constexpr double pauseMs = 250.0;        // far longer than one pass of the loop takes
     constexpr double mostPausedMs = 30000.0; // a loop that is always this slow still ends

@@ -393,8 +393,7 @@ TEST (LedToolButtonWindow, HaloAreaIsRepaintedWhenTheGlowComesAndGoes)
         TestWindow::settle (60);
         w.scene.repainted = {};
         button->setToggleState (on, juce::dontSendNotification);
-        ASSERT_TRUE (TestWindow::waitFor ([&] { return ! w.scene.repainted.isEmpty(); },
-                                          1000));
+        ASSERT_TRUE (TestWindow::waitFor ([&] { return ! w.scene.repainted.isEmpty(); }));
         TestWindow::settle (60);
         EXPECT_TRUE (w.scene.repainted.contains (haloInStrip)) << on << ": repainted " << w.scene.repainted.toString() << ", halo " << haloInStrip.toString();
     }
@@ -416,6 +415,5 @@ TEST (LedToolButtonWindow, HaloAreaIsRepaintedWhenTheGlowComesAndGoes)
 
     w.scene.repainted = {};
     button->setBadgeText ("4");
-    EXPECT_TRUE (TestWindow::waitFor ([&] { return ! w.scene.repainted.isEmpty(); },
-                                      1000));
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return ! w.scene.repainted.isEmpty(); }));
 }

@@ -27,9 +27,9 @@ TEST (MessageLoopWindow, APressXlibReadDuringAReplyIsStillDispatched)
 
     XServer::pressButton (1);
     juce::Desktop::getInstance().getMainMouseSource().getScreenPosition(); // a pointer query and its reply
-    EXPECT_TRUE (TestWindow::waitFor ([&] { return target.presses == 1; }, 2000));
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return target.presses == 1; }));
 
     XServer::releaseButton (1);
     juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
-    EXPECT_TRUE (TestWindow::waitFor ([&] { return target.releases == 1; }, 2000));
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return target.releases == 1; }));
 }

@@ -2,6 +2,7 @@
 
 #include "XServer.h"
 #include "support/MessageLoop.h"
+#include "support/Waiting.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,8 +19,7 @@ public:
         content.setTopLeftPosition (40, 40);
         content.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         content.setVisible (true);
-        MessageLoop::runUntil ([this] { return isShowing(); },
-                               2000);
+        MessageLoop::runUntil ([this] { return isShowing(); });
         settle (100);
     }
 
@@ -74,7 +74,7 @@ public:
 
     // The default is long because it only bounds a failure: a server starved by tests running
     // beside it on a two-core machine has taken over 2 s to report a button's release.
-    static bool waitFor (const std::function<bool()>& condition, int timeoutMs = 10000)
+    static bool waitFor (const std::function<bool()>& condition, int timeoutMs = Waiting::hangMs)
     {
         return MessageLoop::runUntil (condition, timeoutMs);
     }
