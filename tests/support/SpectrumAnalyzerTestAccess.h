@@ -28,6 +28,15 @@ struct SpectrumAnalyzerTestAccess
     // Samples waiting in the queue; safe while the thread runs (the queue's counts are atomic).
     static int queuedSampleCount (const SpectrumAnalyzer& analyzer) { return analyzer.fifo.getNumReady(); }
 
+    // Whether the running thread has asked to be woken for samples the queue does not hold yet,
+    // and so sleeps, or is about to: it publishes no frame until more are pushed. Safe while the
+    // thread runs.
+    static bool sleepsForSamples (const SpectrumAnalyzer& analyzer)
+    {
+        const auto awaited = analyzer.wakeAtQueuedSamples.load();
+        return awaited != SpectrumAnalyzer::noWakeWanted && analyzer.fifo.getNumReady() < awaited;
+    }
+
     // Publishes a frame exactly as the analyzer thread does, raising the frame counter by one.
     static void publishFrame (SpectrumAnalyzer& analyzer, const std::vector<float>& levels, int fftSize)
     {

@@ -1,5 +1,7 @@
 #include "document/SpectrumLimits.h"
 #include "engine/SpectrumAnalyzer.h"
+#include "support/SpectrumAnalyzerTestAccess.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +32,11 @@ void start (SpectrumAnalyzer& analyzer)
 }
 
 // An audio thread that pushes blocks of the sine into the analyzer until stop() or the end of the
-// scope, yielding between blocks. With askFirst it feeds a block only when the analyzer wants
-// samples, as the processor does. A test that stops early on a failed check still joins it.
+// scope. With askFirst it feeds a block only when the analyzer wants samples, as the processor
+// does; it counts its questions and the blocks it fed. It yields when nothing is wanted or the
+// queue holds a frame's worth: a loaded machine gives a yielding thread its next turn late, and
+// one block a turn would leave the frames seconds apart. A test that stops early on a failed
+// check still joins it.
 class SineFeeder
 {
 public:
@@ -50,6 +55,9 @@ public:
             thread.join();
     }
 
+    // A question counts once the block it asked about has been fed or left out.
+    std::atomic<juce::int64> questions{ 0 }, blocksFed{ 0 };
+
 private:
     void run (SpectrumAnalyzer& analyzer, int blockSize, bool askFirst)
     {
@@ -58,15 +66,23 @@ private:
 
         while (! stopping.load())
         {
-            if (! askFirst || analyzer.wantsSamples())
+            const auto wanted = ! askFirst || analyzer.wantsSamples();
+
+            if (wanted)
             {
                 fillSine (block, phase);
                 analyzer.pushSamples (block.data(), (int) block.size());
+                ++blocksFed;
             }
 
-            std::this_thread::yield();
+            ++questions;
+
+            if (! wanted || SpectrumAnalyzerTestAccess::queuedSampleCount (analyzer) >= frameWorthSamples)
+                std::this_thread::yield();
         }
     }
+
+    static constexpr int frameWorthSamples = 1 << 13; // the longer of the orders switched between
 
     std::atomic<bool> stopping{ false };
     std::thread thread;
@@ -103,9 +119,9 @@ TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
 
     juce::int64 lastCount = 0;
     int framesChecked = 0;
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+    const Waiting::StressSpan span (3000.0);
 
-    for (int tick = 0; juce::Time::getMillisecondCounter() < deadline; ++tick)
+    for (int tick = 0; span.goesOn (framesChecked > 20); ++tick)
     {
         if (tick % 50 == 0)
             analyzer.setRequestedOrder (12 + (tick / 50) % 2);
@@ -123,7 +139,7 @@ TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
 // Readers come and go on the message thread while the audio thread asks before every block
 // whether to feed it; the reader takes frames while it is present. Under ThreadSanitizer a race
 // in the reader count, the collection restart or the wake-up fails the run, and a frame must
-// stay whole. Once the reader has gone for good, no further frame appears.
+// stay whole. Once the reader has gone for good, no block is fed and no further frame appears.
 TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
 {
     SpectrumAnalyzer analyzer;
@@ -131,25 +147,41 @@ TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
     SineFeeder audio (analyzer, 256, true);
 
     int framesChecked = 0;
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+    const Waiting::StressSpan span (3000.0);
 
-    for (int round = 0; juce::Time::getMillisecondCounter() < deadline; ++round)
+    for (int round = 0; span.goesOn (framesChecked > 20); ++round)
     {
         SpectrumAnalyzer::ScopedReader reader (analyzer);
         analyzer.setRequestedOrder (12 + round % 2);
         auto lastCount = analyzer.getFrameCount();
+        const auto checkedBefore = framesChecked;
 
-        for (int tick = 0; tick < 30; ++tick)
+        // A reader stays 30 ms and until its first frame, which a loaded machine delays: the audio
+        // thread's blocks then come far apart, and each return of a reader starts a new frame.
+        const Waiting::StressSpan stay (30.0);
+
+        while (stay.goesOn (framesChecked > checkedBefore))
         {
             ASSERT_NO_FATAL_FAILURE (checkNewFrame (analyzer, lastCount, framesChecked));
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
+
+        ASSERT_GT (framesChecked, checkedBefore) << "no frame came for the reader of round " << round;
     }
 
-    // The audio thread may still finish a block it decided to feed before the reader left.
-    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    // The audio thread may still feed a block it was told to before the reader left: its questions
+    // after that one get no for an answer. The analyzer then sleeps for samples that never come.
+    const auto askedAfter = [&audio] (juce::int64 count) {
+        const auto from = audio.questions.load();
+        return Waiting::until ([&audio, from, count] { return audio.questions.load() >= from + count; });
+    };
+    ASSERT_TRUE (askedAfter (3));
+    ASSERT_TRUE (Waiting::until ([&analyzer] { return SpectrumAnalyzerTestAccess::sleepsForSamples (analyzer); }));
     const auto settled = analyzer.getFrameCount();
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    const auto fed = audio.blocksFed.load();
+
+    ASSERT_TRUE (askedAfter (200));
+    EXPECT_EQ (audio.blocksFed.load(), fed);
     EXPECT_EQ (analyzer.getFrameCount(), settled);
 
     audio.stop();
@@ -189,9 +221,9 @@ TEST (SpectrumAnalyzerStress, BlocksInRealTimeWhileReadersComeAndGo)
     });
 
     int framesChecked = 0;
-    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+    const Waiting::StressSpan span (2000.0);
 
-    for (int round = 0; juce::Time::getMillisecondCounter() < deadline; ++round)
+    for (int round = 0; span.goesOn (framesChecked > 10); ++round)
     {
         SpectrumAnalyzer::ScopedReader reader (analyzer);
         auto lastCount = analyzer.getFrameCount();
@@ -207,8 +239,7 @@ TEST (SpectrumAnalyzerStress, BlocksInRealTimeWhileReadersComeAndGo)
     // With a reader for good, frames keep coming for as long as blocks do.
     SpectrumAnalyzer::ScopedReader reader (analyzer);
     const auto before = analyzer.getFrameCount();
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
-    EXPECT_GE (analyzer.getFrameCount() - before, 3);
+    EXPECT_TRUE (Waiting::until ([&] { return analyzer.getFrameCount() - before >= 3; }));
 
     stop = true;
     audio.join();
@@ -263,9 +294,9 @@ TEST (SpectrumAnalyzerStress, RelayedPairWhileReadersComeAndGo)
     } const stopAndJoin{ stop, audio };
 
     int framesChecked = 0;
-    const auto deadline = juce::Time::getMillisecondCounter() + 1500;
+    const Waiting::StressSpan span (1500.0);
 
-    for (int round = 0; juce::Time::getMillisecondCounter() < deadline; ++round)
+    for (int round = 0; span.goesOn (framesChecked > 10); ++round)
     {
         // Now both read, now only one of them.
         std::optional<SpectrumAnalyzer::ScopedReader> leftReader, rightReader;
@@ -292,9 +323,8 @@ TEST (SpectrumAnalyzerStress, RelayedPairWhileReadersComeAndGo)
     // With both read for good, both keep publishing.
     SpectrumAnalyzer::ScopedReader leftReader (left), rightReader (right);
     const auto leftBefore = left.getFrameCount(), rightBefore = right.getFrameCount();
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
-    EXPECT_GE (left.getFrameCount() - leftBefore, 3);
-    EXPECT_GE (right.getFrameCount() - rightBefore, 3);
+    EXPECT_TRUE (Waiting::until ([&] { return left.getFrameCount() - leftBefore >= 3; }));
+    EXPECT_TRUE (Waiting::until ([&] { return right.getFrameCount() - rightBefore >= 3; }));
 
     EXPECT_GT (framesChecked, 10);
 }

@@ -4,6 +4,7 @@
 #include "engine/StateBlock.h"
 #include "support/DocumentFixtures.h"
 #include "support/MessageLoop.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,8 @@ std::unique_ptr<FreehandStroke> stroke (int round)
     return s;
 }
 
-// A host's thread that saves in a loop and keeps each block that differs from the one before.
+// A host's thread that saves in a loop and keeps each block that differs from the one before. It
+// counts the saves it has finished.
 class Saver
 {
 public:
@@ -96,12 +98,22 @@ public:
 
                 if (blocks.empty() || blocks.back() != block)
                     blocks.push_back (std::move (block));
+
+                ++savesFinished;
             }
         })
     {
     }
 
     ~Saver() { stop(); }
+
+    // Message thread: waits until a save that began after this call has finished, so that the
+    // saves see the edits however little time a busy machine gives this thread.
+    bool waitForASaveBegunNow() const
+    {
+        const auto from = savesFinished.load();
+        return Waiting::until ([this, from] { return savesFinished.load() >= from + 2; });
+    }
 
     // The blocks, read once the thread has ended.
     const std::vector<juce::MemoryBlock>& stop()
@@ -116,6 +128,7 @@ public:
 
 private:
     std::atomic<bool> stopping{ false };
+    std::atomic<int> savesFinished{ 0 };
     std::vector<juce::MemoryBlock> blocks;
     std::thread thread;
 };
@@ -213,6 +226,11 @@ TEST (StoredStateSave, AHostThreadSavingInALoopWritesWholePublishedStatesWhileTh
             processor.storedStateChanged();
             dispatchPending();
             published.insert (documentText (*readBlock (saveOnAThreadOfItsOwn (processor))));
+
+            if (round % 8 == 7)
+            {
+                ASSERT_TRUE (saver.waitForASaveBegunNow());
+            }
         }
 
         blocks = saver.stop();
