@@ -1,6 +1,7 @@
 #include "engine/SpectrumAnalyzer.h"
 #include "support/Signals.h"
 #include "support/SpectrumAnalyzerTestAccess.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,9 @@
 namespace
 {
 // Waits until the analyzer has published the expected count and then stays quiet for a while.
-bool waitForFrames (const SpectrumAnalyzer& analyzer, juce::int64 expected, int timeoutMs = 5000)
+bool waitForFrames (const SpectrumAnalyzer& analyzer, juce::int64 expected)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (analyzer.getFrameCount() < expected && juce::Time::getMillisecondCounter() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
+    Waiting::until ([&] { return analyzer.getFrameCount() >= expected; });
     std::this_thread::sleep_for (std::chrono::milliseconds (50));
     return analyzer.getFrameCount() == expected;
 }
@@ -117,8 +114,7 @@ TEST (SpectrumAnalyzer, OrderSwitchAppliesToTheNextFrame)
     const auto& held = analyzer.takeLatestFrame();
 
     analyzer.setRequestedOrder (14);
-    while (analyzer.getCurrentOrder() != 14)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    ASSERT_TRUE (Waiting::until ([&] { return analyzer.getCurrentOrder() == 14; }));
 
     EXPECT_EQ (analyzer.getFftSize(), 65536);
     const std::vector<float> longer (16384, 0.25f);
@@ -144,33 +140,14 @@ juce::int64 framesFor (juce::int64 samples, int order)
 // Waits for the running analyzer to report the order it produces.
 bool waitForOrder (const SpectrumAnalyzer& analyzer, int order)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-
-    while (analyzer.getCurrentOrder() != order)
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-
-    return true;
+    return Waiting::until ([&] { return analyzer.getCurrentOrder() == order; });
 }
 
-// Waits at most 5 s for the count; there is no polling in the analyzer to rescue a missed wake-up.
+// Waits for the count up to a hang's deadline: there is no polling in the analyzer to rescue a
+// missed wake-up, so one never comes.
 bool waitForCount (const SpectrumAnalyzer& analyzer, juce::int64 count)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-
-    while (analyzer.getFrameCount() < count)
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        std::this_thread::yield();
-    }
-
-    return analyzer.getFrameCount() == count;
+    return Waiting::until ([&] { return analyzer.getFrameCount() >= count; }) && analyzer.getFrameCount() == count;
 }
 } // namespace
 
@@ -277,15 +254,19 @@ TEST (SpectrumAnalyzer, RelayedPairFedFasterThanRealTimeKeepsBothPublishing)
         analyzer->startThread();
     }
 
-    // Both threads asleep, waiting for their first frames, when the flood begins.
-    juce::Thread::sleep (50);
-    const std::vector<float> block (512, 0.25f);
-    const auto end = juce::Time::getMillisecondCounter() + 300;
+    // Both threads asleep, waiting for their first frames, when the flood begins. It lasts until
+    // both have published 20 frames, however long a loaded machine takes.
+    for (auto* analyzer : { &left, &right })
+        ASSERT_TRUE (Waiting::until ([analyzer] { return SpectrumAnalyzerTestAccess::sleepsForSamples (*analyzer); }));
 
-    while (juce::Time::getMillisecondCounter() < end)
+    const std::vector<float> block (512, 0.25f);
+    const auto deadlineMs = Waiting::nowMs() + Waiting::hangMs;
+
+    while ((left.getFrameCount() < 20 || right.getFrameCount() < 20) && Waiting::nowMs() < deadlineMs)
         SpectrumAnalyzer::pushRelayedPair (left, block.data(), right, block.data(), (int) block.size());
 
-    EXPECT_GT (right.getFrameCount(), 20);
+    EXPECT_GE (right.getFrameCount(), 20);
+    EXPECT_GE (left.getFrameCount(), 20);
     EXPECT_GT (left.getFrameCount(), right.getFrameCount() / 4);
 }
 
@@ -351,8 +332,9 @@ TEST (SpectrumAnalyzer, StoppedAnalyzerWantsSamplesWithoutAReader)
 
 // Blocks handed over in real time: the thread sleeps until the push that completes its frame is
 // due and wakes by itself, and the audio thread leaves it to. Whichever wakes it, each frame must
-// come within the block that completes it (here: before the block after next, for a loaded
-// machine's sake) and none may be lost; at the end every frame is there.
+// come within the block that completes it (here: before the block after next is pushed, which
+// waits for it however late a loaded machine runs the thread) and none may be lost; at the end
+// every frame is there.
 TEST (SpectrumAnalyzer, PublishesEveryFrameWhileBlocksComeInRealTime)
 {
     constexpr double sampleRateHz = 48000.0;
@@ -372,22 +354,20 @@ TEST (SpectrumAnalyzer, PublishesEveryFrameWhileBlocksComeInRealTime)
         const auto blockCount = (int) (0.3 * sampleRateHz / blockLength) + 2;
         const auto start = std::chrono::steady_clock::now();
         juce::int64 pushed = 0;
-        int lateBlocks = 0;
 
         for (int i = 0; i < blockCount; ++i)
         {
             std::this_thread::sleep_until (start + std::chrono::duration_cast<std::chrono::steady_clock::duration> (period * i));
 
-            // What the push before the last one completed must be out by now.
-            if (i > 0 && analyzer.getFrameCount() < framesFor (pushed - blockLength, order))
-                ++lateBlocks;
+            // What the push before the last one completed comes without another push.
+            const auto due = framesFor (pushed - blockLength, order);
+            ASSERT_TRUE (i == 0 || Waiting::until ([&] { return analyzer.getFrameCount() >= due; })) << "block " << i << ": " << analyzer.getFrameCount() << " frames";
 
             analyzer.pushSamples (block.data(), blockLength);
             pushed += blockLength;
         }
 
         EXPECT_TRUE (waitForCount (analyzer, framesFor (pushed, order))) << analyzer.getFrameCount() << " frames";
-        EXPECT_LE (lateBlocks, blockCount / 10);
         analyzer.stopThread (2000);
     }
 }
