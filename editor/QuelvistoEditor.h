@@ -15,6 +15,7 @@
 #include "editor/ToolOptionsBar.h"
 #include "engine/QuelvistoProcessor.h"
 #include "widgets/ChromeBackground.h"
+#include "widgets/RefreshAnimatorUpdater.h"
 
 #include <juce_animation/juce_animation.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -163,7 +164,7 @@ private:
     bool layersOpen = false, snapshotsOpen = false; // which side panel the user asked for
     juce::Component* currentSidePanel = nullptr;    // the panel shown or sliding
     float slideProgress = 0.0f;                     // 0 closed, 1 fully open
-    juce::VBlankAnimatorUpdater animatorUpdater{ this };
+    RefreshAnimatorUpdater animatorUpdater{ this };
     std::optional<juce::Animator> sidebarAnimator;
     ToolHelpTip helpTip;
     juce::Rectangle<int> plotBounds;

@@ -2,6 +2,7 @@
 
 #include "theme/Theme.h"
 #include "widgets/Icons.h"
+#include "widgets/RefreshAnimatorUpdater.h"
 
 #include <juce_animation/juce_animation.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -123,7 +124,7 @@ private:
     bool wrapAround = false;
     float opacity = 0.0f;
     bool open = false;
-    juce::VBlankAnimatorUpdater animatorUpdater{ this };
+    RefreshAnimatorUpdater animatorUpdater{ this };
     std::optional<juce::Animator> fadeAnimator;
     std::optional<juce::Animator> turnAnimator;
 

@@ -41,18 +41,25 @@ struct EditorWindow
     }
 
     // A click that returns once JUCE has handled both the press and the release, however long a
-    // busy message thread takes to get to them.
-    void clickAt (juce::Point<float> at)
+    // busy message thread takes to get to them, and no later: a slide the click starts has taken
+    // no refresh yet.
+    void clickAtOnce (juce::Point<float> at)
     {
         window.move (at);
         XServer::pressButton (1);
         TestWindow::waitFor ([] { return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); });
         XServer::releaseButton (1);
         TestWindow::waitFor ([] { return ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); });
+    }
+
+    void clickAt (juce::Point<float> at)
+    {
+        clickAtOnce (at);
         TestWindow::settle (30);
     }
 
     void click (const char* buttonName) { clickAt (centreOf (button (buttonName))); }
+    void clickOnce (const char* buttonName) { clickAtOnce (centreOf (button (buttonName))); }
 
     void releaseAt (juce::Point<float> at)
     {
@@ -65,7 +72,7 @@ struct EditorWindow
     void clickWithoutPointer (const char* buttonName)
     {
         button (buttonName).triggerClick();
-        TestWindow::waitFor ([this] { return editor().isSlideRunning(); }, 500);
+        TestWindow::waitFor ([this] { return editor().isSlideRunning(); });
     }
 
     // A point of the plot, in the editor's coordinates, by fractions of its width and height.
@@ -77,7 +84,7 @@ struct EditorWindow
 
     void waitForSlideToEnd()
     {
-        TestWindow::waitFor ([this] { return ! editor().isSlideRunning(); }, 2000);
+        TestWindow::waitFor ([this] { return ! editor().isSlideRunning(); });
         TestWindow::settle (30);
     }
 
@@ -87,22 +94,26 @@ struct EditorWindow
 
 struct SlideSample
 {
-    double elapsedMs;
+    int refreshes; // since just before the click
     float progress;
     juce::Rectangle<int> panel;
     juce::Rectangle<int> toolbars;
     bool panelVisible;
 };
 
-// Samples the slide on every message until it ends.
-std::vector<SlideSample> followSlide (QuelvistoEditor& editor, juce::Component& panel, double startMs)
+// The slide's refreshes: in a test's window each stands for one refresh of a 60 Hz display, so
+// the slide spans as many of them however late a loaded machine delivers them.
+constexpr auto slideRefreshes = (int) (QuelvistoEditor::sidePanelSlideMs / TestWindow::refreshStepMs);
+
+// Samples the slide on every message until it ends. Its refreshes are counted from before the
+// click that started it, so a sample's count is never below the slide's own.
+std::vector<SlideSample> followSlide (QuelvistoEditor& editor, juce::Component& panel, const RefreshCount& refreshes, int refreshesBefore)
 {
     std::vector<SlideSample> samples;
     TestWindow::waitFor ([&] {
-        samples.push_back ({ juce::Time::getMillisecondCounterHiRes() - startMs, editor.getSlideProgress(), panel.getBounds(), editor.getToolbars().getBounds(), panel.isVisible() });
+        samples.push_back ({ refreshes.get() - refreshesBefore, editor.getSlideProgress(), panel.getBounds(), editor.getToolbars().getBounds(), panel.isVisible() });
         return ! editor.isSlideRunning();
-    },
-                         2000);
+    });
     return samples;
 }
 } // namespace
@@ -112,25 +123,12 @@ TEST (QuelvistoEditorWindow, SidePanelsSlideInOverTheirEasedCurveAndSwitchAtOnce
     EditorWindow w;
     auto& e = w.editor();
     const auto width = e.getWidth();
+    const RefreshCount refreshes (e);
 
-    // A loaded machine can pause the test for longer than the whole slide right after the click;
-    // then the panel is closed and opened again until the slide is seen under way.
-    const auto midSlide = [] (const SlideSample& s) { return s.progress > 0.0f && s.progress < 1.0f && s.panelVisible; };
-    std::vector<SlideSample> samples;
-
-    for (int attempt = 0; attempt < 5 && std::none_of (samples.begin(), samples.end(), midSlide); ++attempt)
-    {
-        if (attempt > 0)
-        {
-            w.click ("Layers");
-            w.waitForSlideToEnd();
-        }
-
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        w.click ("Layers");
-        ASSERT_EQ (e.getCurrentSidePanel(), &e.getLayersPanel());
-        samples = followSlide (e, e.getLayersPanel(), start);
-    }
+    const auto before = refreshes.get();
+    w.clickOnce ("Layers");
+    ASSERT_EQ (e.getCurrentSidePanel(), &e.getLayersPanel());
+    const auto samples = followSlide (e, e.getLayersPanel(), refreshes, before);
 
     // The panel is 250 px wide throughout, its left edge at W - round (progress x 250), and the
     // toolbars end where it begins; the progress only grows, quickly at first.
@@ -150,15 +148,14 @@ TEST (QuelvistoEditorWindow, SidePanelsSlideInOverTheirEasedCurveAndSwitchAtOnce
         EXPECT_EQ (s.panel.getX(), width - juce::roundToInt (s.progress * 250.0f));
         EXPECT_EQ (s.toolbars.getRight(), s.panel.getX());
 
-        if (s.elapsedMs < 100.0)
+        if (s.refreshes * TestWindow::refreshStepMs < 100.0)
         {
             EXPECT_LT (s.progress, 0.999f);
         }
     }
 
     EXPECT_TRUE (sawMidSlide) << samples.size() << " samples";
-    EXPECT_GE (samples.back().elapsedMs, 230.0);
-    EXPECT_LE (samples.back().elapsedMs, 800.0);
+    EXPECT_GE (samples.back().refreshes, slideRefreshes) << "the slide takes its time";
     EXPECT_FLOAT_EQ (e.getSlideProgress(), 1.0f);
     EXPECT_EQ (e.getLayersPanel().getBounds(), juce::Rectangle<int> (width - 250, 0, 250, e.getHeight()));
     EXPECT_TRUE (e.getLayersPanel().isVisible());
@@ -172,25 +169,12 @@ TEST (QuelvistoEditorWindow, SidePanelsSlideInOverTheirEasedCurveAndSwitchAtOnce
     EXPECT_FALSE (e.getLayersPanel().isVisible());
     EXPECT_FLOAT_EQ (e.getSlideProgress(), 1.0f);
 
-    // Closing slides it out, the panel current until it is out, and leaves both hidden. A loaded
-    // machine can pause the test for the whole slide during the click; then the panel is opened and
-    // closed again until the slide is seen under way.
-    auto sawSlideOut = false;
+    // Closing slides it out, the panel current until it is out, and leaves both hidden.
+    w.clickOnce ("Snapshots");
+    EXPECT_TRUE (e.isSlideRunning());
+    EXPECT_EQ (e.getCurrentSidePanel(), &e.getSnapshotsPanel()) << "current while it slides out";
+    w.waitForSlideToEnd();
 
-    for (int attempt = 0; attempt < 5 && ! sawSlideOut; ++attempt)
-    {
-        if (attempt > 0)
-        {
-            w.click ("Snapshots");
-            w.waitForSlideToEnd();
-        }
-
-        w.click ("Snapshots");
-        sawSlideOut = e.isSlideRunning() && e.getCurrentSidePanel() == &e.getSnapshotsPanel();
-        w.waitForSlideToEnd();
-    }
-
-    EXPECT_TRUE (sawSlideOut) << "current while it slides out";
     EXPECT_EQ (e.getCurrentSidePanel(), nullptr);
     EXPECT_FLOAT_EQ (e.getSlideProgress(), 0.0f);
     EXPECT_FALSE (e.getSnapshotsPanel().isVisible());
@@ -202,27 +186,19 @@ TEST (QuelvistoEditorWindow, ToggledBackMidSlideTheSlideRestartsFromWhereItWas)
 {
     EditorWindow w;
     auto& e = w.editor();
-    // On a loaded machine a display refresh can come so late that the closing slide has ended
-    // before it is seen below half way; then the panel is opened again and the turn retried.
-    float turnedAt = 0.0f;
-    for (int attempt = 0; attempt < 5 && ! (turnedAt > 0.0f && turnedAt < 1.0f); ++attempt)
-    {
-        w.click ("Layers");
-        w.waitForSlideToEnd();
+    const RefreshCount refreshes (e);
 
-        w.click ("Layers"); // closing
-        TestWindow::waitFor ([&] { return e.getSlideProgress() < 0.5f; }, 1000);
-        turnedAt = e.getSlideProgress();
-
-        if (! (turnedAt > 0.0f && turnedAt < 1.0f))
-            w.waitForSlideToEnd();
-    }
+    w.click ("Layers");
+    w.waitForSlideToEnd();
+    w.clickOnce ("Layers"); // closing
+    TestWindow::waitFor ([&] { return e.getSlideProgress() < 0.5f; });
+    const auto turnedAt = e.getSlideProgress();
     ASSERT_GT (turnedAt, 0.0f);
     ASSERT_LT (turnedAt, 1.0f);
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto before = refreshes.get();
     w.clickWithoutPointer ("Layers"); // open again
-    const auto samples = followSlide (e, e.getLayersPanel(), start);
+    const auto samples = followSlide (e, e.getLayersPanel(), refreshes, before);
 
     // The discarded closing never completes: the panel never drops out on the way (it hides only
     // while its reach rounds to no pixel at all).
@@ -232,12 +208,11 @@ TEST (QuelvistoEditorWindow, ToggledBackMidSlideTheSlideRestartsFromWhereItWas)
         EXPECT_EQ (s.panelVisible, juce::roundToInt (s.progress * 250.0f) > 0);
     }
 
-    EXPECT_GE (samples.back().elapsedMs, 230.0) << "a full slide from the turning point";
+    EXPECT_GE (samples.back().refreshes, slideRefreshes) << "a full slide from the turning point";
     EXPECT_FLOAT_EQ (e.getSlideProgress(), 1.0f);
     EXPECT_EQ (e.getCurrentSidePanel(), &e.getLayersPanel());
 
-    // Closing the editor mid-slide drops the slide with it. (The click is dispatched straight to
-    // the button: a machine that paused the test after a pointer click could let the slide end.)
+    // Closing the editor mid-slide drops the slide with it.
     w.clickWithoutPointer ("Layers");
     EXPECT_TRUE (e.isSlideRunning());
 }
@@ -337,7 +312,7 @@ TEST (QuelvistoEditorWindow, CallbacksReachTheModelsTheProcessorAndTheDisplay)
         { "a double click on the meter's bubble opens its note", [&] {
              const auto bubble = e.getBubbles().getBubbles()[0].bounds.getCentre() + e.getBubbles().getPosition().toFloat();
              w.clickAt (bubble);
-             w.clickAt (bubble); }, [&] {
+             w.window.secondClick (bubble); }, [&] {
               EXPECT_TRUE (e.getNotePopover().isShowingMeasurement (model.measurements[0]->id));
               EXPECT_TRUE (w.button ("Note").isLit()); }, 0 },
         { "Note again: the click elsewhere closes the note first", [&] { w.click ("Note"); TestWindow::settle (60); }, [&] { EXPECT_FALSE (e.getNotePopover().isVisible()); }, 0 },
@@ -410,7 +385,7 @@ TEST (QuelvistoEditorWindow, PanelsAnswerClicksOnTheirRowsAndEyes)
     const auto headerPoint = e.getLocalPoint (&snapshots.getContent(), juce::Point<float> (60.0f, (float) header.y + 12.0f));
     w.clickAt (headerPoint);
     EXPECT_EQ (e.getLayer().getSelectedSnapshot(), model.snapshots[0]->id);
-    w.clickAt (headerPoint);
+    w.window.secondClick (headerPoint);
     TestWindow::settle (60);
     EXPECT_TRUE (e.getNotePopover().isShowingSnapshot (model.snapshots[0]->id));
     EXPECT_EQ (e.getNotePopover().getBounds(), NotePopover::boundsFor (e.getPlotBounds().getCentre(), e.getLayer().getBounds()));

@@ -42,8 +42,7 @@ struct Windowed
 
     void doubleClick (juce::Point<float> at)
     {
-        window.click (at);
-        window.click (at);
+        window.doubleClick (at);
         TestWindow::settle (betweenClicksMs);
     }
 
@@ -122,11 +121,14 @@ TEST (SidePanelWindow, LayersReadOutsFollowTenTimesASecond)
         return true;
     });
 
+    // The panel's own timer sets the pace; the readings follow it, and six of them take at least
+    // the half second that five of its intervals last, however late a loaded machine runs them.
+    EXPECT_EQ (w.panel.getTimerInterval(), 100);
     TestWindow::settle (200);
     readings = 0;
-    TestWindow::settle (1000);
-    EXPECT_GE (readings, 6);
-    EXPECT_LE (readings, 15);
+    const auto startMs = Waiting::nowMs();
+    ASSERT_TRUE (TestWindow::waitFor ([&] { return readings >= 6; }));
+    EXPECT_GE (Waiting::nowMs() - startMs, 450.0) << "more often than ten times a second";
 
     w.panel.setLevelAtFrequency ({});
     TestWindow::settle (100);

@@ -78,13 +78,17 @@ TEST (CogWheelWindow, ClickFadesTheWheelInAndASecondClickFadesItOut)
     auto& wheel = w.scene.wheel();
     std::vector<float> seen;
 
-    w.window.click (w.scene.buttonCentre());
-    ASSERT_TRUE (w.scene.select->isPinned());
-    EXPECT_TRUE (wheel.isVisible());
-
+    // The press shows the wheel; it is followed from there, before the click's other steps use
+    // up refreshes of the fade.
+    w.window.move (w.scene.buttonCentre());
+    XServer::pressButton (1);
     ASSERT_TRUE (TestWindow::waitFor ([&] { seen.push_back (wheel.getOpacity()); return wheel.getOpacity() >= 1.0f && ! wheel.isFadeRunning(); }));
     EXPECT_TRUE (std::any_of (seen.begin(), seen.end(), [] (float o) { return o > 0.05f && o < 0.95f; }))
         << "faded, not popped in";
+
+    w.window.release (w.scene.buttonCentre());
+    ASSERT_TRUE (w.scene.select->isPinned());
+    EXPECT_TRUE (wheel.isVisible());
 
     // Shown and opaque: the ring takes the pointer, the button in the middle keeps its own.
     const auto hub = (wheel.getHubCentre() + wheel.getPosition().toFloat());
@@ -126,7 +130,10 @@ TEST (CogWheelWindow, FadingWheelIsDrawnAtItsOpacity)
     w.window.move (w.scene.buttonCentre());
     TestWindow::settle (50);
 
-    w.scene.select->reveal(); // shows for 200 ms, long enough to catch the fade midway
+    // Revealed and held so: a reveal's close comes on the clock, however many of the fade's
+    // refreshes a loaded machine has delivered by then.
+    w.scene.select->reveal();
+    w.scene.select->stopTimer();
     ASSERT_TRUE (TestWindow::waitFor ([&] { return wheel.getOpacity() > 0.25f && wheel.getOpacity() < 0.75f; },
                                       1000));
     const auto midway = cogStrength();

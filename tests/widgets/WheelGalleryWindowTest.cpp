@@ -57,8 +57,13 @@ TEST_P (WidgetGalleryWindow, RendersOpenCogWheels)
     TestWindow window (row);
     ASSERT_TRUE (window.isShowing());
 
+    // Revealed and held so: a reveal's close comes on the clock, however many of the fade's
+    // refreshes a loaded machine has delivered by then.
     for (auto* select : row.selects)
+    {
         select->reveal();
+        select->stopTimer();
+    }
 
     for (auto* select : row.selects)
         select->getWheel().setOpen (true);

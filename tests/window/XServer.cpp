@@ -103,6 +103,16 @@ void releaseButton (int button)
     fakeButton (button, false);
 }
 
+void clickButton (int button)
+{
+    if (controlDisplay == nullptr)
+        return;
+
+    XTestFakeButtonEvent (controlDisplay, (unsigned int) button, True, CurrentTime);
+    XTestFakeButtonEvent (controlDisplay, (unsigned int) button, False, CurrentTime);
+    XSync (controlDisplay, False);
+}
+
 void pressKey (const char* keysymName)
 {
     fakeKey (keysymName, true);

@@ -23,6 +23,8 @@ bool hasPointerControl();
 void movePointer (int screenX, int screenY);
 void pressButton (int button); // 1 left, 4 wheel up, 5 wheel down
 void releaseButton (int button);
+// A press and release that the server takes one right after the other.
+void clickButton (int button);
 
 // Keys by their X keysym names ("z", "Control_L", "Escape"), as the keyboard would press them:
 // they go to the window that has the input focus.
