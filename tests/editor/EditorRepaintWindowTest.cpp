@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -50,6 +51,18 @@ struct CountedEditorWindow
         for (auto& [name, part] : parts)
             part->setComponentEffect (&counters[name]);
 
+        // The display's own ticks are counted, after the editor's handling of each, which publishes
+        // a new analyzer frame for the next tick when asked.
+        editorsTick = e.getSpectrum().onDisplayTick;
+        e.getSpectrum().onDisplayTick = [this] {
+            editorsTick();
+            ++ticks;
+
+            if (framesEachTick)
+                for (auto* analyzer : { &rig.processor.mainAnalyzer, &rig.processor.rightAnalyzer })
+                    SpectrumAnalyzerTestAccess::publishFrame (*analyzer, frames[(size_t) ticks % 2], EditorRig::order13FftSize);
+        };
+
         window = std::make_unique<TestWindow> (e);
         TestWindow::waitFor ([&e] { return ! e.isResizePauseRunning(); });
         XServer::movePointer (5, 5); // off the window: no hover anywhere
@@ -57,29 +70,30 @@ struct CountedEditorWindow
 
     ~CountedEditorWindow()
     {
+        rig.editor->getSpectrum().onDisplayTick = editorsTick;
+
         for (auto& [name, part] : parts)
             part->setComponentEffect (nullptr);
     }
 
-    // A second of the message loop, with a new analyzer frame every 33 ms when asked, then the
-    // paints each part made in it.
-    std::map<std::string, int> paintsOverOneSecond (bool withFrames)
+    // Waits for the display's next ticks, however late a loaded machine runs them.
+    void waitForTicks (int count)
     {
-        TestWindow::settle (100); // what was asked before the second is painted before it
+        const auto until = ticks + count;
+        ASSERT_TRUE (TestWindow::waitFor ([&] { return ticks >= until; }));
+    }
+
+    // A second of display ticks, with a new analyzer frame for each when asked, then the paints
+    // each part made in it.
+    std::map<std::string, int> paintsOverOneSecondOfTicks (bool withFrames)
+    {
+        waitForTicks (3); // what was asked before the second is painted before it
         for (auto& [name, counter] : counters)
             counter.paints = 0;
 
-        const std::vector<std::vector<float>> frames{ std::vector<float> ((size_t) EditorRig::order13Bins, -40.0f),
-                                                      std::vector<float> ((size_t) EditorRig::order13Bins, -30.0f) };
-
-        for (int i = 0; i < 30; ++i)
-        {
-            if (withFrames)
-                for (auto* analyzer : { &rig.processor.mainAnalyzer, &rig.processor.rightAnalyzer })
-                    SpectrumAnalyzerTestAccess::publishFrame (*analyzer, frames[(size_t) i % 2], EditorRig::order13FftSize);
-
-            TestWindow::settle (33);
-        }
+        framesEachTick = withFrames;
+        waitForTicks (SpectrumComponent::ticksPerSecond);
+        framesEachTick = false;
 
         std::map<std::string, int> result;
         for (auto& [name, counter] : counters)
@@ -91,12 +105,17 @@ struct CountedEditorWindow
     std::vector<std::pair<std::string, juce::Component*>> parts;
     std::map<std::string, PaintCounter> counters;
     std::unique_ptr<TestWindow> window;
+    std::function<void()> editorsTick;
+    int ticks = 0;
+    bool framesEachTick = false;
+    const std::vector<std::vector<float>> frames{ std::vector<float> ((size_t) EditorRig::order13Bins, -40.0f),
+                                                  std::vector<float> ((size_t) EditorRig::order13Bins, -30.0f) };
 };
 
 TEST (EditorRepaintWindow, TicksRepaintThePlotAndNothingOutsideIt)
 {
     CountedEditorWindow w;
-    const auto paints = w.paintsOverOneSecond (true);
+    const auto paints = w.paintsOverOneSecondOfTicks (true);
 
     EXPECT_GE (paints.at ("spectrum"), 10) << "new frames show";
     EXPECT_EQ (paints.at ("grid"), paints.at ("spectrum")) << "the grid lies over the live layer";
@@ -111,7 +130,7 @@ TEST (EditorRepaintWindow, ThePlotIsPaintedAtMostOncePerDisplayTick)
 {
     CountedEditorWindow w;
     ASSERT_TRUE (w.rig.editor->getLayer().isTimerRunning()) << "the stroke's envelopes follow the music";
-    const auto paints = w.paintsOverOneSecond (true);
+    const auto paints = w.paintsOverOneSecondOfTicks (true);
     const auto mostPaints = SpectrumComponent::ticksPerSecond + 2;
 
     EXPECT_GE (paints.at ("annotation layer"), 10);
@@ -123,9 +142,9 @@ TEST (EditorRepaintWindow, NothingIsPaintedWhileNothingVisibleChanges)
 {
     CountedEditorWindow w;
     w.rig.editor->getSpectrum().setHold (true);
-    TestWindow::settle (3000); // the stroke's envelopes close on the held bands
+    w.waitForTicks (3 * SpectrumComponent::ticksPerSecond); // the stroke's envelopes close on the held bands
 
-    for (const auto& [part, count] : w.paintsOverOneSecond (false))
+    for (const auto& [part, count] : w.paintsOverOneSecondOfTicks (false))
         EXPECT_EQ (count, 0) << part;
 }
 } // namespace
