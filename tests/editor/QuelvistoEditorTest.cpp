@@ -239,25 +239,28 @@ TEST (QuelvistoEditor, ResizingPausesTheDisplayUntil150MsAfterTheLastChange)
     // Construction's own first layout pauses it too.
     EXPECT_TRUE (e.isResizePauseRunning());
     EXPECT_FALSE (spectrum.isTimerRunning());
-    MessageLoop::runUntil ([&] { return spectrum.isTimerRunning(); }, 1000);
+    MessageLoop::runUntil ([&] { return spectrum.isTimerRunning(); });
     ASSERT_TRUE (spectrum.isTimerRunning());
     EXPECT_EQ (e.getChromeBackground().getImage().getBounds(), e.getLocalBounds());
 
-    // Resizes 100 ms apart keep it paused throughout.
-    const auto started = juce::Time::getMillisecondCounterHiRes();
+    // Resizes 100 ms apart keep it paused throughout. Each resize's time is taken before it, and
+    // the display may have resumed only once 150 ms have passed since: a loaded machine can stretch
+    // a wait of 100 ms beyond that.
+    const auto sinceMs = [] (double startMs) { return Waiting::nowMs() - startMs; };
+    auto lastResizeMs = 0.0;
 
     for (int width = 901; width < 905; ++width)
     {
+        lastResizeMs = Waiting::nowMs();
         e.setSize (width, 568);
         EXPECT_FALSE (spectrum.isTimerRunning());
         MessageLoop::runFor (100);
-        EXPECT_FALSE (spectrum.isTimerRunning()) << "resumed only " << (juce::Time::getMillisecondCounterHiRes() - started) << " ms in";
+        EXPECT_TRUE (! spectrum.isTimerRunning() || sinceMs (lastResizeMs) >= 145.0) << "resumed " << sinceMs (lastResizeMs) << " ms after a resize";
+        EXPECT_TRUE (spectrum.isTimerRunning() || e.getChromeBackground().getImage().getWidth() != e.getWidth()) << "no background render while resizing";
     }
 
-    const auto lastResize = juce::Time::getMillisecondCounterHiRes() - 100.0;
-    EXPECT_NE (e.getChromeBackground().getImage().getWidth(), e.getWidth()) << "no background render while resizing";
-    ASSERT_TRUE (MessageLoop::runUntil ([&] { return spectrum.isTimerRunning(); }, 1000));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - lastResize, 145.0);
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return spectrum.isTimerRunning(); }));
+    EXPECT_GE (sinceMs (lastResizeMs), 145.0);
     EXPECT_FALSE (e.isResizePauseRunning());
     EXPECT_EQ (e.getChromeBackground().getImage().getBounds(), e.getLocalBounds());
 }
@@ -525,7 +528,7 @@ TEST (QuelvistoEditor, AnEditorOpenedOverAStrokeStepsItsEnvelopesAtOnce)
     const auto& layer = rig.editor->getLayer();
 
     EXPECT_TRUE (layer.isTimerRunning());
-    EXPECT_TRUE (MessageLoop::runUntil ([&] { return layer.findEnvelopeCache (id) != nullptr; }, 2000));
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return layer.findEnvelopeCache (id) != nullptr; }));
 }
 
 // A window's peer takes its graphics context from the look and feel of its top component, which

@@ -217,14 +217,16 @@ TEST (CogSelect, MouseWheelStepsShowTheWheelAndCloseItAfterTheLastOne)
     EXPECT_TRUE (f.shown());
     EXPECT_EQ (f.select.getTimerInterval(), 200);
 
+    // Shown until 200 ms after the last step, which a loaded machine may let pass during a wait
+    // of 120 ms: each step's time is taken before it.
     MessageLoop::runFor (120);
+    const auto lastStepMs = Waiting::nowMs();
     f.scroll (-oneStep);
     EXPECT_EQ (f.beginChanges, 2);
     MessageLoop::runFor (120);
-    EXPECT_TRUE (f.shown()); // 240 ms after the first step, 120 ms after the last
+    EXPECT_TRUE (f.shown() || Waiting::nowMs() - lastStepMs >= 200.0); // 240 ms after the first step, 120 ms after the last
 
-    EXPECT_TRUE (MessageLoop::runUntil ([&] { return f.hidden(); },
-                                        400));
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return f.hidden(); }));
     EXPECT_EQ (f.select.getSelectedId(), 2);
 
     // A step over the open wheel's ring is a change of its own too, so that it can be undone alone.
