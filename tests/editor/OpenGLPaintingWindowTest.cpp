@@ -188,8 +188,8 @@ TEST_P (OpenGLPainting, TheBusyEditorMatchesTheSoftwareRenderersPictureWithoutIt
         const auto shortcutsBefore = CopyingSoftwareRenderer::getShortcutsTaken();
         editor.repaint();
         TestWindow::settle (400);
+        const auto software = steadyScreenImage (editor.getScreenBounds());
         EXPECT_GT (CopyingSoftwareRenderer::getShortcutsTaken(), shortcutsBefore) << name << ": the software renderer's shortcuts";
-        const auto software = screenImage (editor.getScreenBounds());
 
         FrameCounter counter;
         juce::OpenGLContext context;
@@ -226,7 +226,7 @@ TEST_P (OpenGLPainting, TheBusyEditorMatchesTheSoftwareRenderersPictureWithoutIt
         }
 
         TestWindow::settle (300);
-        const auto openGL = screenImage (editor.getScreenBounds());
+        const auto openGL = steadyScreenImage (editor.getScreenBounds());
         const auto shortcutsTaken = CopyingSoftwareRenderer::getShortcutsTaken() - shortcutsUnderOpenGL;
         context.detach();
 

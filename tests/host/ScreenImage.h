@@ -1,6 +1,8 @@
 #pragma once
 
 #include "host/ScreenGrab.h"
+#include "support/MessageLoop.h"
+#include "support/Waiting.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -18,4 +20,25 @@ inline juce::Image screenImage (juce::Rectangle<int> screenArea)
             image.setPixelAt (x, y, juce::Colour (pixels.argb[(size_t) (y * pixels.width + x)]));
 
     return image;
+}
+
+// What the X server shows of a screen area once the drawing there holds still: grabbed until two
+// grabs a tenth of a second apart agree, however late a loaded machine paints (up to a hang's
+// deadline). Message thread, which the wait runs.
+inline juce::Image steadyScreenImage (juce::Rectangle<int> screenArea)
+{
+    const auto grab = [&] { return ScreenGrab::grab (screenArea.getX(), screenArea.getY(), screenArea.getWidth(), screenArea.getHeight()).argb; };
+    const auto deadlineMs = Waiting::nowMs() + Waiting::hangMs;
+    auto pixels = grab();
+
+    for (;;)
+    {
+        MessageLoop::runFor (100);
+        auto again = grab();
+
+        if (again == pixels || Waiting::nowMs() > deadlineMs)
+            return screenImage (screenArea);
+
+        pixels = std::move (again);
+    }
 }
