@@ -12,8 +12,9 @@ bundle_in=$(cd "${1:?usage: ardour-session-test.sh <Quelvisto.vst3>}" && pwd) ||
 here=$(cd "$(dirname "$0")" && pwd)
 scanner=/usr/lib/ardour7/ardour-vst3-scanner
 class_id=ABCDEF019182FAEB4F72646C516C7673
-scan_timeout_s=60
-step_timeout_s=120
+# Bounds that only a hang reaches: a loaded machine runs Ardour's steps many times slower.
+scan_timeout_s=300
+step_timeout_s=600
 
 if ! command -v ardour7-lua > /dev/null; then
     echo "SKIPPED: ardour7-lua not found (install Debian's ardour package to run this test)"

@@ -16,6 +16,7 @@ local classId = "ABCDEF019182FAEB4F72646C516C7673"
 local trackName = "Stereo"
 local busName = "Quelvisto Bus"
 local rollSeconds = { create = 3, reopen = 1 }
+local hangSeconds = 120 -- a roll that has not moved its time by then has stopped
 local inputLevelDb = -18 -- the dummy backend's "Sine Wave" input
 local levelToleranceDb = 0.5
 local valueTolerance = 1e-6
@@ -95,13 +96,20 @@ local function expectedFor (route)
     return values
 end
 
+-- Rolls until the transport has moved on by the given time, however slowly a loaded machine
+-- plays it.
 local function roll (seconds, routes)
     local start = Session:transport_sample ()
     Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-    ARDOUR.LuaAPI.usleep (math.floor (seconds * 1000000))
+
+    local waitedSeconds = 0
+    while Session:transport_sample () - start < seconds * sampleRateHz and waitedSeconds < hangSeconds do
+        ARDOUR.LuaAPI.usleep (100000)
+        waitedSeconds = waitedSeconds + 0.1
+    end
 
     check (Session:transport_rolling (), "the transport rolls")
-    check (Session:transport_sample () - start >= (seconds - 0.5) * sampleRateHz, "the transport moved about " .. seconds .. " s")
+    check (Session:transport_sample () - start >= seconds * sampleRateHz, "the transport moved " .. seconds .. " s")
 
     -- The meters sit after the plug-ins: the sine still arrives, at its own level.
     for _, route in ipairs (routes) do
