@@ -108,6 +108,9 @@ int main (int argc, char** argv)
         printPerItemRatio (reporter, label.c_str(), (name + "/409600").c_str(), (name + "/4096").c_str(), 100.0);
     }
     printDocumentRatios (reporter);
+    printRatio (reporter, "state refused: nesting behind a comment", "BM_LoadHostileState/0", "BM_LoadPlainStateOfHostileLength/0");
+    printRatio (reporter, "state refused: an entity expanded for ever", "BM_LoadHostileState/1", "BM_LoadPlainStateOfHostileLength/1");
+    printRatio (reporter, "state refused: an entity ending in a reference", "BM_LoadHostileState/2", "BM_LoadPlainStateOfHostileLength/2");
     printRatio (reporter, "edit after an undo, 25 snapshots, order 16 to 15", "BM_EditAfterUndoOverSnapshots/131073/iterations:25", "BM_EditAfterUndoOverSnapshots/65537/iterations:25");
     printRatio (reporter, "40 measure clicks over a stroke of 20,000 points", "BM_MeasureClicksOverStroke/1250", "BM_MeasureClicksOverStroke/16");
     printCounter (reporter, "  bytes each click's undo state holds, 20,000 points", "BM_MeasureClicksOverStroke/1250", "bytesPerUndoState");

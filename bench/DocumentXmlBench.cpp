@@ -1,6 +1,7 @@
 #include "DocumentXmlBench.h"
 #include "document/AnnotationModel.h"
 #include "engine/QuelvistoProcessor.h"
+#include "support/FuzzInput.h"
 #include "support/LargeDocuments.h"
 
 #include <benchmark/benchmark.h>
@@ -245,6 +246,66 @@ BENCHMARK (BM_SaveStateDrawnStroke)->Arg (StrokeGeometry::defaultPointScaleRow)-
 BENCHMARK (BM_LoadStateDrawnStroke)->Arg (StrokeGeometry::defaultPointScaleRow)->Arg (pointScaleSixteenRow)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SaveStateMeasurements)->Arg (20000)->Arg (50000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_LoadStateMeasurements)->Arg (20000)->Arg (50000)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// States a host may hand back that would crash or hang a parser that trusted them (nesting behind
+// a comment that holds a quote; an entity the parser expands for ever; an entity that ends inside
+// a character reference), each loaded against a plain state of the same length, whose elements
+// stand side by side: refusing one costs no more than reading the other.
+constexpr int hostileStateCount = 3;
+
+juce::String hostileStateText (int which)
+{
+    if (which == 0)
+    {
+        juce::String text ("<Annotations<!--\"-->>");
+        for (int i = 0; i < 30000; ++i)
+            text << "<a>";
+        for (int i = 0; i < 30000; ++i)
+            text << "</a>";
+        return text << "</Annotations>";
+    }
+
+    if (which == 1)
+        return "<!DOCTYPE Annotations [<!ENTITY a \"xx;&\">]><Annotations note=\"&a;\"/>";
+
+    return "<!DOCTYPE Annotations [<!ENTITY a \"<b n='&#x4\">]>><Annotations>&a;</Annotations>";
+}
+
+juce::String plainStateTextOfLength (int length)
+{
+    juce::String text ("<Annotations>");
+    while (text.length() + 4 + 14 <= length)
+        text << "<a/>";
+    return text << "</Annotations>";
+}
+
+// The framework's binary XML block around a text, as a host hands it back.
+juce::MemoryBlock xmlBlock (const juce::String& text)
+{
+    return FuzzInput::toStateBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+void loadBlock (benchmark::State& state, const juce::MemoryBlock& block)
+{
+    QuelvistoProcessor processor;
+
+    for (auto _ : state)
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+void BM_LoadHostileState (benchmark::State& state)
+{
+    loadBlock (state, xmlBlock (hostileStateText ((int) state.range (0))));
+}
+
+void BM_LoadPlainStateOfHostileLength (benchmark::State& state)
+{
+    loadBlock (state, xmlBlock (plainStateTextOfLength (hostileStateText ((int) state.range (0)).length())));
+}
+
+BENCHMARK (BM_LoadHostileState)->DenseRange (0, hostileStateCount - 1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_LoadPlainStateOfHostileLength)->DenseRange (0, hostileStateCount - 1)->Unit (benchmark::kMicrosecond);
 
 //==============================================================================
 // 25 snapshots of one FFT order with 93 bands, loaded from a project; then rounds of a

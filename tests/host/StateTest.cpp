@@ -6,6 +6,7 @@
 #include "support/LargeDocuments.h"
 #include "support/AttributeHeavyStates.h"
 #include "support/StateFixtures.h"
+#include "support/Waiting.h"
 
 #include <thread>
 
@@ -181,7 +182,7 @@ TEST_F (HostState, StatesThatWouldCrashOrHangTheParserLoadAtOnceAndChangeNothing
         MemoryIBStream stream (StateFixtures::blockAroundText (text));
         const auto startMs = juce::Time::getMillisecondCounterHiRes();
         component().setState (&stream);
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - startMs, 250.0);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - startMs, Waiting::hangMs); // how fast: bench/
 
         EXPECT_TRUE (getState()->isEquivalentTo (before.get(), false));
     }
