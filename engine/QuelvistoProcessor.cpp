@@ -7,8 +7,6 @@ namespace
 {
 const juce::String monitoringId{ "monitoring" };
 
-constexpr int analyzerStopTimeoutMs = 2000;
-
 template <typename Table>
 juce::StringArray labelsOf (const Table& table)
 {
@@ -66,8 +64,8 @@ QuelvistoProcessor::~QuelvistoProcessor()
 
     parameters.removeParameterListener (monitoringId, this);
 
-    mainAnalyzer.stopThread (analyzerStopTimeoutMs);
-    rightAnalyzer.stopThread (analyzerStopTimeoutMs);
+    mainAnalyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
+    rightAnalyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout QuelvistoProcessor::createParameterLayout()
@@ -122,8 +120,8 @@ void QuelvistoProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
 
 void QuelvistoProcessor::releaseResources()
 {
-    mainAnalyzer.stopThread (analyzerStopTimeoutMs);
-    rightAnalyzer.stopThread (analyzerStopTimeoutMs);
+    mainAnalyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
+    rightAnalyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
 }
 
 //==============================================================================

@@ -22,7 +22,7 @@ SpectrumAnalyzer::SpectrumAnalyzer()
 
 SpectrumAnalyzer::~SpectrumAnalyzer()
 {
-    stopThread (2000);
+    stopThread (stopTimeoutMs);
     removeListener (&exitWake);
 }
 

@@ -43,6 +43,10 @@ public:
     static constexpr int minOrder = SpectrumLimits::minFftOrder;
     static constexpr int maxOrder = SpectrumLimits::maxFftOrder;
     static constexpr float floorDb = SpectrumLimits::floorDb;
+    // What stopThread() is given: it waits until the thread has ended, however long a loaded
+    // machine takes to finish the pass under way. A thread stopped by force would leave the pass
+    // lock held and a frame half written.
+    static constexpr int stopTimeoutMs = -1;
 
     SpectrumAnalyzer();
     ~SpectrumAnalyzer() override;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 
 namespace
@@ -69,7 +71,7 @@ TEST (SpectrumAnalyzer, PublishesOneFramePerHopAndKeepsThemAcrossARestart)
     const auto taken = analyzer.takeLatestFrame();
     EXPECT_NEAR (taken.levels[400], 0.0f, 0.01f);
 
-    analyzer.stopThread (2000);
+    analyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
     EXPECT_EQ (analyzer.getFrameCount(), 3);
 
     // Samples waiting across the restart count towards the first new frame.
@@ -81,7 +83,7 @@ TEST (SpectrumAnalyzer, PublishesOneFramePerHopAndKeepsThemAcrossARestart)
 
     analyzer.pushSamples (tone.data(), 4096);
     EXPECT_TRUE (waitForFrames (analyzer, 4));
-    analyzer.stopThread (2000);
+    analyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
 }
 
 TEST (SpectrumAnalyzer, ReaderGetsOnlyTheNewestOfSeveralFrames)
@@ -96,7 +98,7 @@ TEST (SpectrumAnalyzer, ReaderGetsOnlyTheNewestOfSeveralFrames)
     analyzer.pushSamples (quiet.data(), 2048);
     analyzer.pushSamples (loud.data(), (int) loud.size());
     ASSERT_TRUE (waitForFrames (analyzer, 3));
-    analyzer.stopThread (2000);
+    analyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
 
     const auto& frame = analyzer.takeLatestFrame();
     const auto peak = *std::max_element (frame.levels.begin(), frame.levels.end());
@@ -120,7 +122,7 @@ TEST (SpectrumAnalyzer, OrderSwitchAppliesToTheNextFrame)
     const std::vector<float> longer (16384, 0.25f);
     analyzer.pushSamples (longer.data(), (int) longer.size());
     ASSERT_TRUE (waitForFrames (analyzer, 2));
-    analyzer.stopThread (2000);
+    analyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
 
     // The reader's frame stays as it was until it takes the next one.
     EXPECT_EQ (held.levels.size(), 16385u);
@@ -193,7 +195,7 @@ void expectFramesAfterEachCompletingPush (int order, int blockLength, const std:
     }
 
     for (auto* analyzer : analyzers)
-        analyzer->stopThread (2000);
+        analyzer->stopThread (SpectrumAnalyzer::stopTimeoutMs);
 }
 
 constexpr int blockLengths[] = { 1, 5, 441, 512, 4096, 8192 };
@@ -308,12 +310,37 @@ TEST (SpectrumAnalyzer, ReaderReturningStartsANewFrame)
 
     feed (std::vector<float> (tone.end() - 1, tone.end()));
     ASSERT_TRUE (waitForCount (analyzer, 1));
-    analyzer.stopThread (2000);
+    analyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
 
     // The frame holds the tone alone: the stale constant would show at 0 Hz.
     const auto& frame = analyzer.takeLatestFrame();
     EXPECT_NEAR (frame.levels[200], -6.02f, 0.05f);
     EXPECT_LT (frame.levels[0], -60.0f);
+}
+
+// Destruction waits for the thread however long it takes to end: here the end of its run waits for
+// the pass lock, which the test holds for longer than any bound a stop could have set. A thread
+// stopped by force would leave that lock held and its frame builder half destroyed.
+TEST (SpectrumAnalyzer, DestructionWaitsForTheThreadHoweverLongItTakesToEnd)
+{
+    auto analyzer = std::make_unique<SpectrumAnalyzer>();
+    analyzer->startThread();
+    ASSERT_TRUE (Waiting::until ([&] { return SpectrumAnalyzerTestAccess::sleepsForSamples (*analyzer); }));
+
+    std::atomic<bool> destroyed{ false };
+    std::thread destroyer;
+    {
+        const juce::ScopedLock heldPass (SpectrumAnalyzerTestAccess::passLock (*analyzer));
+        destroyer = std::thread ([&] {
+            analyzer.reset();
+            destroyed = true;
+        });
+        std::this_thread::sleep_for (std::chrono::milliseconds (2500));
+        EXPECT_FALSE (destroyed.load()) << "the thread was stopped by force";
+    }
+
+    destroyer.join();
+    EXPECT_TRUE (destroyed.load());
 }
 
 // A stopped analyzer keeps queueing: its queue is analysed when the thread starts again.
@@ -327,7 +354,7 @@ TEST (SpectrumAnalyzer, StoppedAnalyzerWantsSamplesWithoutAReader)
 
     SpectrumAnalyzer::ScopedReader reader (analyzer);
     EXPECT_TRUE (analyzer.wantsSamples());
-    analyzer.stopThread (2000);
+    analyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
 }
 
 // Blocks handed over in real time: the thread sleeps until the push that completes its frame is
@@ -368,6 +395,6 @@ TEST (SpectrumAnalyzer, PublishesEveryFrameWhileBlocksComeInRealTime)
         }
 
         EXPECT_TRUE (waitForCount (analyzer, framesFor (pushed, order))) << analyzer.getFrameCount() << " frames";
-        analyzer.stopThread (2000);
+        analyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
     }
 }

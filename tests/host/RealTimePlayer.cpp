@@ -24,7 +24,9 @@ void RealTimePlayer::start()
 
 void RealTimePlayer::stop()
 {
-    stopThread (2000);
+    // However long a loaded machine takes to finish the block under way: a player stopped by
+    // force would leave the instance inside processBlock.
+    stopThread (-1);
 }
 
 void RealTimePlayer::run()

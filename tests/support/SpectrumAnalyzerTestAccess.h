@@ -28,6 +28,9 @@ struct SpectrumAnalyzerTestAccess
     // Samples waiting in the queue; safe while the thread runs (the queue's counts are atomic).
     static int queuedSampleCount (const SpectrumAnalyzer& analyzer) { return analyzer.fifo.getNumReady(); }
 
+    // The lock each pass of the analysis holds, which the thread also takes as its run ends.
+    static juce::CriticalSection& passLock (SpectrumAnalyzer& analyzer) { return analyzer.passLock; }
+
     // Whether the running thread has asked to be woken for samples the queue does not hold yet,
     // and so sleeps, or is about to: it publishes no frame until more are pushed. Safe while the
     // thread runs.

@@ -131,7 +131,7 @@ TEST (SpectrumAnalyzerStress, FramesStayWholeWhileWritersAndReadersRun)
     }
 
     audio.stop();
-    analyzer.stopThread (2000);
+    analyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
 
     EXPECT_GT (framesChecked, 20);
 }
@@ -185,7 +185,7 @@ TEST (SpectrumAnalyzerStress, ReadersComeAndGoWhileTheAudioThreadFeeds)
     EXPECT_EQ (analyzer.getFrameCount(), settled);
 
     audio.stop();
-    analyzer.stopThread (2000);
+    analyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
 
     EXPECT_GT (framesChecked, 20);
 }
@@ -243,7 +243,7 @@ TEST (SpectrumAnalyzerStress, BlocksInRealTimeWhileReadersComeAndGo)
 
     stop = true;
     audio.join();
-    analyzer.stopThread (2000);
+    analyzer.stopThread (SpectrumAnalyzer::stopTimeoutMs);
 
     EXPECT_GT (framesChecked, 10);
 }
