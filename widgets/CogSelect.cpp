@@ -172,7 +172,7 @@ void CogSelect::select (int index)
 
 void CogSelect::reveal()
 {
-    startTimer (Theme::cogCloseDelayMs());
+    startCloseDelay();
     updateShown();
 }
 
@@ -261,12 +261,26 @@ void CogSelect::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelD
         onBeginChange();
 
     wheel.scrollBy (details.deltaY, details.isSmooth);
-    startTimer (Theme::cogCloseDelayMs());
+    startCloseDelay();
     updateShown();
+}
+
+void CogSelect::startCloseDelay()
+{
+    closeDelayStartMs = juce::Time::getMillisecondCounterHiRes();
+    startTimer (Theme::cogCloseDelayMs());
 }
 
 void CogSelect::timerCallback()
 {
+    // JUCE's timer thread counts a restarted timer down from its own last wake-up, so a delay
+    // restarted by a later step can fire early: wait out the rest of it.
+    if (const auto remainingMs = Theme::cogCloseDelayMs() - (juce::Time::getMillisecondCounterHiRes() - closeDelayStartMs); remainingMs > 0.0)
+    {
+        startTimer ((int) std::ceil (remainingMs));
+        return;
+    }
+
     stopTimer();
     updateShown();
 }

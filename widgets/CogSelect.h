@@ -73,6 +73,7 @@ public:
     void timerCallback() override;
 
 private:
+    void startCloseDelay();
     void updateShown();
     void updateTitle();
 
@@ -82,6 +83,7 @@ private:
     juce::Array<Option> options;
     int currentIndex = 0;
     juce::String caption;
+    double closeDelayStartMs = 0.0;
     bool pinned = false;
     bool buttonDown = false;
     bool dragStarted = false;

@@ -223,10 +223,12 @@ TEST (CogSelect, MouseWheelStepsShowTheWheelAndCloseItAfterTheLastOne)
     const auto lastStepMs = Waiting::nowMs();
     f.scroll (-oneStep);
     EXPECT_EQ (f.beginChanges, 2);
+    EXPECT_TRUE (f.shown());
     MessageLoop::runFor (120);
     EXPECT_TRUE (f.shown() || Waiting::nowMs() - lastStepMs >= 200.0); // 240 ms after the first step, 120 ms after the last
 
     EXPECT_TRUE (MessageLoop::runUntil ([&] { return f.hidden(); }));
+    EXPECT_GE (Waiting::nowMs() - lastStepMs, 200.0);
     EXPECT_EQ (f.select.getSelectedId(), 2);
 
     // A step over the open wheel's ring is a change of its own too, so that it can be undone alone.
