@@ -4,11 +4,12 @@
 // above what the process held with the block in hand, as a multiple of the block.
 // Each run measures one state in a process of its own, so that one peak is not another's.
 //
-//     QuelvistoStateCost small | bands-random N | bands-colliding N | stroke N ROW
+//     QuelvistoStateCost small | bands-random N | bands-colliding N | stroke N ROW | strokes N
 //
 // "bands-*" holds N bands with random ids or with ids of one juce::Uuid::hash, each with a
 // modification; "stroke" one live stroke of N display points on row ROW of the point-scale table
-// (8 is "16"). Linux only: the peak is the kernel's VmHWM, reset once the block is built.
+// (8 is "16"); "strokes" the same N points as strokes of 1,000 at a scale of 1, a state of that
+// length that no bound resamples, to set the long stroke against. Linux only: the peak is the kernel's VmHWM, reset once the block is built.
 
 #include "engine/QuelvistoProcessor.h"
 #include "support/LargeDocuments.h"
@@ -49,6 +50,8 @@ double statusBytes (const char* field)
     return 0.0;
 }
 
+constexpr int strokeLength = 1000;
+
 std::unique_ptr<juce::XmlElement> documentFor (int argc, char** argv)
 {
     const juce::String kind (argc > 1 ? argv[1] : "");
@@ -69,6 +72,16 @@ std::unique_ptr<juce::XmlElement> documentFor (int argc, char** argv)
     if (kind == "stroke" && count > 1 && argc > 3)
         return LargeDocuments::documentOf (LargeDocuments::waveStroke (count, std::atoi (argv[3])));
 
+    if (kind == "strokes" && count >= strokeLength)
+    {
+        auto root = LargeDocuments::documentOf (LargeDocuments::waveStroke (strokeLength, 0));
+
+        for (auto i = count / strokeLength - 1; i > 0; --i)
+            LargeDocuments::prependChild (*root, LargeDocuments::waveStroke (strokeLength, 0));
+
+        return root;
+    }
+
     return nullptr;
 }
 } // namespace
@@ -82,7 +95,7 @@ int main (int argc, char** argv)
         juce::AudioProcessor::copyXmlToBinary (*document, block);
     else
     {
-        std::fprintf (stderr, "usage: QuelvistoStateCost small | bands-random N | bands-colliding N | stroke N ROW\n");
+        std::fprintf (stderr, "usage: QuelvistoStateCost small | bands-random N | bands-colliding N | stroke N ROW | strokes N\n");
         return 64;
     }
 

@@ -188,7 +188,9 @@ TEST_P (OpenGLPainting, TheBusyEditorMatchesTheSoftwareRenderersPictureWithoutIt
         const auto shortcutsBefore = CopyingSoftwareRenderer::getShortcutsTaken();
         editor.repaint();
         TestWindow::settle (400);
-        const auto software = steadyScreenImage (editor.getScreenBounds());
+        RefreshCount refreshes (editor);
+        const auto refreshCount = [&] { return refreshes.get(); };
+        const auto software = steadyScreenImage (editor.getScreenBounds(), refreshCount);
         EXPECT_GT (CopyingSoftwareRenderer::getShortcutsTaken(), shortcutsBefore) << name << ": the software renderer's shortcuts";
 
         FrameCounter counter;
@@ -226,7 +228,7 @@ TEST_P (OpenGLPainting, TheBusyEditorMatchesTheSoftwareRenderersPictureWithoutIt
         }
 
         TestWindow::settle (300);
-        const auto openGL = steadyScreenImage (editor.getScreenBounds());
+        const auto openGL = steadyScreenImage (editor.getScreenBounds(), refreshCount);
         const auto shortcutsTaken = CopyingSoftwareRenderer::getShortcutsTaken() - shortcutsUnderOpenGL;
         context.detach();
 
