@@ -395,7 +395,9 @@ TEST (DocumentXml, AStoredSpectrumTextIsKeptAtEveryValueCount)
             EXPECT_EQ (after, dropped ? juce::String() : before);
 
             if (after.isNotEmpty())
+            {
                 EXPECT_EQ (after.getCharPointer().getAddress(), before.getCharPointer().getAddress()) << "encoded anew";
+            }
         }
     }
 }

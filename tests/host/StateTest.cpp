@@ -3,8 +3,8 @@
 #include "Playback.h"
 #include "TestSignals.h"
 #include "document/StrokeGeometry.h"
-#include "support/LargeDocuments.h"
 #include "support/AttributeHeavyStates.h"
+#include "support/LargeDocuments.h"
 #include "support/StateFixtures.h"
 #include "support/Waiting.h"
 
