@@ -18,6 +18,9 @@ public:
         , end (textToScan + lengthBytes)
     {}
 
+    // Whether the scan stopped at a bound rather than at a text outside the form.
+    bool stoppedAtABound() const { return boundReached; }
+
     bool nestsAtMost (int maxDepth)
     {
         skipSpace();
@@ -81,7 +84,7 @@ private:
 
         // An empty element is a level of the tree, and of the parser's recursion, too.
         if (depth + 1 > maxDepth)
-            return false;
+            return pastBound();
 
         bool opened = false;
 
@@ -100,7 +103,7 @@ private:
         ++text;
 
         if (noteName (readName()) == nullptr)
-            return false;
+            return pastBound();
 
         ++elementSerial;
         int attributes = 0;
@@ -122,15 +125,18 @@ private:
                 return true;
             }
 
-            if (! isNameChar (peek (0)) || ++attributes > StoredXml::maxAttributesPerElement)
+            if (! isNameChar (peek (0)))
                 return false;
+
+            if (++attributes > StoredXml::maxAttributesPerElement)
+                return pastBound();
 
             // Two attributes of one name are no XML, and JUCE's readers disagree on them: the
             // parameter tree acts on the first while the framework's writer keeps the last.
             auto* lastElement = noteName (readName());
 
             if (lastElement == nullptr || *lastElement == elementSerial)
-                return false;
+                return pastBound();
 
             *lastElement = elementSerial;
             skipSpace();
@@ -222,6 +228,14 @@ private:
         return code <= StoredXml::maxCharacterCode;
     }
 
+    // Stops the scan at a bound (or at a repeated name, which JUCE's readers take without a
+    // complaint), not at a text outside the form.
+    bool pastBound()
+    {
+        boundReached = true;
+        return false;
+    }
+
     static bool isNameChar (char c)
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':' || c == '.';
@@ -308,6 +322,7 @@ private:
     // the names, where names made to collide would slow a hash table's to a list's.
     std::map<std::string_view, int> names;
     int elementSerial = 0;
+    bool boundReached = false;
 };
 } // namespace
 
@@ -376,11 +391,23 @@ bool isValidUtf8 (const char* text, int lengthBytes)
     return true;
 }
 
-bool isPlainDocument (const char* text, int lengthBytes, int maxDepth)
+PlainForm scanDocument (const char* text, int lengthBytes, int maxDepth)
 {
     // The parser stops at a zero, so a text holding one would not be the text it reads.
-    return text != nullptr && lengthBytes > 0 && std::memchr (text, 0, (size_t) lengthBytes) == nullptr
-           && PlainDocumentScan (text, lengthBytes).nestsAtMost (maxDepth);
+    if (text == nullptr || lengthBytes <= 0 || std::memchr (text, 0, (size_t) lengthBytes) != nullptr)
+        return PlainForm::outside;
+
+    PlainDocumentScan scan (text, lengthBytes);
+
+    if (scan.nestsAtMost (maxDepth))
+        return PlainForm::within;
+
+    return scan.stoppedAtABound() ? PlainForm::pastBounds : PlainForm::outside;
+}
+
+bool isPlainDocument (const char* text, int lengthBytes, int maxDepth)
+{
+    return scanDocument (text, lengthBytes, maxDepth) == PlainForm::within;
 }
 
 std::unique_ptr<juce::XmlElement> parse (const char* text, int lengthBytes, int maxDepth)

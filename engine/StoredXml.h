@@ -41,6 +41,18 @@ inline constexpr juce::int64 maxCharacterCode = 0x3fffff;
 // reads past the end of the text.
 bool isValidUtf8 (const char* text, int lengthBytes);
 
+// Where a UTF-8 text stands: in the form above and within its bounds; in the form as far as it
+// was read, up to a bound (a name past the count, an element past maxDepth or past the
+// attributes allowed, or an attribute named twice); or outside the form.
+enum class PlainForm
+{
+    within,
+    pastBounds,
+    outside
+};
+
+PlainForm scanDocument (const char* text, int lengthBytes, int maxDepth = maxElementDepth);
+
 // True when the UTF-8 text is in the form above, within the bounds above, and nests elements no
 // deeper than maxDepth. It reads the text token by token as JUCE's parser does (names, quoted
 // values, references, CDATA sections, closing tags), and refuses wherever the two could read it

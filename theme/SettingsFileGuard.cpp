@@ -213,7 +213,7 @@ Reading readCompressed (const juce::MemoryBlock& bytes)
 
 // The XML form: "PROPERTIES" holding a "VALUE" per key, its value in "val" or, where the value
 // was itself XML, as the element's first child. Text that is not in the plain form JUCE's writer
-// produces is in none of the forms, unless only its depth is past the bound.
+// produces is in none of the forms; text in that form past one of its bounds is refused.
 Reading readXml (const juce::MemoryBlock& data)
 {
     const auto* text = static_cast<const char*> (data.getData());
@@ -229,9 +229,10 @@ Reading readXml (const juce::MemoryBlock& data)
 
     if (xml == nullptr)
     {
-        const auto isPlainButDeep = StoredXml::isValidUtf8 (text, length)
-                                    && StoredXml::isPlainDocument (text, length, std::numeric_limits<int>::max());
-        return { isPlainButDeep ? Verdict::refused : Verdict::inNoForm, {} };
+        // Depth aside, a file nested deeply but closed is in the form.
+        const auto form = StoredXml::isValidUtf8 (text, length) ? StoredXml::scanDocument (text, length, std::numeric_limits<int>::max())
+                                                                : StoredXml::PlainForm::outside;
+        return { form == StoredXml::PlainForm::outside ? Verdict::inNoForm : Verdict::refused, {} };
     }
 
     if (! xml->hasTagName (propertiesTag))

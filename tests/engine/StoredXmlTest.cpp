@@ -129,23 +129,30 @@ TEST (StoredXml, BoundsAttributesAndNamesAndRefusesTwoAttributesOfOneName)
     // Beside the attributes' names, "Annotations", "version" and "a".
     constexpr int attributeNamesWithinTheBound = StoredXml::maxDistinctNames - 3;
 
-    const std::tuple<const char*, juce::String, bool> cases[] = {
-        { "attributes at the element bound", document ("a", perElement, perElement, perElement), true },
-        { "one attribute past it", document ("a", perElement + 1, perElement + 1, perElement + 1), false },
-        { "the same names in many elements", document ("a", 100 * perElement, perElement, perElement), true },
-        { "names at the document bound", document ("a", attributeNamesWithinTheBound, perElement, attributeNamesWithinTheBound), true },
-        { "one name past it", document ("a", attributeNamesWithinTheBound + 1, perElement, attributeNamesWithinTheBound + 1), false },
-        { "element names count too", document ("a", attributeNamesWithinTheBound, perElement, attributeNamesWithinTheBound).replace ("</Annotations>", "<b/></Annotations>"), false },
-        { "a name repeated in one element", document ("a", 2, 2, 1), false },
-        { "a name repeated after others", "<a x=\"1\" y='2' x=\"3\"/>", false },
-        { "a name repeated in a later element", "<r><a x=\"1\"/><a x=\"1\" y=\"2\" x=\"3\"/></r>", false },
-        { "a name in each of two elements", "<a x=\"1\"><b x=\"1\"/><b x=\"1\"/></a>", true },
-        { "an attribute named as its element", "<x x=\"1\"/>", true },
-        { "names that differ in case", "<a x=\"1\" X=\"2\"/>", true },
+    using Form = StoredXml::PlainForm;
+    const std::tuple<const char*, juce::String, Form> cases[] = {
+        { "attributes at the element bound", document ("a", perElement, perElement, perElement), Form::within },
+        { "one attribute past it", document ("a", perElement + 1, perElement + 1, perElement + 1), Form::pastBounds },
+        { "the same names in many elements", document ("a", 100 * perElement, perElement, perElement), Form::within },
+        { "names at the document bound", document ("a", attributeNamesWithinTheBound, perElement, attributeNamesWithinTheBound), Form::within },
+        { "one name past it", document ("a", attributeNamesWithinTheBound + 1, perElement, attributeNamesWithinTheBound + 1), Form::pastBounds },
+        { "element names count too", document ("a", attributeNamesWithinTheBound, perElement, attributeNamesWithinTheBound).replace ("</Annotations>", "<b/></Annotations>"), Form::pastBounds },
+        { "a name repeated in one element", document ("a", 2, 2, 1), Form::pastBounds },
+        { "a name repeated after others", "<a x=\"1\" y='2' x=\"3\"/>", Form::pastBounds },
+        { "a name repeated in a later element", "<r><a x=\"1\"/><a x=\"1\" y=\"2\" x=\"3\"/></r>", Form::pastBounds },
+        { "a name in each of two elements", "<a x=\"1\"><b x=\"1\"/><b x=\"1\"/></a>", Form::within },
+        { "an attribute named as its element", "<x x=\"1\"/>", Form::within },
+        { "names that differ in case", "<a x=\"1\" X=\"2\"/>", Form::within },
+        { "a comment before the bounds are reached", "<a><!-- c --></a>", Form::outside },
     };
 
-    for (const auto& [name, text, plain] : cases)
-        EXPECT_EQ (isPlain (text.toStdString()), plain) << name;
+    // A bound stops the scan as such, so that a reader can tell it from a text outside the form.
+    for (const auto& [name, text, form] : cases)
+    {
+        const auto utf8 = text.toStdString();
+        EXPECT_EQ (StoredXml::scanDocument (utf8.data(), (int) utf8.size()), form) << name;
+        EXPECT_EQ (isPlain (utf8), form == Form::within) << name;
+    }
 }
 
 TEST (StoredXml, CountsNestingAsTheParserNestsIt)

@@ -242,6 +242,22 @@ const HostileSettings hostileSettings[] = {
              out << "</a>";
          out << "</VALUE></PROPERTIES>";
      } },
+    // JUCE's reader takes these as they are, so another product may have written them.
+    { "a value holding an element with more attributes than the bound", OnSave::keptAsItIs, [] (juce::FileOutputStream& out) {
+         out << "<PROPERTIES>" << darkValue << "<VALUE name=\"wide\"><w";
+         for (int i = 0; i <= StoredXml::maxAttributesPerElement; ++i)
+             out << " a" << i << "=\"\"";
+         out << "/></VALUE></PROPERTIES>";
+     } },
+    { "values of more distinct names than the bound", OnSave::keptAsItIs, [] (juce::FileOutputStream& out) {
+         out << "<PROPERTIES>" << darkValue << "<VALUE name=\"many\"><m>";
+         for (int i = 0; i <= StoredXml::maxDistinctNames; ++i)
+             out << "<n" << i << "/>";
+         out << "</m></VALUE></PROPERTIES>";
+     } },
+    { "a value given twice", OnSave::keptAsItIs, [] (juce::FileOutputStream& out) {
+         out << "<PROPERTIES>" << darkValue << "<VALUE name=\"twice\" val=\"1\" val=\"2\"/></PROPERTIES>";
+     } },
     { "a compressed form that inflates to half a gigabyte", OnSave::keptAsItIs, [] (juce::FileOutputStream& out) {
          out.write ("CPRP", 4);
          {
