@@ -11,6 +11,7 @@
 // (8 is "16"); "strokes" the same N points as strokes of 1,000 at a scale of 1, a state of that
 // length that no bound resamples, to set the long stroke against. Linux only: the peak is the kernel's VmHWM, reset once the block is built.
 
+#include "document/StrokeGeometry.h"
 #include "engine/QuelvistoProcessor.h"
 #include "support/LargeDocuments.h"
 
@@ -74,10 +75,10 @@ std::unique_ptr<juce::XmlElement> documentFor (int argc, char** argv)
 
     if (kind == "strokes" && count >= strokeLength)
     {
-        auto root = LargeDocuments::documentOf (LargeDocuments::waveStroke (strokeLength, 0));
+        auto root = LargeDocuments::documentOf (LargeDocuments::waveStroke (strokeLength, StrokeGeometry::defaultPointScaleRow));
 
         for (auto i = count / strokeLength - 1; i > 0; --i)
-            LargeDocuments::prependChild (*root, LargeDocuments::waveStroke (strokeLength, 0));
+            LargeDocuments::prependChild (*root, LargeDocuments::waveStroke (strokeLength, StrokeGeometry::defaultPointScaleRow));
 
         return root;
     }
