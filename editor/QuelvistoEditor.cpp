@@ -3,6 +3,7 @@
 #include "display/AxisTicks.h"
 #include "editor/EditorLayout.h"
 #include "engine/AnalysisChoices.h"
+#include "widgets/WholeDelay.h"
 
 #include <cmath>
 
@@ -158,13 +159,9 @@ void QuelvistoEditor::resized()
 
 void QuelvistoEditor::timerCallback()
 {
-    // JUCE's timer thread counts a restarted timer down from its own last wake-up, so the restart
-    // of a running pause can fire early: wait out the rest of the 150 ms.
-    if (const auto remainingMs = (double) resizePauseMs - (juce::Time::getMillisecondCounterHiRes() - lastResizeMs); remainingMs >= 1.0)
-    {
-        startTimer ((int) std::ceil (remainingMs));
+    // A resize while the pause runs starts it again, which JUCE's timer alone would cut short.
+    if (! WholeDelay::hasPassed (*this, resizePauseMs, lastResizeMs))
         return;
-    }
 
     stopTimer();
     spectrum.resumeUpdates();

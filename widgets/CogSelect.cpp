@@ -1,4 +1,5 @@
 #include "widgets/CogSelect.h"
+#include "widgets/WholeDelay.h"
 
 #include <cmath>
 
@@ -273,13 +274,9 @@ void CogSelect::startCloseDelay()
 
 void CogSelect::timerCallback()
 {
-    // JUCE's timer thread counts a restarted timer down from its own last wake-up, so a delay
-    // restarted by a later step can fire early: wait out the rest of it.
-    if (const auto remainingMs = Theme::cogCloseDelayMs() - (juce::Time::getMillisecondCounterHiRes() - closeDelayStartMs); remainingMs > 0.0)
-    {
-        startTimer ((int) std::ceil (remainingMs));
+    // A later step starts the delay again, which JUCE's timer alone would cut short.
+    if (! WholeDelay::hasPassed (*this, Theme::cogCloseDelayMs(), closeDelayStartMs))
         return;
-    }
 
     stopTimer();
     updateShown();

@@ -3,6 +3,7 @@
 #include "document/UuidSet.h"
 #include "document/ViewportRange.h"
 #include "support/LargeDocuments.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 namespace
 {
 // Only a hang takes this long; a document of these sizes reads in well under a second.
-constexpr double hangDeadlineMs = 20000.0;
+constexpr double hangDeadlineMs = Waiting::hangMs;
 
 // Where a point lands on the largest plot the editor has, at the full view: {x, y} in px.
 juce::Point<double> onLargestPlot (juce::Point<float> point)

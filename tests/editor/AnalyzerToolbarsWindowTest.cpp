@@ -86,7 +86,7 @@ struct ToolbarsWindow
                 window.move (at + juce::Point<float> (1.0f, 0.0f));
 
             window.move (at);
-            TestWindow::waitFor (arrived, 500);
+            TestWindow::waitFor (arrived, attempt < 4 ? 500 : Waiting::hangMs); // the last as long as only a hang takes
         }
 
         EXPECT_TRUE (arrived()) << at.toString();

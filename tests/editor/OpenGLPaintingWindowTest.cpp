@@ -201,7 +201,7 @@ TEST_P (OpenGLPainting, TheBusyEditorMatchesTheSoftwareRenderersPictureWithoutIt
         const auto shortcutsUnderOpenGL = CopyingSoftwareRenderer::getShortcutsTaken();
         context.attachTo (editor);
 
-        const auto drawn = TestWindow::waitFor ([&] { return counter.frames.load() >= 1; }, 30000);
+        const auto drawn = TestWindow::waitFor ([&] { return counter.frames.load() >= 1; });
 
         if (! drawn)
         {
@@ -224,7 +224,7 @@ TEST_P (OpenGLPainting, TheBusyEditorMatchesTheSoftwareRenderersPictureWithoutIt
             else
                 context.triggerRepaint();
 
-            ASSERT_TRUE (TestWindow::waitFor ([&] { return counter.frames.load() > framesBefore; }, 30000)) << name;
+            ASSERT_TRUE (TestWindow::waitFor ([&] { return counter.frames.load() > framesBefore; })) << name;
         }
 
         TestWindow::settle (300);

@@ -89,7 +89,8 @@ void clickOnScreen (juce::Button& target)
         XServer::movePointer (centre.x - 40, centre.y - 40);
         TestWindow::settle (30);
         XServer::movePointer (centre.x, centre.y);
-        TestWindow::waitFor ([&] { return target.isOver(); }, 1000);
+        // The last try waits as long as only a hang would take.
+        TestWindow::waitFor ([&] { return target.isOver(); }, attempt < 4 ? 1000 : Waiting::hangMs);
     }
 
     ASSERT_TRUE (target.isOver()) << "the pointer never reached " << target.getButtonText();

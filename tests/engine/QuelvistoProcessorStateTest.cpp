@@ -799,7 +799,7 @@ TEST (QuelvistoProcessorState, ASaveFromAnotherThreadPublishesNothingTheDocument
     processor.storedStateChanged();
     const auto beforeSave = publications();
     saveOnAThreadOfItsOwn (processor);
-    MessageLoop::runUntil ([&] { return publications() > beforeSave; }, 30000);
+    MessageLoop::runUntil ([&] { return publications() > beforeSave; });
     MessageLoop::runFor (5);
     EXPECT_EQ (publications(), beforeSave + 1);
     EXPECT_EQ (host.notices, 3);

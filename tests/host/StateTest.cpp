@@ -208,8 +208,6 @@ TEST_F (HostState, StatesOfAttributesBeyondTheBoundsAreRefusedAndChangeNothing)
         { "a parameter with two values", R"(<Annotations version="6"><PARAMS><PARAM id="monitoring" value="0" value="1"/></PARAMS></Annotations>)" },
     };
 
-    constexpr double hangMs = 60000.0;
-
     for (const auto& [name, text] : cases)
     {
         SCOPED_TRACE (name);
@@ -217,7 +215,7 @@ TEST_F (HostState, StatesOfAttributesBeyondTheBoundsAreRefusedAndChangeNothing)
         const auto startMs = juce::Time::getMillisecondCounterHiRes();
         component().setState (&stream);
         const auto state = getState();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - startMs, hangMs);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - startMs, Waiting::hangMs);
 
         ASSERT_NE (state, nullptr);
         EXPECT_TRUE (state->isEquivalentTo (before.get(), false));

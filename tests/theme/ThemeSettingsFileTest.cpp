@@ -1,6 +1,7 @@
 #include "engine/StoredXml.h"
 #include "theme/SettingsFileGuard.h"
 #include "theme/Theme.h"
+#include "support/Waiting.h"
 #include "theme/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -181,7 +182,7 @@ namespace
 {
 using Format = juce::PropertiesFile::StorageFormat;
 constexpr Format everyForm[] = { juce::PropertiesFile::storeAsXML, juce::PropertiesFile::storeAsBinary, juce::PropertiesFile::storeAsCompressedBinary };
-constexpr double hangDeadlineMs = 30000.0;
+constexpr double hangDeadlineMs = Waiting::hangMs;
 
 // A digest of the file's bytes, read in pieces: some of the files below are hundreds of megabytes.
 juce::uint64 contentDigest (const juce::File& file)

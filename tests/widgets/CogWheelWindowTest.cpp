@@ -134,12 +134,10 @@ TEST (CogWheelWindow, FadingWheelIsDrawnAtItsOpacity)
     // refreshes a loaded machine has delivered by then.
     w.scene.select->reveal();
     w.scene.select->stopTimer();
-    ASSERT_TRUE (TestWindow::waitFor ([&] { return wheel.getOpacity() > 0.25f && wheel.getOpacity() < 0.75f; },
-                                      1000));
+    ASSERT_TRUE (TestWindow::waitFor ([&] { return wheel.getOpacity() > 0.25f && wheel.getOpacity() < 0.75f; }));
     const auto midway = cogStrength();
     const auto midOpacity = wheel.getOpacity();
-    ASSERT_TRUE (TestWindow::waitFor ([&] { return wheel.getOpacity() >= 1.0f; },
-                                      1000));
+    ASSERT_TRUE (TestWindow::waitFor ([&] { return wheel.getOpacity() >= 1.0f; }));
     const auto full = cogStrength();
 
     EXPECT_GT (full, 20);
@@ -248,10 +246,8 @@ TEST (CogWheelWindow, WheelNotchesStepOneOptionEachAndCloseAfterTheLast)
     w.window.wheelNotch (at, true);
     EXPECT_EQ (w.scene.changes, (std::vector<int>{ 1, 2, 1 }));
 
-    EXPECT_TRUE (TestWindow::waitFor ([&] { return ! w.scene.button->isLit(); },
-                                      600));
-    EXPECT_TRUE (TestWindow::waitFor ([&] { return ! w.scene.wheel().isVisible(); },
-                                      600));
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return ! w.scene.button->isLit(); }));
+    EXPECT_TRUE (TestWindow::waitFor ([&] { return ! w.scene.wheel().isVisible(); }));
 }
 
 TEST (CogWheelWindow, PressAndDragOnTheButtonTurnsAndAShortMoveIsAClick)
