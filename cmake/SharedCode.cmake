@@ -37,3 +37,17 @@ function(quelvisto_precompile_juce_headers target)
         set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER ${QUELVISTO_PCH_LAUNCHER})
     endif()
 endfunction()
+
+# Nine tenths of a source's compile under GCC is JUCE's headers, so a target's own sources compile
+# a few to a file (CMake's unity build); JUCE's module sources, each a whole module already, and
+# sources named in ALONE compile on their own.
+function(quelvisto_compile_in_batches target)
+    cmake_parse_arguments(arg "" "" "ALONE" ${ARGN})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    file(GLOB module_sources
+        ${QUELVISTO_JUCE_DIR}/modules/*/*.cpp
+        ${QUELVISTO_JUCE_DIR}/modules/*/*.c
+        ${QUELVISTO_JUCE_DIR}/modules/*/*.mm)
+    set_source_files_properties(${module_sources} ${arg_ALONE} TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()

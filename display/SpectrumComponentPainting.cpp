@@ -16,7 +16,7 @@ namespace
 {
 const juce::Colour meterLevelColour{ 0xffffaa33 };
 const juce::Colour meterDrColour{ 0xfffb7185 };
-constexpr float labelFontHeightPx = 10.0f;
+constexpr float plotLabelFontHeightPx = 10.0f;
 constexpr float labelBoxWidthPx = 55.0f;
 constexpr float labelBoxHeightPx = 14.0f;
 constexpr float traceStrokePx = 1.5f;
@@ -52,9 +52,9 @@ constexpr ReferenceTracePoint expectedReferenceTrace[]{
     { 20000.0f, -33.2f },
 };
 
-juce::Font labelFont()
+juce::Font plotLabelFont()
 {
-    return juce::Font (juce::FontOptions (labelFontHeightPx));
+    return juce::Font (juce::FontOptions (plotLabelFontHeightPx));
 }
 
 // A label box held inside the plot: it never starts before 0 or beyond w - 55.
@@ -66,7 +66,7 @@ juce::Rectangle<float> labelBox (float preferredX, float centreY, float widthPx)
 
 void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Justification justification)
 {
-    g.setFont (labelFont());
+    g.setFont (plotLabelFont());
     g.drawText (text, box, justification, false);
 }
 
