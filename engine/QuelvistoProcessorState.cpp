@@ -187,6 +187,11 @@ void QuelvistoProcessor::writeSave (const PublishedState::Entry& published, juce
 // the copy has its value written anew unless its text says it already, in the framework's form;
 // every other text stays as it is, even none, or one between two rows that the parameter rounded
 // to the row it had. So a save here and one elsewhere write the same text for the same values.
+//
+// The framework marks a moved parameter for its next flush only after telling its listeners, so
+// a copy made in between holds the text from before the move beside the count from after it: a
+// text the parameter would not take as the value it has now is written anew too, as the next
+// flush will write it.
 void QuelvistoProcessor::writeParameterValues (juce::XmlElement& tree, const std::vector<juce::uint32>& movesAtCopy) const
 {
     for (auto* child : tree.getChildIterator())
@@ -194,17 +199,20 @@ void QuelvistoProcessor::writeParameterValues (juce::XmlElement& tree, const std
         const auto& id = child->getStringAttribute (Stored::id);
         const auto index = parameterIndex (id);
         const auto* value = parameters.getRawParameterValue (id);
+        const auto* parameter = parameters.getParameter (id);
 
-        if (index < 0 || (size_t) index >= movesAtCopy.size() || value == nullptr)
+        if (index < 0 || (size_t) index >= movesAtCopy.size() || value == nullptr || parameter == nullptr)
             continue;
 
         // Acquire: the value read after a count that moved is the moved one or a later one.
-        if (parameterMoves[(size_t) index].load (std::memory_order_acquire) == movesAtCopy[(size_t) index])
+        const auto moved = parameterMoves[(size_t) index].load (std::memory_order_acquire) != movesAtCopy[(size_t) index];
+        const auto now = value->load();
+        const auto hasText = child->hasAttribute (Stored::value);
+
+        if (! moved && ! (hasText && ! juce::approximatelyEqual (parameter->convertFrom0to1 (parameter->convertTo0to1 (storedValue (*child))), now)))
             continue;
 
-        const auto now = value->load();
-
-        if (! child->hasAttribute (Stored::value) || ! juce::approximatelyEqual (storedValue (*child), now))
+        if (! hasText || ! juce::approximatelyEqual (storedValue (*child), now))
             child->setAttribute (Stored::value, juce::var (now).toString());
     }
 }

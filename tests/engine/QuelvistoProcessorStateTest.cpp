@@ -666,6 +666,20 @@ struct DirtyNoticeCounter : juce::AudioProcessorListener
 
     int notices = 0;
 };
+
+// Publishes the state while the framework tells its listeners of a move, before it marks the
+// parameter for its next flush into its tree: as the message thread may publish while the audio
+// thread moves a parameter.
+struct PublishingWhileAMoveIsTold : juce::AudioProcessorValueTreeState::Listener
+{
+    explicit PublishingWhileAMoveIsTold (QuelvistoProcessor& processorToPublish)
+        : processor (processorToPublish)
+    {}
+
+    void parameterChanged (const juce::String&, float) override { processor.storedStateChanged(); }
+
+    QuelvistoProcessor& processor;
+};
 } // namespace
 
 // A host may save from a thread of its own: that save writes the state the message thread
@@ -706,6 +720,13 @@ TEST (QuelvistoProcessorState, ASaveFromAnotherThreadWritesWhatTheMessageThreads
              auto* drWindow = p.getParameters().getParameter (AnalysisChoices::drWindow.id);
              drWindow->setValueNotifyingHost (drWindow->convertTo0to1 (4.0f));
              drWindow->setValueNotifyingHost (drWindow->convertTo0to1 (2.0f));
+         } },
+        { "a move published before the framework flushes it", [] (QuelvistoProcessor& p) {
+             PublishingWhileAMoveIsTold publisher (p);
+             auto* drWindow = p.getParameters().getParameter (AnalysisChoices::drWindow.id);
+             p.parameters.addParameterListener (AnalysisChoices::drWindow.id, &publisher);
+             drWindow->setValueNotifyingHost (drWindow->convertTo0to1 (4.0f));
+             p.parameters.removeParameterListener (AnalysisChoices::drWindow.id, &publisher);
          } },
     };
 
