@@ -2,6 +2,7 @@
 #include "document/AnnotationModel.h"
 #include "engine/QuelvistoProcessor.h"
 #include "support/FuzzInput.h"
+#include "support/HostileStates.h"
 #include "support/LargeDocuments.h"
 
 #include <benchmark/benchmark.h>
@@ -267,9 +268,9 @@ juce::String hostileStateText (int which)
     }
 
     if (which == 1)
-        return "<!DOCTYPE Annotations [<!ENTITY a \"xx;&\">]><Annotations note=\"&a;\"/>";
+        return HostileStates::endlessEntity;
 
-    return "<!DOCTYPE Annotations [<!ENTITY a \"<b n='&#x4\">]>><Annotations>&a;</Annotations>";
+    return HostileStates::entityOpeningACutElement;
 }
 
 juce::String plainStateTextOfLength (int length)

@@ -27,8 +27,8 @@ class AnalyzerProbe;
 // getStateInformation() runs on any thread a host saves from; everything else, every model and
 // every display option included, belongs to the message thread. The atomics below are the only
 // members the audio thread and the message thread both touch; a save on another thread reads
-// publishedState and the parameters' values, which are atomics too, hands what it wrote to
-// saveHandBack and touches nothing else.
+// publishedState, the parameters' values and their counts of moves (parameterMoves), which are
+// atomics too, hands what it wrote to saveHandBack and touches nothing else.
 class QuelvistoProcessor : public juce::AudioProcessor,
                            public juce::AudioProcessorValueTreeState::Listener,
                            public juce::AsyncUpdater

@@ -4,6 +4,7 @@
 #include "support/DocumentFixtures.h"
 #include "support/DocumentMutations.h"
 #include "support/FuzzInput.h"
+#include "support/HostileStates.h"
 #include "support/MessageLoop.h"
 #include "support/QuelvistoProcessorTestAccess.h"
 #include "support/StateFixtures.h"
@@ -511,8 +512,8 @@ TEST (StateBlock, RefusesWhatTheParserWouldHangOnOrReadPast)
     // Each of these hangs JUCE's parser or makes it read past the end of a string.
     const char* const texts[] = {
         "<Annotations version=\"6\"><?p?> text</Annotations>",
-        "<!DOCTYPE Annotations [<!ENTITY a \"xx;&\">]><Annotations note=\"&a;\"/>",
-        "<!DOCTYPE Annotations [<!ENTITY a \"<b n='&#x4\">]>><Annotations>&a;</Annotations>",
+        HostileStates::endlessEntity,
+        HostileStates::entityOpeningACutElement,
         "<Annotations note=\"&#x4",
     };
 

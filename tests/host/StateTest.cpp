@@ -4,6 +4,7 @@
 #include "TestSignals.h"
 #include "document/StrokeGeometry.h"
 #include "support/AttributeHeavyStates.h"
+#include "support/HostileStates.h"
 #include "support/LargeDocuments.h"
 #include "support/StateFixtures.h"
 #include "support/Waiting.h"
@@ -172,8 +173,8 @@ TEST_F (HostState, StatesThatWouldCrashOrHangTheParserLoadAtOnceAndChangeNothing
 
     const juce::String texts[] = {
         hiddenNesting,
-        "<!DOCTYPE Annotations [<!ENTITY a \"xx;&\">]><Annotations note=\"&a;\"/>",
-        "<!DOCTYPE Annotations [<!ENTITY a \"<b n='&#x4\">]>><Annotations>&a;</Annotations>",
+        HostileStates::endlessEntity,
+        HostileStates::entityOpeningACutElement,
     };
 
     for (const auto& text : texts)
