@@ -55,9 +55,15 @@ target_compile_definitions(quelvisto_juce_options INTERFACE
     JUCE_USE_OGGVORBIS=0
     JUCE_DSP_USE_STATIC_FFTW=${QUELVISTO_USE_FFTW}
     JUCE_DISPLAY_SPLASH_SCREEN=0)
-target_link_libraries(quelvisto_juce_options INTERFACE
-    juce::juce_recommended_config_flags
-    juce::juce_recommended_warning_flags)
+target_link_libraries(quelvisto_juce_options INTERFACE juce::juce_recommended_warning_flags)
+
+# The fuzzing build is checked, never shipped: it compiles at the sanitizers' usual level, in place
+# of JUCE's recommended one, as everything compiles here a second time.
+if(QUELVISTO_BUILD_FUZZ)
+    target_compile_options(quelvisto_juce_options INTERFACE $<$<CONFIG:Release>:-O1>)
+else()
+    target_link_libraries(quelvisto_juce_options INTERFACE juce::juce_recommended_config_flags)
+endif()
 
 # JUCE's modules that the fuzzers and the sanitizer tests barely run compile without
 # optimisation. Under the sanitizers their optimised compiles are the longest of all: juce_gui_basics
