@@ -105,10 +105,9 @@ enum class Kind
     strokePointsAtScale1,
     strokePointsAtScale16,
     snapshotMeasurements,
-    count
 };
 
-static_assert ((size_t) Kind::count == DocumentXmlBench::kindNames.size());
+static_assert ((size_t) Kind::snapshotMeasurements + 1 == DocumentXmlBench::kindNames.size());
 
 // count drawn points in strokes as long as a drawn one at the most, so that neither row meets
 // the bound of what a stroke holds, which would make the later points cost less.

@@ -5,8 +5,6 @@
 #include "engine/AnalysisChoices.h"
 #include "widgets/WholeDelay.h"
 
-#include <cmath>
-
 namespace
 {
 // The side panels' slide: quick out of the blocks, settling gently.

@@ -208,8 +208,10 @@ void QuelvistoProcessor::writeParameterValues (juce::XmlElement& tree, const std
         const auto moved = parameterMoves[(size_t) index].load (std::memory_order_acquire) != movesAtCopy[(size_t) index];
         const auto now = value->load();
         const auto hasText = child->hasAttribute (Stored::value);
+        const auto takenAs = [parameter] (float stored) { return parameter->convertFrom0to1 (parameter->convertTo0to1 (stored)); };
+        const auto stale = hasText && ! juce::approximatelyEqual (takenAs (storedValue (*child)), now);
 
-        if (! moved && ! (hasText && ! juce::approximatelyEqual (parameter->convertFrom0to1 (parameter->convertTo0to1 (storedValue (*child))), now)))
+        if (! moved && ! stale)
             continue;
 
         if (! hasText || ! juce::approximatelyEqual (storedValue (*child), now))
